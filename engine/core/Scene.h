@@ -1,0 +1,115 @@
+#pragma once
+// A scene: the objects, their components, their routines and the end-of-frame destruction queue.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// A named factory that builds an object tree under `parent`: the engine's templates.
+class Prefab {
+ public:
+  using Factory = std::function<GameObject*(Scene& scene, Transform* parent)>;
+  static void Register(const std::string& name, Factory factory);
+  static bool Has(std::string_view name);
+  static void Unregister(const std::string& name);
+};
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "Scene");
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene the engine is running (the one the static helpers work on).
+  static Scene* Active() { return active_; }
+  static void SetActive(Scene* scene) { active_ = scene; }
+
+  const std::string& name() const { return name_; }
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Builds the named prefab under `parent`. Awake/OnEnable run once the whole tree is built.
+  // Throws std::out_of_range for an unknown prefab.
+  GameObject* Instantiate(std::string_view prefab, Transform* parent = nullptr);
+  // Builds an object tree with `build`, delivering Awake/OnEnable once it is complete.
+  GameObject* Build(const std::function<GameObject*()>& build);
+  // Destruction takes effect at the end of the frame (or once `delay` seconds of scaled time passed).
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component);
+  // Destroys every object at once (scene unload).
+  void Clear();
+
+  template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto* c : components_)
+      if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* c : components_)
+      if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // An active object by name, or by a path from a root ("Canvas/Panel").
+  GameObject* Find(std::string_view nameOrPath) const;
+  std::vector<GameObject*> Roots() const;
+  size_t ObjectCount() const { return objects_.size(); }
+
+  RoutineRunner& routines() { return routines_; }
+
+  // Loop phases, called by the engine.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void RunPreRender();
+  void ProcessDestroyQueue();
+
+  // Components registered in creation order (for subsystems such as physics and rendering).
+  const std::vector<Component*>& AllComponents() const { return components_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void OnAttached(Component* c);
+  bool AwakeSuspended() const { return suspend_ > 0; }
+  void DestroyNow(GameObject* object);
+  void DestroyComponentNow(Component* c);
+  void TearDown(GameObject* object);
+
+  static inline Scene* active_ = nullptr;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  struct Pending {
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    double due = 0;
+  };
+  std::vector<Pending> destroyQueue_;
+  int suspend_ = 0;
+  RoutineRunner routines_;
+  bool clearing_ = false;
+};
+
+// Shorthands on the active scene.
+GameObject* Instantiate(std::string_view prefab, Transform* parent = nullptr);
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component);
+template <typename T> T* FindObjectOfType(bool includeInactive = false) {
+  return Scene::Active() ? Scene::Active()->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Scene::Active() ? Scene::Active()->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/platform/Platform.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+struct State {
+  std::mutex mutex;
+  std::string dataPath;
+  std::optional<SystemLanguage> language;
+  int vibrations = 0;
+  bool quit = false;
+  std::function<void()> quitHandler;
+  int width = 1280, height = 720;
+  float dpi = 96;
+  std::optional<Rect> safe;
+  std::vector<Rect> cutouts;
+};
+State& S() {
+  static State s;
+  return s;
+}
+std::string DefaultDataPath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/morvantis";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/morvantis";
+  return "./morvantis-data";
+}
+}  // namespace
+
+const std::string& Platform::DataPath() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
+  return s.dataPath;
+}
+
+void Platform::SetDataPath(std::string path) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  s.dataPath = std::move(path);
+}
+
+void Platform::ApplyCommonArguments(int& argc, char** argv) {
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+      SetDataPath(argv[++i]);
+    } else if (std::strncmp(argv[i], "--data-dir=", 11) == 0) {
+      SetDataPath(argv[i] + 11);
+    } else {
+      argv[out++] = argv[i];
+    }
+  }
+  argc = out;
+  argv[argc] = nullptr;
+}
+
+SystemLanguage Platform::Language() {
+  auto& s = S();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.language) return *s.language;
+  }
+  const char* value = nullptr;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) {
+      value = v;
+      break;
+    }
+  if (!value) return SystemLanguage::English;
+  std::string lang(value);
+  if (lang.rfind("es", 0) == 0) return SystemLanguage::Spanish;
+  if (lang.rfind("pt", 0) == 0) return SystemLanguage::Portuguese;
+  if (lang.rfind("en", 0) == 0 || lang == "C" || lang.rfind("C.", 0) == 0 || lang == "POSIX") return SystemLanguage::English;
+  return SystemLanguage::Other;
+}
+
+void Platform::SetLanguage(SystemLanguage language) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  s.language = language;
+}
+
+std::string Platform::Version() { return MORVANTIS_VERSION; }
+
+bool Platform::OpenURL(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+    Log::Warning("Refused to open address: " + url);
+    return false;
+  }
+  // No shell: the address is passed as one argument.
+  pid_t pid;
+  const char* args[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) {
+    Log::Warning("Could not open address: " + url);
+    return false;
+  }
+  return true;
+}
+
+void Platform::Vibrate() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  ++s.vibrations;  // a desktop has no vibrator; counted so the game's calls can be seen
+}
+int Platform::VibrationCount() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.vibrations;
+}
+
+void Platform::Quit() {
+  std::function<void()> handler;
+  {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.quit = true;
+    handler = s.quitHandler;
+  }
+  if (handler) handler();
+}
+bool Platform::QuitRequested() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.quit;
+}
+void Platform::SetQuitHandler(std::function<void()> handler) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  s.quitHandler = std::move(handler);
+  s.quit = false;
+}
+
+int Platform::ScreenWidth() { return S().width; }
+int Platform::ScreenHeight() { return S().height; }
+void Platform::SetScreenSize(int width, int height) {
+  S().width = width;
+  S().height = height;
+}
+float Platform::Dpi() { return S().dpi; }
+void Platform::SetDpi(float dpi) { S().dpi = dpi; }
+Rect Platform::SafeArea() {
+  auto& s = S();
+  if (s.safe) return *s.safe;
+  return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+std::vector<Rect> Platform::Cutouts() { return S().cutouts; }
+void Platform::SetSafeArea(Rect safe, std::vector<Rect> cutouts) {
+  S().safe = safe;
+  S().cutouts = std::move(cutouts);
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// What the game asks of the device: its data folder, language, version, screen, browser, vibration.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class SystemLanguage { English, Spanish, Portuguese, Other };
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+class Platform {
+ public:
+  // The persistent data folder: --data-dir, else $XDG_DATA_HOME/morvantis, else ~/.local/share/morvantis.
+  static const std::string& DataPath();
+  static void SetDataPath(std::string path);
+  // Reads the options every program shares (--data-dir DIR) and removes them from argv.
+  static void ApplyCommonArguments(int& argc, char** argv);
+
+  // From LC_ALL, LC_MESSAGES or LANG; tests may override it.
+  static SystemLanguage Language();
+  static void SetLanguage(SystemLanguage language);
+
+  static std::string Version();
+  static std::string PlatformName() { return "Linux"; }
+
+  // Opens an address with the desktop's browser (xdg-open); only http and https addresses.
+  static bool OpenURL(const std::string& url);
+  static void Vibrate();
+  static int VibrationCount();
+  static void Quit();
+  static bool QuitRequested();
+  static void SetQuitHandler(std::function<void()> handler);
+
+  // Screen in pixels (the window, or 1280×720 headless).
+  static int ScreenWidth();
+  static int ScreenHeight();
+  static void SetScreenSize(int width, int height);
+  static float Dpi();
+  static void SetDpi(float dpi);
+  // The area not covered by notches and rounded corners (the whole screen on a desktop).
+  static Rect SafeArea();
+  static std::vector<Rect> Cutouts();
+  static void SetSafeArea(Rect safe, std::vector<Rect> cutouts);
+};
+
+}  // namespace engine
