@@ -39,7 +39,7 @@ void CPUController::Enable() {
   variance = std::pow(2.0f, 5.0f - level) / 100.0f;
   deltaSeconds = engine::Random::Range(1.2f, 1.2f * level);
   thinkingSeconds = 1;
-  if (turnText) turnText->text = LocaleManager::Localized("label-thinking");
+  if (turnText) turnText->text = ui::LocaleManager::Localized("label-thinking");
 }
 
 void CPUController::Disable() {
@@ -138,6 +138,7 @@ void CPUController::Shoot() {
   Vector3 a = ShootDirection();
   Vector3 q = body->position();
   if (matchController->IsOutside()) {
+    ++throwIns;
     Vector3 n = glm::length(a) > 0 ? glm::normalize(a) : a;
     a = glm::normalize(a + 1.5f * engine::math::Up) / 1.5f;
     q = q - n;

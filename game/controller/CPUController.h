@@ -47,6 +47,7 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   // Counters for the simulator and the tests: shots taken and blunders among them.
   int shots = 0;
   int blunders = 0;
+  int throwIns = 0;
 
   void Awake() override;
   void Start() override;

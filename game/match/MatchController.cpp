@@ -205,6 +205,7 @@ void MatchController::Update() {
       if (Mode == MatchMode::Match && matchState->RemainingTime() <= 0) {
         EndGame();
       } else if (static_cast<float>(TurnTime()) - matchState->TurnTimer().Elapsed() < 0) {
+        ++turnTimeOuts;
         CurrentInput()->Disable();
         isOutside = false;
         RecordMove();
@@ -266,6 +267,7 @@ void MatchController::GuardStalledCoin() {
   auto* body = currentCoin->Body;
   if (body->IsSleeping()) return;
   if (Time::timeAsDouble() - turnBeganAt < static_cast<double>(TurnTime()) + stallGuard) return;
+  ++stalledCoins;
   engine::Log::Warning("Coin still moving at the end of the turn: stopped");
   currentCoin->Controller->StopMovement();
   body->Sleep();
@@ -388,8 +390,10 @@ void MatchController::EndGame() {
   PublishMatch(ended);
 
   std::weak_ptr<IMatchState> state = matchState;
+  std::weak_ptr<bool> living = alive;
   I::Add(
-      [this, state] {
+      [this, state, living] {
+        if (living.expired()) return;
         if (auto s = state.lock()) s->EndMatch();
         if (terminated) goalDelay = 0;
       },

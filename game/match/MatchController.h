@@ -55,6 +55,10 @@ class MatchController : public BaseMatchController {
   // stopped, so a coin that never falls asleep cannot stall a match.
   float stallGuard = 2.5f;
 
+  // Counters of the current controller's life, for the simulator and the tests.
+  int turnTimeOuts = 0;
+  int stalledCoins = 0;
+
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
@@ -108,6 +112,8 @@ class MatchController : public BaseMatchController {
   bool terminated = false;
   int outsideHandler = 0;
   double turnBeganAt = 0;
+  // Lets deferred actions see whether this controller still exists.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 }  // namespace com::quennerbolt::morvantis
