@@ -20,7 +20,7 @@
 #include "game/controller/CPUController.h"
 #include "game/match/IMatchState.h"
 #include "game/match/MatchController.h"
-#include "game/match/PenaltyMatchState.h"
+#include "game/match/MatchState.h"
 #include "game/match/Setting.h"
 #include "game/scene/MatchRecorder.h"
 #include "game/scene/MatchScene.h"

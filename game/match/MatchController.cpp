@@ -16,10 +16,9 @@
 #include "game/controller/PointerInputController.h"
 #include "game/events/EventQueue.h"
 #include "game/events/Invoker.h"
-#include "game/events/MatchEvent.h"
+#include "game/events/GameEvent.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchState.h"
-#include "game/match/PenaltyMatchState.h"
 #include "game/match/Setting.h"
 #include "game/match/TurnPanel.h"
 
