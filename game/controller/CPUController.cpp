@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Text.h"
 #include "game/board/CoinContainer.h"
 #include "game/board/CoinConstructor.h"
 #include "game/controller/AIHelper.h"

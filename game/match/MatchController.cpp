@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "game/board/CoinContainer.h"
+#include "game/board/CoinConstructor.h"
 #include "game/board/CoinController.h"
 #include "game/board/Environment.h"
 #include "game/controller/CPUController.h"
