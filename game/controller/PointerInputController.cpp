@@ -95,6 +95,11 @@ void PointerInputController::Update() {
     state_ = PointerState::NotStarted;
     return;
   }
+  // A touch that the system cancels ends the gesture without a shot.
+  if (Input::touchCount() == 1 && Input::GetTouch(0).phase == engine::TouchPhase::Canceled) {
+    state_ = PointerState::NotStarted;
+    return;
+  }
   switch (state_) {
     case PointerState::NotStarted:
       if (ButtonDown() && Coin()) {

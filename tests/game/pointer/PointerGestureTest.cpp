@@ -83,7 +83,7 @@ TEST_F(PointerGesture, DragShortOfMinimumShowsCancelAndShootsNothing) {
 TEST_F(PointerGesture, FullLengthDragGivesFullPowerAndShootsAlongTheAim) {
   Vector3 towards = glm::normalize(Vector3{1, 0, -2});
   Vector2 far = w.AtDistance(6, towards);
-  w.PressAndAim(w.AtDistance(2, towards), far);
+  w.PressAndAim(w.AtDistance(2, towards), far, 10, 15);  // 0.2 s at full length: past the dead time
   ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
   EXPECT_EQ(w.pointer().PowerPercentage(), 1.0f);
   EXPECT_NEAR(w.pointer().Magnitude(), 4.0f, kEps);
@@ -177,7 +177,7 @@ TEST_F(PointerGesture, OutOfRangeSensitivityKeepsThePowerInRange) {
   // 9 would raise the drag to the power -1: twice the full power at the midpoint, infinite at the
   // minimum.
   engine::Prefs::SetInt("ControlSensitivity", 9);
-  Vector2 at = w.AtDistance(1.0f);
+  Vector2 at = w.AtDistance(0.9f);
   w.PressAndAim(w.AtDistance(2), at);
   EXPECT_EQ(w.pointer().Magnitude(), 0.0f);
   EXPECT_EQ(w.pointer().PowerPercentage(), 1.0f);
@@ -225,7 +225,12 @@ TEST_F(PointerGesture, OrdinaryShotWithoutBoostDoesNotSpinTheCoin) {
 }
 
 TEST_F(PointerGesture, FingerOverTheCoinGivesNoDirection) {
-  Vector2 centre = w.Screen(CoinPos());
+  // A coin at rest and a camera straight above it: the centre of the screen lies exactly over it.
+  w.body().Sleep();
+  Vector3 c = CoinPos();
+  w.camera().transform().SetPosition({c.x, 10, c.z});
+  w.camera().transform().SetRotation(engine::math::Euler(90, 0, 0));
+  Vector2 centre{640, 360};
   w.PressAndAim(w.AtDistance(2), centre);
   ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
   EXPECT_EQ(w.pointer().Direction(), Vector3(0, 0, 0));
@@ -311,15 +316,20 @@ TEST_F(PointerTouch, SecondFingerCancelsEvenIfTheFirstIsThenLifted) {
   EXPECT_EQ(w.table().shots, 0);
 }
 
-TEST_F(PointerTouch, CancelledTouchIsNoRelease) {
+TEST_F(PointerTouch, CancelledTouchEndsTheGestureWithoutAShot) {
   Vector2 far = w.AtDistance(6);
   FingerAim(w.AtDistance(2), far);
   ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Canceled}});
-  EXPECT_EQ(w.table().shots, 0);
+  EXPECT_EQ(w.pointer().State(), PointerState::NotStarted);
   // Without exactly one touch the position reads (0, 0).
   TouchFrame({});
   EXPECT_EQ(w.pointer().Position(), Vector2(0, 0));
+  // A quick tap afterwards is a new gesture, not the end of the cancelled one.
+  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Began}});
+  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Ended}});
+  w.world().Frames(5);
+  EXPECT_EQ(w.table().shots, 0);
 }
 
 }  // namespace
