@@ -148,7 +148,7 @@ Result PlayMatch(const Options& o, int index) {
     m::scene::MatchSceneOptions options;
     options.demo = true;
     options.demoLevel = static_cast<float>(o.levelA);
-    auto built = m::scene::BuildMatchScene(engine, options);
+    m::scene::MatchScene built(engine, options);
     m::scene::MatchRecorder recorder;
     auto& match = *built.match;
 

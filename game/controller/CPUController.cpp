@@ -1,13 +1,13 @@
 #include "game/controller/CPUController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/Text.h"
 #include "game/board/CoinContainer.h"
 #include "game/board/CoinConstructor.h"
 #include "game/controller/AIHelper.h"
@@ -40,7 +40,7 @@ void CPUController::Enable() {
   variance = std::pow(2.0f, 5.0f - level) / 100.0f;
   deltaSeconds = engine::Random::Range(1.2f, 1.2f * level);
   thinkingSeconds = 1;
-  if (turnText) turnText->text = ui::LocaleManager::Localized("label-thinking");
+  if (turnText) turnText(ui::LocaleManager::Localized("label-thinking"));
 }
 
 void CPUController::Disable() {
@@ -110,7 +110,7 @@ Vector3 CPUController::ShootDirection() const {
 
 bool CPUController::DoSomethingStupid() {
   float x = engine::Random::Range(0.0f, 100.0f);
-  if (x > stupidChance) return false;
+  if (!IsBlunder(x)) return false;
   const utils::Interval& band = Lottery::Chance(0.5f) ? stupidForceHigh : stupidForceLow;
   float f = band.min + (band.max - band.min) * engine::Random::value();
   float dy = stupidImpactY.min + (stupidImpactY.max - stupidImpactY.min) * engine::Random::value();

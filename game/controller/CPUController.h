@@ -2,7 +2,9 @@
 // The computer opponent: when its turn comes and the coin rests, it searches for a straight path
 // to the goal that no nail blocks, fanning out to both sides, and shoots after a thinking time.
 // Now and then it blunders and knocks the coin with a random blow.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -10,19 +12,17 @@
 #include "game/controller/ShootProperties.h"
 #include "game/utils/Interval.h"
 
-namespace engine::ui {
-class Text;
-}
+class CoinDescriptionList;
 
 namespace com::quennerbolt::morvantis {
 
 class BaseMatchController;
-class CoinDescriptionList;
 
 class CPUController : public engine::Behaviour, public controller::IInputController {
  public:
   // Set in the scene.
-  engine::ui::Text* turnText = nullptr;
+  // The turn banner's text: the scene binds it to the label that shows the thinking text.
+  std::function<void(const std::string&)> turnText;
   float minForce = 100;
   float maxForce = 700;
   float stupidChance = 5;
@@ -41,7 +41,7 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   bool hasMoved = true;
   ShootProperties sp;
   int nailLayer = 0;
-  std::shared_ptr<const CoinDescriptionList> coinList;
+  std::shared_ptr<const ::CoinDescriptionList> coinList;
   BaseMatchController* matchController = nullptr;
 
   // Counters for the simulator and the tests: shots taken and blunders among them.
@@ -72,6 +72,8 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   bool Blocked(const engine::Vector3& direction) const;
   // Draws for a blunder and, when it happens, strikes the coin with it.
   bool DoSomethingStupid();
+  // Whether a draw x (0 to 100) is a blunder: only a draw above stupidChance is not.
+  bool IsBlunder(float x) const { return !(x > stupidChance); }
   void Shoot();
 
  private:

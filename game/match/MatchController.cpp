@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -13,6 +12,7 @@
 #include "game/board/CoinConstructor.h"
 #include "game/board/CoinController.h"
 #include "game/board/Environment.h"
+#include "game/board/Sound.h"
 #include "game/controller/CPUController.h"
 #include "game/controller/IInputController.h"
 #include "game/controller/PointerInputController.h"
@@ -55,7 +55,7 @@ float TurboOr1(int turbo, float turboSpeed) { return turbo == 1 ? turboSpeed : 1
 void MatchController::Awake() {
   int volume = Prefs::GetInt(Setting::Volume, 9);
   Prefs::SetInt(Setting::Volume, volume);
-  engine::AudioListener::SetVolume(static_cast<float>(volume) / 10.0f);
+  listenerVolume = static_cast<float>(volume) / 10.0f;
 
   Instance = this;
 
@@ -305,7 +305,7 @@ void MatchController::Score(int goal, engine::GameObject* coin) {
     int index = engine::Random::Range(0, count);
     if (index == lastGoalIndex) index = engine::Random::Range(0, count);
     lastGoalIndex = index;
-    Required(commemoration, "celebration sound").PlayOneShot(goalCommemoration[static_cast<size_t>(index)]);
+    Required(commemoration, "celebration sound").PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
   }
   int p = matchState->CurrentPlayer();
   bool isCpu = p == 1 && PlayerCount == 1;
@@ -371,14 +371,14 @@ void MatchController::SuddenDeath() {
 
 void MatchController::StopHeartBeat() { Required(heartBeat, "heartbeat sound").Stop(); }
 
-void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneShot(singleWhistle); }
+void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneShot(singleWhistle, 1.0f); }
 
 // ---- the end ---------------------------------------------------------------------------------
 
 void MatchController::EndGame() {
   isOutside = false;
   StopHeartBeat();
-  Required(whistle, "whistle").PlayOneShot(endGameWhistle);
+  Required(whistle, "whistle").PlayOneShot(endGameWhistle, 1.0f);
   goalDelay = 0.2f;
   Time::SetTimeScale(0.2f);
   turnController = TurnController::Ending;

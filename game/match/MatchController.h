@@ -2,15 +2,11 @@
 // The match controller of the game scene: kick-off, turns, shots, goals with their slow-motion
 // celebration, throw-ins, turn time-outs, pause and resume, the final whistle and the shootout.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/match/BaseMatchController.h"
 #include "game/match/PenaltyController.h"
-
-namespace engine {
-class AudioSource;
-class AudioClip;
-}  // namespace engine
 
 namespace com::quennerbolt::morvantis {
 
@@ -21,18 +17,20 @@ class CPUController;
 class Environment;
 class MatchCameraController;
 class TurnPanel;
+class SoundSource;
 
 class MatchController : public BaseMatchController {
  public:
   // Set in the scene.
   float turboSpeed = 1.35f;
   TurnPanel* turnPanel = nullptr;
-  engine::AudioSource* whistle = nullptr;
-  engine::AudioSource* commemoration = nullptr;
-  std::vector<std::shared_ptr<engine::AudioClip>> goalCommemoration;
-  std::shared_ptr<engine::AudioClip> singleWhistle;
-  std::shared_ptr<engine::AudioClip> endGameWhistle;
-  engine::AudioSource* heartBeat = nullptr;
+  SoundSource* whistle = nullptr;
+  SoundSource* commemoration = nullptr;
+  // Sound clips are named; the audio module resolves the names.
+  std::vector<std::string> goalCommemoration;
+  std::string singleWhistle;
+  std::string endGameWhistle;
+  SoundSource* heartBeat = nullptr;
   CPUController* cpuController = nullptr;
   MatchCameraController* matchCamera = nullptr;
   // Demonstration play: when set, this controller plays player 0 in place of the pointer input
@@ -49,6 +47,8 @@ class MatchController : public BaseMatchController {
   std::unique_ptr<PenaltyController> penaltyController;
   float delay = 0;
   float goalDelay = 0;
+  // The listener volume set at creation from "Volume" (value ÷ 10).
+  float listenerVolume = 1;
   int lastGoalIndex = -1;
 
   // A coin still moving this long after its turn began (scaled seconds beyond the turn time) is
