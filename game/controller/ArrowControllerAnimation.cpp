@@ -1,7 +1,7 @@
 #include "game/controller/ArrowControllerAnimation.h"
 
 #include "engine/render/MeshRenderer.h"
-#include "game/controller/CoinAccess.h"
+#include "game/controller/PointerInputController.h"
 
 namespace com::quennerbolt::morvantis::controller {
 

@@ -11,7 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/controller/ControllerAnimation.h"
 #include "game/board/CoinContainer.h"
-#include "game/controller/CoinAccess.h"
+#include "game/match/Controller.h"
 #include "game/match/IBaseGameController.h"
 #include "game/match/Setting.h"
 #include "game/utils/MouseUtil.h"
@@ -25,6 +25,18 @@ constexpr float kShotThreshold = 0.01f;
 constexpr float kNoDirection = 0.00001f;
 
 }  // namespace
+
+IBaseGameController* CurrentGameController() { return Controller::Instance(); }
+
+CoinContainer* CurrentCoin() {
+  auto* game = CurrentGameController();
+  return game ? game->CurrentCoin() : nullptr;
+}
+
+engine::Vector3 CurrentCoinPosition() {
+  auto* coin = CurrentCoin();
+  return coin && coin->Coin ? coin->transform().position() : engine::Vector3{0, 0, 0};
+}
 
 void PointerInputController::Awake() {
   boost_ = 0;

@@ -2,7 +2,6 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/controller/CoinAccess.h"
 #include "game/controller/PointerInputController.h"
 
 using com::quennerbolt::morvantis::controller::CurrentCoinPosition;
