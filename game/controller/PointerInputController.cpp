@@ -24,17 +24,19 @@ constexpr bool kMousePresent = true;
 constexpr float kShotThreshold = 0.01f;
 constexpr float kNoDirection = 0.00001f;
 
-// The scene's game controller (the match controller, or the challenge controller) and its coin.
-IBaseGameController* Game() { return Controller::Instance(); }
-CoinContainer* Coin() {
-  auto* game = Game();
+}  // namespace
+
+IBaseGameController* CurrentGameController() { return Controller::Instance(); }
+
+CoinContainer* CurrentCoin() {
+  auto* game = CurrentGameController();
   return game ? game->CurrentCoin() : nullptr;
 }
-engine::Vector3 CoinPosition() {
-  auto* coin = Coin();
-  return coin ? coin->transform().position() : engine::Vector3{0, 0, 0};
+
+engine::Vector3 CurrentCoinPosition() {
+  auto* coin = CurrentCoin();
+  return coin && coin->Coin ? coin->transform().position() : engine::Vector3{0, 0, 0};
 }
-}  // namespace
 
 void PointerInputController::Awake() {
   boost_ = 0;
@@ -81,7 +83,7 @@ engine::Vector2 PointerInputController::Position() const {
 }
 
 engine::Vector3 PointerInputController::WorldPos(const engine::Vector3& screenPoint) const {
-  return utils::MouseUtil::WorldPos(engine::Plane(engine::math::Up, CoinPosition()), screenPoint);
+  return utils::MouseUtil::WorldPos(engine::Plane(engine::math::Up, CurrentCoinPosition()), screenPoint);
 }
 
 float PointerInputController::ShotStrenght() const {
@@ -102,9 +104,9 @@ void PointerInputController::Update() {
   }
   switch (state_) {
     case PointerState::NotStarted:
-      if (ButtonDown() && Coin()) {
+      if (ButtonDown() && CurrentCoin()) {
         state_ = PointerState::Pressed;
-        start_ = CoinPosition();
+        start_ = CurrentCoinPosition();
         boost_ = 0;
         startTime = engine::Time::unscaledTime();
       }
@@ -129,7 +131,7 @@ void PointerInputController::Update() {
 }
 
 void PointerInputController::AimStep() {
-  engine::Vector3 c = CoinPosition();
+  engine::Vector3 c = CurrentCoinPosition();
   engine::Vector2 screen = Position();
   engine::Vector3 p = WorldPos({screen.x, screen.y, 0});
   engine::Vector3 v = c - p;
@@ -165,8 +167,8 @@ void PointerInputController::BoostStep() {
 
 void PointerInputController::ShotStep() {
   engine::Vector3 a = direction_;
-  engine::Vector3 q = CoinPosition();
-  IBaseGameController* game = Game();
+  engine::Vector3 q = CurrentCoinPosition();
+  IBaseGameController* game = CurrentGameController();
   if (game && game->IsOutside()) {
     // A throw-in lifts the coin and is struck from one unit behind it.
     boost_ = 0;
@@ -179,7 +181,7 @@ void PointerInputController::ShotStep() {
     q = q + engine::math::Up * (boost_ * boostDisplacement.Random());
   }
   float strength = ShotStrenght();
-  CoinContainer* coin = Coin();
+  CoinContainer* coin = CurrentCoin();
   if (coin && coin->Body) coin->Body->AddForceAtPosition(a * strength, q, engine::ForceMode::Impulse);
   if (game) game->Shot();
 }

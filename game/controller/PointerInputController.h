@@ -12,9 +12,22 @@
 #include "game/match/StopWatch.h"
 #include "game/utils/Interval.h"
 
+namespace com::quennerbolt::morvantis {
+class CoinContainer;
+class IBaseGameController;
+}  // namespace com::quennerbolt::morvantis
+
 namespace com::quennerbolt::morvantis::controller {
 
 class ControllerAnimation;
+
+// How the pointer input and its displays reach the coin in play: through the scene's game
+// controller (the match controller, or the challenge controller when there is no match).
+IBaseGameController* CurrentGameController();
+// The coin in play, or nullptr when there is no game controller or it has no coin.
+CoinContainer* CurrentCoin();
+// The world position of the coin in play; the world origin without one.
+engine::Vector3 CurrentCoinPosition();
 
 // Note on `Start`: the interface's `Start() const` (the coin position when the gesture began) hides
 // the engine's lifecycle `Start()` for callers holding this type; the engine still calls the

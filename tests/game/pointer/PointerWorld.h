@@ -7,7 +7,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/board/CoinContainer.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/controller/ArrowControllerAnimation.h"
+#include "game/controller/BoostAnimator.h"
+#include "game/controller/ColorChangerControl.h"
 #include "game/controller/PointerInputController.h"
+#include "game/controller/SpriteStrectch.h"
 #include "game/match/Controller.h"
 #include "game/match/IBaseGameController.h"
 #include "support/World.h"
@@ -17,6 +22,9 @@ namespace pointer_test {
 using com::quennerbolt::morvantis::CoinContainer;
 using com::quennerbolt::morvantis::Controller;
 using com::quennerbolt::morvantis::IBaseGameController;
+using com::quennerbolt::morvantis::controller::ArrowControllerAnimation;
+using com::quennerbolt::morvantis::controller::BoostAnimator;
+using com::quennerbolt::morvantis::controller::ColorChangerControl;
 using com::quennerbolt::morvantis::controller::PointerInputController;
 using com::quennerbolt::morvantis::controller::PointerState;
 
@@ -45,12 +53,25 @@ class TableController : public engine::Behaviour, public IBaseGameController {
   engine::Vector3 velocityAtShot{0};
 };
 
+// The aim display as the game scene lays it out: the arrow object (pieces, finger, cancel and
+// boost markers) with the boost glow, the power-coloured mesh and the stretched sprite below it.
+struct Displays {
+  ArrowControllerAnimation* arrow = nullptr;
+  std::vector<engine::MeshRenderer*> pieces;
+  engine::GameObject* finger = nullptr;
+  engine::GameObject* cancel = nullptr;
+  engine::GameObject* boost = nullptr;
+  BoostAnimator* glow = nullptr;
+  ColorChangerControl* colors = nullptr;
+  SpriteStrectch* stretch = nullptr;
+};
+
 class PointerWorld {
  public:
   static constexpr float kCoinMass = 0.6f;
   static constexpr float kCoinY = 0.1f;
 
-  PointerWorld();
+  explicit PointerWorld(bool withDisplays = false);
   ~PointerWorld();
 
   testing_support::World& world() { return world_; }
@@ -60,6 +81,7 @@ class PointerWorld {
   engine::Rigidbody& body() { return *body_; }
   engine::GameObject& coin() { return *coinObject_; }
   engine::Camera& camera() { return *camera_; }
+  Displays& displays() { return displays_; }
 
   // The screen point under a world point on the plane of the coin.
   engine::Vector2 Screen(const engine::Vector3& world) const;
@@ -82,6 +104,7 @@ class PointerWorld {
   engine::Rigidbody* body_ = nullptr;
   TableController* table_ = nullptr;
   PointerInputController* pointer_ = nullptr;
+  Displays displays_;
 };
 
 }  // namespace pointer_test
