@@ -51,6 +51,12 @@ class MatchCameraController : public engine::Behaviour {
   engine::Vector3 TargetPosition(engine::Vector3 goalPosition, engine::Vector3 followPosition) const;
 
   const CameraTemplate& CurrentTemplate() const;
+
+ private:
+  engine::Vector3 CoinPosition() const;
+  engine::Vector3 CoinVelocity() const;
+  engine::Vector3 GoalPosition() const;
+  void SetProjection(bool orthographic, float size);
 };
 
 }  // namespace com::quennerbolt::morvantis
