@@ -35,6 +35,7 @@ Vector3 CPUController::Start() const {
 }
 
 void CPUController::Enable() {
+  if (!matchController) matchController = BaseMatchController::Instance;
   SetEnabled(true);
   playing = true;
   variance = std::pow(2.0f, 5.0f - level) / 100.0f;

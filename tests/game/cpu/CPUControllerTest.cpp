@@ -3,7 +3,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "matchflow/MatchFixture.h"
+#include "game/matchflow/MatchFixture.h"
 
 namespace cpu {
 

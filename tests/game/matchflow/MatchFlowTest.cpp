@@ -1,8 +1,7 @@
 // A match through real frames and real physics: kick-off, shots, goals, throw-ins, pause, the end.
 #include <gtest/gtest.h>
 
-#include "engine/audio/Audio.h"
-#include "matchflow/MatchFixture.h"
+#include "game/matchflow/MatchFixture.h"
 
 namespace matchflow {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@
 
 namespace {
 
-struct Run {
+struct SimRun {
   int exitCode = -1;
   std::vector<std::string> lines;
 };
 
-Run RunSim(const std::string& arguments) {
-  Run run;
+SimRun RunSim(const std::string& arguments) {
+  SimRun run;
   std::string command = std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -43,7 +44,7 @@ void ExpectPair(const nlohmann::json& j, const char* key) {
 }  // namespace
 
 TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
-  Run run = RunSim("--matches 2 --seed 7 --levels 5,1 --match-time 1 --turn-time 10");
+  SimRun run = RunSim("--matches 2 --seed 7 --levels 5,1 --match-time 1 --turn-time 10");
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_EQ(run.lines.size(), 3u);
 
@@ -81,8 +82,8 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
 }
 
 TEST(Simulator, TheSameSeedGivesTheSameMatches) {
-  Run a = RunSim("--matches 1 --seed 11 --match-time 1");
-  Run b = RunSim("--matches 1 --seed 11 --match-time 1");
+  SimRun a = RunSim("--matches 1 --seed 11 --match-time 1");
+  SimRun b = RunSim("--matches 1 --seed 11 --match-time 1");
   ASSERT_EQ(a.exitCode, 0);
   ASSERT_EQ(b.exitCode, 0);
   ASSERT_FALSE(a.lines.empty());
@@ -95,7 +96,7 @@ TEST(Simulator, TheSameSeedGivesTheSameMatches) {
 
 TEST(Simulator, BadOptionsAreRefusedWithAnError) {
   for (const char* args : {"--matches 0", "--levels 9,1", "--levels 3", "--match-time x", "--bogus"}) {
-    Run run = RunSim(args);
+    SimRun run = RunSim(args);
     EXPECT_EQ(run.exitCode, 2) << args;
     EXPECT_TRUE(run.lines.empty()) << args;
   }
