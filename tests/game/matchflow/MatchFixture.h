@@ -108,7 +108,7 @@ class MatchFixture : public ::testing::Test {
     Shoot(glm::normalize(d) * strength);
   }
   // Lifts the coin over the side wall on the side of `x` (sign).
-  void ShootOut(float side) { Shoot(Vector3{side * 1.2f, 1.6f, 0.15f} * body().mass() * 3.0f); }
+  void ShootOut(float side) { Shoot(Vector3{side * 2.5f, 1.6f, 0.1f} * body().mass() * 3.0f); }
 
   // The centre of the goal trigger attacked by `player`.
   Vector3 GoalAttackedBy(int player) { return board().Field->GoalColliders[static_cast<size_t>(player)]->transform().position(); }

@@ -53,7 +53,7 @@ TEST_F(MatchFlow, AShotThatStopsOnTheBoardPassesTheTurnWithItsRebounds) {
   ClearNails();
   ASSERT_TRUE(WaitForShot(0));
   // Sideways into the side wall and back: at least one rebound.
-  ShootAt(CoinPosition() + Vector3{10, 0, 0.5f}, body().mass() * 3.0f);
+  ShootAt(CoinPosition() + Vector3{10, 0, 0.5f}, body().mass() * 7.0f);
   EXPECT_EQ(mc().turnController, TurnController::Waiting);
   EXPECT_FALSE(input->IsEnabled());
   int reboundsSeen = 0;
@@ -113,7 +113,7 @@ TEST_P(MatchGoals, GoalCelebratesInSlowMotionAndTheConcedingPlayerKicksOff) {
   EXPECT_EQ(coin().rebounds, 0);
 
   // 0.5 s of game time at 0.12: about 4.2 s of real time.
-  world.RunFor(4.0f);
+  world.RunFor(3.8f);
   EXPECT_EQ(mc().turnController, TurnController::Goal);
   ASSERT_TRUE(WaitForPhase(TurnController::ChangingTurn, 1));
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
@@ -168,6 +168,7 @@ TEST_F(MatchFlow, OutOfBoundsGivesTheOpponentAThrowInAndAShotAgain) {
   EXPECT_EQ(state().CurrentPlayer(), 1);
   EXPECT_EQ(Moves(1), 0u);
   EXPECT_TRUE(input->IsEnabled());
+  EXPECT_LT(state().TurnTimer().Elapsed(), 0.05f);  // the turn clock starts again for the second shot
 
   ASSERT_TRUE(WaitForShot(1));
   Nudge();
