@@ -170,7 +170,7 @@ void main() {
     vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
     vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
     vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
-    float sh = shadowFactor(N, L);
+    float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
     vec3 direct = (diffuse + spec) * uLightColor * NdotL * sh * PI;
     float hemi = N.y * 0.5 + 0.5;
     vec3 ambient = mix(uAmbGround, uAmbSky, hemi) * base.rgb * (1.0 - uMetallic);
