@@ -5,6 +5,7 @@
 
 #include "PointerWorld.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace pointer_test {
 namespace {
