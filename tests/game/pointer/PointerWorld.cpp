@@ -20,7 +20,7 @@ void TableController::Shot() {
   if (pointer) pointer->Disable();
 }
 
-PointerWorld::PointerWorld(bool withDisplays) {
+PointerWorld::PointerWorld(Display display) {
   physics_ = std::make_unique<engine::PhysicsWorld>();
   world_.engine().AddSubsystem(physics_.get());
   engine::LayerMask::Define(8, "Player");
@@ -58,7 +58,9 @@ PointerWorld::PointerWorld(bool withDisplays) {
     auto* rig = scene.CreateObject("Controls");
     auto* input = scene.CreateObject("Input", &rig->transform());
     pointer_ = input->AddComponent<PointerInputController>();
-    if (!withDisplays) return rig;
+    if (display == Display::GameArt)
+      gameArt_ = ArrowControllerAnimation::CreateAimDisplay(scene, &rig->transform(), pointer_);
+    if (display != Display::TestRig) return rig;
     displays_ = BuildDisplays(scene, &rig->transform(), pointer_);
     return rig;
   });

@@ -79,7 +79,8 @@ class PointerWorld {
   static constexpr float kCoinMass = 0.6f;
   static constexpr float kCoinY = 0.1f;
 
-  explicit PointerWorld(bool withDisplays = false);
+  enum class Display { None, TestRig, GameArt };
+  explicit PointerWorld(Display display = Display::None);
   ~PointerWorld();
 
   testing_support::World& world() { return world_; }
@@ -90,6 +91,8 @@ class PointerWorld {
   engine::GameObject& coin() { return *coinObject_; }
   engine::Camera& camera() { return *camera_; }
   Displays& displays() { return displays_; }
+  // The game's own aim display (Display::GameArt).
+  ArrowControllerAnimation* gameArt() { return gameArt_; }
 
   // The screen point under a world point on the plane of the coin.
   engine::Vector2 Screen(const engine::Vector3& world) const;
@@ -108,6 +111,7 @@ class PointerWorld {
   testing_support::World world_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   engine::Camera* camera_ = nullptr;
+  com::quennerbolt::morvantis::controller::ArrowControllerAnimation* gameArt_ = nullptr;
   engine::GameObject* coinObject_ = nullptr;
   engine::Rigidbody* body_ = nullptr;
   TableController* table_ = nullptr;
