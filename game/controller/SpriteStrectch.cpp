@@ -1,7 +1,6 @@
 #include "game/controller/SpriteStrectch.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/controller/PointerInputController.h"
 
 using com::quennerbolt::morvantis::controller::CurrentCoinPosition;
@@ -9,7 +8,7 @@ using com::quennerbolt::morvantis::controller::CurrentCoinPosition;
 void SpriteStrectch::Awake() {
   originalRotation = transform().rotation();
   originalScale = transform().localScale();
-  if (auto* renderer = GetComponent<engine::MeshRenderer>()) size = renderer->bounds().size().z;
+  size = SpriteDepth();
   mask = engine::LayerMask::GetMask({"Player"});
   engine::Vector3 scale = transform().localScale();
   scale.y = 0;
