@@ -1,0 +1,342 @@
+#include "game/scene/MainGameSceneLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/physics/Layers.h"
+#include "game/board/Catalogue.h"
+
+namespace com::quennerbolt::morvantis {
+
+using engine::Color;
+using engine::Material;
+using engine::Mesh;
+using engine::Texture;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+uint32_t Hash(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+Color Scale(Color c, float f) { return Color(std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a); }
+
+std::string Key(const SurfaceMaterial& m, SurfaceRole role) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "|%.3f,%.3f,%.3f,%.3f|%.2f|%.2f|%d", m.color.r, m.color.g, m.color.b, m.color.a,
+                m.roughness, m.metallic, static_cast<int>(role));
+  return m.name + "|" + m.texture + buf;
+}
+
+// The coin whose look this is, for its face design and value.
+const CoinDescription* CoinOf(const SurfaceMaterial* look, int* index) {
+  auto cat = Catalogue::Current();
+  if (!cat || !cat->coins) return nullptr;
+  for (size_t i = 0; i < cat->coins->list.size(); ++i) {
+    const auto& c = cat->coins->list[i];
+    if (c && (c->material.get() == look || c->demonstration.get() == look)) {
+      *index = static_cast<int>(i);
+      return c.get();
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Material> CoinMaterial(const SurfaceMaterial& look) {
+  int index = 0;
+  const CoinDescription* coin = CoinOf(&look, &index);
+  int value = coin ? std::max(1, static_cast<int>(std::lround(coin->amount))) : 1;
+  auto height = Texture::CoinHeight(256, index, value % 100);
+  auto face = Texture::CoinFace(*height, look.color);
+  auto m = Material::Lit(Color(1, 1, 1, 1), face, std::max(0.6f, look.metallic), std::clamp(1.0f - look.roughness, 0.4f, 0.9f));
+  m->SetTexture("_BumpMap", Texture::NormalMap(*height, 3.0f));
+  m->SetFloat("_BumpScale", 1.0f);
+  m->name = look.name + " coin";
+  return m;
+}
+
+std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
+  if (role == SurfaceRole::Coin) return CoinMaterial(look);
+  const uint32_t seed = Hash(look.name) % 1000 + 1;
+  const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
+  std::shared_ptr<Material> m;
+  Vector2 tile{1.0f / 4, 1.0f / 4};
+  if (look.texture == "woodgrain") {
+    int planks = role == SurfaceRole::Field ? 7 : 3;
+    auto tex = Texture::Wood(role == SurfaceRole::Field ? 1024 : 256, Scale(look.color, 1.12f), Scale(look.color, 0.68f), planks, seed);
+    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, gloss * 0.7f);
+    if (role == SurfaceRole::Field) tile = {1.0f / 9.8f, 1.0f / 14.8f};
+    else tile = {1.0f / 5, 1.0f / 5};
+  } else if (look.texture == "laminate") {
+    // Printed grain under a clear, glossy coat.
+    auto tex = Texture::Wood(512, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, std::max(gloss, 0.7f));
+    tile = role == SurfaceRole::Field ? Vector2{1.0f / 9.8f, 1.0f / 14.8f} : Vector2{1.0f / 5, 1.0f / 5};
+  } else if (look.texture == "paint") {
+    m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, look.color, 0.07f, seed), 0, gloss);
+    tile = {1.0f / 3, 1.0f / 3};
+  } else if (look.texture == "plastic") {
+    m = Material::Lit(Color(1, 1, 1, 1), Texture::Plastic(64, look.color, seed), 0, std::max(gloss, 0.6f));
+  } else if (look.texture == "metal") {
+    m = Material::Lit(look.color, Texture::BrushedMetal(128, Color(1, 1, 1, 1), seed), std::max(0.5f, look.metallic), gloss);
+    tile = {1, 1};
+  } else if (look.texture == "felt") {
+    m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(128, look.color, 0.14f, seed), 0, 0.05f);
+  } else {
+    m = Material::Lit(look.color, nullptr, look.metallic, gloss);
+  }
+  m->SetTextureScale("_MainTex", tile);
+  m->name = look.name;
+  return m;
+}
+
+// A flat or domed nail head turned on a lathe.
+std::shared_ptr<Mesh> HeadMesh(float radius, float height, int segments, bool plastic) {
+  std::vector<Vector2> p;
+  const float h = height;
+  if (plastic) {
+    // A push-pin cap: a short collar and a round dome.
+    p = {{0, -h / 2}, {radius * 0.7f, -h / 2}, {radius, -h / 2 + h * 0.2f}, {radius * 0.98f, -h / 2 + h * 0.45f}};
+    for (int i = 1; i <= 6; ++i) {
+      float a = 1.5707963f * i / 6;
+      p.push_back({radius * 0.98f * std::cos(a), -h / 2 + h * 0.45f + h * 0.55f * std::sin(a)});
+    }
+  } else {
+    p = {{0, -h / 2}, {radius * 0.96f, -h / 2}, {radius, -h / 2 + h * 0.35f}, {radius * 0.9f, h * 0.2f},
+         {radius * 0.55f, h / 2 - h * 0.05f}, {0, h / 2}};
+  }
+  return Mesh::Lathe(p, std::max(segments, 12), false);
+}
+
+const SurfaceMaterial& FallbackLook(SurfaceRole role) {
+  static const SurfaceMaterial rail{"Dark rail", Color(0.42f, 0.27f, 0.15f, 1), 0.6f, 0, "woodgrain"};
+  static const SurfaceMaterial net{"Net", Color(0.95f, 0.95f, 0.93f, 1), 0.9f, 0, "plain"};
+  static const SurfaceMaterial steel{"Steel", Color(0.75f, 0.76f, 0.78f, 1), 0.3f, 1, "metal"};
+  static const SurfaceMaterial plain{"Plain", Color(0.8f, 0.8f, 0.8f, 1), 0.5f, 0, "plain"};
+  switch (role) {
+    case SurfaceRole::Rail:
+    case SurfaceRole::Post: return rail;
+    case SurfaceRole::Net: return net;
+    case SurfaceRole::NailHead:
+    case SurfaceRole::NailShaft:
+    case SurfaceRole::Coin: return steel;
+    default: return plain;
+  }
+}
+
+SurfaceRole RoleOf(const SurfaceRenderer& s) {
+  const auto& go = s.gameObject();
+  const std::string& name = go.name;
+  if (s.mesh.kind == "coin") return SurfaceRole::Coin;
+  if (name == "Head") return SurfaceRole::NailHead;
+  if (name == "Shaft") return SurfaceRole::NailShaft;
+  if (name.rfind("Net", 0) == 0) return SurfaceRole::Net;
+  if (name.rfind("Post", 0) == 0) return SurfaceRole::Post;
+  if (go.layer == engine::LayerMask::NameToLayer("Field")) return SurfaceRole::Field;
+  return SurfaceRole::Rail;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole role) {
+  if (role == SurfaceRole::Net) {
+    static std::shared_ptr<Material> net = [] {
+      auto m = Material::Lit(Color(0.94f, 0.94f, 0.92f, 1), nullptr, 0, 0.15f);
+      m->doubleSided = true;
+      m->name = "Net";
+      return m;
+    }();
+    return net;
+  }
+  const SurfaceMaterial& l = look ? *look : FallbackLook(role);
+  static std::map<std::string, std::shared_ptr<Material>> cache;
+  std::string key = Key(l, role);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto m = Build(l, role);
+  cache[key] = m;
+  return m;
+}
+
+std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const SurfaceMaterial* look) {
+  const Vector3 s = shape.size;
+  switch (role) {
+    case SurfaceRole::Coin: {
+      float radius = s.x * 0.5f;
+      // Bigger silver coins have a reeded edge, small and golden ones a smooth one.
+      bool reeded = look && look->color.b > 0.7f && radius > 0.2f;
+      return Mesh::Coin(radius, s.y, 64, reeded ? 80 : 0);
+    }
+    case SurfaceRole::NailHead:
+      return HeadMesh(s.x * 0.5f, s.y, shape.segments, look && look->texture == "plastic");
+    case SurfaceRole::NailShaft: return Mesh::Cylinder(s.x * 0.5f, s.y, std::max(8, shape.segments / 2), true);
+    case SurfaceRole::Net: {
+      // A net stretched across the thinnest side of its box.
+      if (s.z <= s.x && s.z <= s.y) return Mesh::NetGrid(s.x, s.y, std::max(2, static_cast<int>(s.x / 0.12f)), std::max(2, static_cast<int>(s.y / 0.12f)), 0.012f);
+      return Mesh::NetGrid(s.z, s.y, std::max(2, static_cast<int>(s.z / 0.12f)), std::max(2, static_cast<int>(s.y / 0.12f)), 0.012f);
+    }
+    case SurfaceRole::Field: return Mesh::Box(s);
+    case SurfaceRole::Rail:
+    case SurfaceRole::Post:
+    case SurfaceRole::Part:
+      if (shape.kind == "cylinder") return Mesh::Cylinder(s.x * 0.5f, s.y, shape.segments, true);
+      return Mesh::RoundedBox(s, std::min({0.06f, s.x * 0.3f, s.z * 0.3f}), 4);
+  }
+  return Mesh::Box(s);
+}
+
+// ---- SurfaceView ----
+
+void SurfaceView::LateUpdate() { Sync(); }
+
+void SurfaceView::Sync() {
+  if (!surface || !renderer) return;
+  if (synced_ && surface->material == material_ && (fixedMesh || surface->mesh == shape_)) return;
+  const bool meshChanged = !synced_ || !(surface->mesh == shape_) || surface->material != material_;
+  material_ = surface->material;
+  shape_ = surface->mesh;
+  synced_ = true;
+  renderer->SetSharedMaterial(LookMaterial(material_.get(), role));
+  if (!fixedMesh && meshChanged) renderer->mesh = LookMesh(shape_, role, material_.get());
+}
+
+int AttachSurfaceViews(engine::Scene& scene) {
+  int added = 0;
+  for (SurfaceRenderer* s : scene.FindObjectsOfType<SurfaceRenderer>(true)) {
+    engine::GameObject& go = s->gameObject();
+    if (go.GetComponent<SurfaceView>()) continue;
+    auto* view = go.AddComponent<SurfaceView>();
+    view->surface = s;
+    view->role = RoleOf(*s);
+    engine::GameObject* holder = &go;
+    if (view->role == SurfaceRole::Coin || view->role == SurfaceRole::Net) {
+      // The coin's mesh lies in its xz plane while the coin's thickness is its local z; a net on the
+      // x side turns to face along x.
+      holder = scene.CreateObject(go.name + " look", &go.transform());
+      holder->layer = go.layer;
+      if (view->role == SurfaceRole::Coin) holder->transform().SetLocalEulerAngles({90, 0, 0});
+      else if (s->mesh.size.x < s->mesh.size.z) holder->transform().SetLocalEulerAngles({0, 90, 0});
+    }
+    view->renderer = holder->AddComponent<engine::MeshRenderer>();
+    if (view->role == SurfaceRole::NailShaft || view->role == SurfaceRole::NailHead) view->renderer->receiveShadows = true;
+    view->Sync();
+    ++added;
+  }
+  return added;
+}
+
+namespace {
+
+engine::GameObject* Visual(engine::Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh,
+                           std::shared_ptr<Material> material, Vector3 position, Vector3 euler = {0, 0, 0},
+                           engine::Transform* parent = nullptr) {
+  engine::GameObject* go = scene.CreateObject(name, parent);
+  go->transform().SetLocalPosition(position);
+  go->transform().SetLocalEulerAngles(euler);
+  auto* r = go->AddComponent<engine::MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->SetSharedMaterial(std::move(material));
+  return go;
+}
+
+const BoardPart* FindPart(const BoardLayout& layout, const std::string& name) {
+  for (const auto& p : layout.parts)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
+  const BoardLayout& layout = catalogue.layout;
+  AttachSurfaceViews(scene);
+
+  // The lamp over the table: one warm light from high up, slightly to the side, with soft shadows.
+  engine::GameObject* sunGo = scene.CreateObject("Lamp");
+  auto* sun = sunGo->AddComponent<engine::Light>();
+  sun->intensity = 2.1f;
+  sun->color = Color(1.0f, 0.95f, 0.86f, 1);
+  sun->shadows = engine::LightShadows::Soft;
+  sun->shadowStrength = 0.75f;
+  sun->shadowDistance = 10.5f;
+  sun->shadowCenter = {0, 0, 0};
+  sunGo->transform().SetRotation(engine::math::LookRotation(glm::normalize(Vector3(0.35f, -1.0f, 0.25f))));
+  engine::RenderSettings::ambientSkyColor = Color(0.55f, 0.6f, 0.72f, 1);
+  engine::RenderSettings::ambientGroundColor = Color(0.33f, 0.26f, 0.2f, 1);
+  engine::RenderSettings::ambientIntensity = 0.5f;
+  engine::RenderSettings::reflectionSky = Color(0.9f, 0.92f, 0.96f, 1);
+  engine::RenderSettings::reflectionHorizon = Color(0.62f, 0.56f, 0.5f, 1);
+  engine::RenderSettings::reflectionGround = Color(0.5f, 0.38f, 0.26f, 1);
+
+  // The table the board lies on: dark cloth, wider than any view shows.
+  float bottom = 0;
+  for (const auto& p : layout.parts)
+    if (p.role == "field") bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
+  auto cloth = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, Color(0.13f, 0.17f, 0.16f, 1), 0.14f, 11), 0, 0.08f);
+  cloth->SetTextureScale("_MainTex", {1.0f / 6, 1.0f / 6});
+  cloth->name = "Table cloth";
+  auto* table = Visual(scene, "Table", Mesh::Plane(80, 80, 1, {80, 80}), cloth, {0, bottom - 0.01f, 0});
+  table->GetComponent<engine::MeshRenderer>()->castShadows = false;
+
+  // Pitch lines painted over the playing area (between the inner faces of the walls).
+  const Vector3 tl = layout.topLeft, br = layout.bottomRight;
+  float width = 9.0f, length = 14.0f;
+  if (const BoardPart* left = FindPart(layout, "WallLeft")) width = 2 * (std::abs(left->center.x) - left->size.x * 0.5f);
+  if (const BoardPart* end = FindPart(layout, "EndFarLeft")) length = 2 * (std::abs(end->center.z) - end->size.z * 0.5f);
+  (void)tl;
+  (void)br;
+  int texW = 512, texH = static_cast<int>(512 * length / width);
+  auto lines = Material::Unlit(Color(1, 1, 1, 0.82f), Texture::PitchLines(texW, texH, 0.006f));
+  lines->shader = engine::ShaderKind::Standard;
+  lines->blend = engine::BlendMode::Transparent;
+  lines->SetFloat("_Glossiness", 0.35f);
+  lines->castShadows = false;
+  lines->name = "Pitch lines";
+  Visual(scene, "PitchLines", Mesh::Plane(width, length), lines, {0, 0.004f, 0})
+      ->GetComponent<engine::MeshRenderer>()->castShadows = false;
+
+  // Each goal: a crossbar over its posts (wearing the posts' look) and a net roof.
+  for (int side = 0; side < 2; ++side) {
+    const BoardPart* left = FindPart(layout, "Post" + std::to_string(side) + "Left");
+    const BoardPart* right = FindPart(layout, "Post" + std::to_string(side) + "Right");
+    const BoardPart* back = FindPart(layout, "Net" + std::to_string(side) + "Back");
+    if (!left || !right) continue;
+    float top = left->center.y + left->size.y * 0.5f;
+    float span = std::abs(right->center.x - left->center.x) + left->size.x;
+    float z = left->center.z;
+    engine::GameObject* postObject = scene.Find(left->name);
+    SurfaceRenderer* post = postObject ? postObject->GetComponent<SurfaceRenderer>() : nullptr;
+    float bar = std::min(left->size.x, 0.16f);
+    auto* crossbar = scene.CreateObject("Crossbar" + std::to_string(side));
+    crossbar->transform().SetPosition({0, top - bar * 0.5f, z});
+    auto* view = crossbar->AddComponent<SurfaceView>();
+    view->surface = post;
+    view->role = SurfaceRole::Post;
+    view->fixedMesh = true;
+    view->renderer = crossbar->AddComponent<engine::MeshRenderer>();
+    view->renderer->mesh = Mesh::RoundedBox({span, bar, left->size.z}, 0.04f, 4);
+    view->Sync();
+    if (back) {
+      float depth = std::abs(back->center.z - z);
+      float roofZ = (back->center.z + z) * 0.5f;
+      Visual(scene, "NetRoof" + std::to_string(side),
+             Mesh::NetGrid(span - left->size.x, depth, std::max(2, static_cast<int>(span / 0.12f)), std::max(2, static_cast<int>(depth / 0.12f)), 0.012f),
+             LookMaterial(nullptr, SurfaceRole::Net), {0, top - 0.02f, roofZ}, {90, 0, 0});
+    }
+  }
+  scene.CreateObject("SurfaceViewFinder")->AddComponent<SurfaceViewFinder>();
+}
+
+void SurfaceViewFinder::LateUpdate() { AttachSurfaceViews(gameObject().scene()); }
+
+}  // namespace com::quennerbolt::morvantis
