@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
@@ -26,7 +27,7 @@ void MatchCameraController::Awake() {
   cam = GetComponent<engine::Camera>();
   matchController = FindMatchController(*this);
   if (templates.empty()) templates = CameraTemplate::LoadAuthored();
-  cameraIndex = engine::Prefs::GetInt(Setting::CameraIndex, 1);
+  cameraIndex = StoredIndex();
   Q::Subscribe(this, {GameEventType::MatchEvent});
 }
 
@@ -55,10 +56,29 @@ const CameraTemplate& MatchCameraController::CurrentTemplate() const {
   return *templates[cameraIndex];
 }
 
+int MatchCameraController::StoredIndex() const {
+  const int stored = engine::Prefs::GetInt(Setting::CameraIndex, 1);
+  const int count = static_cast<int>(templates.size());
+  if (stored >= 0 && stored < count) return stored;
+  // A stored view that is not in the list (the list of views changed): show the default view and
+  // leave the stored value alone.
+  const int fallback = count > 1 ? 1 : 0;
+  engine::Log::Error("Stored camera view " + std::to_string(stored) + " is not among the " + std::to_string(count) +
+                     " views; showing view " + std::to_string(fallback));
+  return fallback;
+}
+
 Vector3 MatchCameraController::TargetPosition(Vector3 goal, Vector3 coin) const {
   const CameraTemplate& t = CurrentTemplate();
   Vector3 v = coin - goal;
-  float a = t.distance / glm::length(v) * 1.5f + 1.0f;
+  float length = glm::length(v);
+  if (length < 1e-4f) {
+    // The coin on the goal itself: no line to follow. Look along the board from the goal towards
+    // the middle (the board's length runs along z), a hair in front of the goal.
+    v = Vector3{0, 0, goal.z > 0 ? -1e-4f : 1e-4f};
+    length = 1e-4f;
+  }
+  float a = t.distance / length * 1.5f + 1.0f;
   return {goal.x + v.x * a, goal.y + v.y * a + t.height, goal.z + v.z * a};
 }
 
@@ -74,7 +94,7 @@ Vector3 MatchCameraController::CoinVelocity() const {
 }
 
 void MatchCameraController::UpdateCamera(bool direct) {
-  if (direct) cameraIndex = engine::Prefs::GetInt(Setting::CameraIndex, 1);
+  if (direct) cameraIndex = StoredIndex();
   const CameraTemplate& t = CurrentTemplate();
   engine::Transform& tr = transform();
 

@@ -59,6 +59,8 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   const CameraTemplate& CurrentTemplate() const;
 
  private:
+  // The stored view, or the default one (logged as an error) when the stored one is not listed.
+  int StoredIndex() const;
   bool Follows() const;
   engine::Vector3 CoinPosition() const;
   engine::Vector3 CoinVelocity() const;

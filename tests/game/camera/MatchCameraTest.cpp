@@ -82,6 +82,30 @@ TEST(MatchCamera, TargetLiesOnTheLineFromTheGoalThroughTheCoinBehindAndAbove) {
   EXPECT_GT(glm::dot(w.camera->transform().forward(), toGoal), 0.9f);
 }
 
+TEST(MatchCamera, CoinOnTheGoalItselfGivesAFinitePlace) {
+  CameraWorld w;
+  w.coin->transform().SetPosition(w.controller->goal);
+  w.camera->UpdateCamera(true);
+  w.world.Frames(5);
+  const Vector3 p = w.camera->transform().position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  // Behind the goal's point on the board's length, towards the middle, raised by the height.
+  ExpectNear(p, w.controller->goal + Vector3{0, 5.5f, -7.5f}, 1e-2f);
+}
+
+TEST(MatchCamera, StoredViewOutsideTheListShowsTheDefaultViewAndKeepsTheSetting) {
+  CameraWorld w;
+  engine::Prefs::SetInt(Setting::CameraIndex, 17);
+  w.coin->transform().SetPosition({0, 0, 6});
+  w.camera->UpdateCamera(true);
+  EXPECT_EQ(w.camera->cameraIndex, 1);
+  const std::string line = "Stored camera view 17 is not among the " + std::to_string(w.camera->templates.size()) +
+                           " views; showing view 1";
+  EXPECT_EQ(w.world.log().Count(engine::LogLevel::Error, line), 1u);
+  EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, 1), 17);
+  w.world.Frames(3);
+}
+
 TEST(MatchCamera, StandsStillWhilePaused) {
   CameraWorld w;
   w.coin->transform().SetPosition({0, 0, 6});
