@@ -1,4 +1,4 @@
-// morvantis-sim: headless runs of the game without a window.
+// morvantis-sim: headless runs of the game's physics and play.
 #include <cstring>
 
 #include "app/sim/MatchSim.h"
