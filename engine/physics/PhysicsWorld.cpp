@@ -482,6 +482,13 @@ void PhysicsWorld::Sync() {
           body->setAngularVelocity(btVector3(0, 0, 0));
         }
       }
+      if (rb->continuous_) {
+        btVector3 c;
+        btScalar radius;
+        shape->getBoundingSphere(c, radius);
+        body->setCcdSweptSphereRadius(radius * rb->sweptFraction_);
+        body->setCcdMotionThreshold(radius * 0.1f);
+      }
       rb->body_ = body;
       continue;
     }
@@ -515,6 +522,12 @@ void PhysicsWorld::Substep(float h) {
     btRigidBody* b = e.body.get();
     if (!b) continue;
     e.preVelocity = FromBt(b->getLinearVelocity());
+    // The spin limit holds before the step too (an impulse may have raised it).
+    if (!rb->isKinematic_) {
+      btVector3 w = b->getAngularVelocity();
+      float max = rb->maxAngularVelocity_;
+      if (w.length2() > max * max) b->setAngularVelocity(w * (max / w.length()));
+    }
     if (rb->pendingForce_ != Vector3(0) || rb->pendingTorque_ != Vector3(0)) {
       b->applyCentralForce(ToBt(rb->pendingForce_));
       b->applyTorque(ToBt(rb->pendingTorque_));
@@ -815,6 +828,16 @@ void Rigidbody::SetKinematic(bool v) {
 void Rigidbody::SetDetectCollisions(bool v) {
   detectCollisions_ = v;
   if (world_) world_->BodyChanged(this);
+}
+void Rigidbody::SetContinuousCollision(bool on, float fraction) {
+  continuous_ = on;
+  sweptFraction_ = fraction;
+  if (!body_) return;
+  btVector3 c;
+  btScalar radius = 0;
+  body_->getCollisionShape()->getBoundingSphere(c, radius);
+  body_->setCcdSweptSphereRadius(on ? radius * fraction : 0);
+  body_->setCcdMotionThreshold(on ? radius * 0.1f : 0);
 }
 void Rigidbody::SetSleepThresholds(float linear, float angular) {
   linearSleep_ = linear;

@@ -46,6 +46,12 @@ class Rigidbody : public Component {
   float angularSleepThreshold() const { return angularSleep_; }
   void SetSleepThresholds(float linear, float angular);
 
+  // Continuous collision: a fast body sweeps a sphere of `sweptRadiusFraction` × its bounding
+  // radius along each substep's motion and stops where the sphere first meets a solid, so it
+  // cannot pass through thin parts. Off by default.
+  bool continuousCollision() const { return continuous_; }
+  void SetContinuousCollision(bool on, float sweptRadiusFraction = 0.5f);
+
   Vector3 velocity() const;
   void SetVelocity(const Vector3& v);
   Vector3 angularVelocity() const;
@@ -83,6 +89,8 @@ class Rigidbody : public Component {
   // Impulses given before the body joined a world.
   Vector3 pendingImpulse_{0}, pendingAngularImpulse_{0};
   bool sleeping_ = false;
+  bool continuous_ = false;
+  float sweptFraction_ = 0.5f;
   PhysicsWorld* world_ = nullptr;
   btRigidBody* body_ = nullptr;
 };

@@ -153,7 +153,7 @@ void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, 
   e.position = pos;
   e.used = false;
   e.button = 0;
-  GameObject* hit = present ? Raycast(pos) : nullptr;
+  GameObject* hit = (present || released) ? Raycast(pos) : nullptr;
   GameObject* old = st.hovered ? &st.hovered->gameObject() : nullptr;
   e.pointerEnter = hit;
   if (hit != old) {
@@ -234,7 +234,10 @@ void UISystem::BeginFrame() {
   std::vector<int> gone;
   for (auto& [id, st] : pointers_)
     if (id >= 0 && std::find(seen.begin(), seen.end(), id) == seen.end()) gone.push_back(id);
-  for (int id : gone) ProcessPointer(id, pointers_[id].data.position, false, true, false);
+  for (int id : gone) {
+    pointers_[id].data.eligibleForClick = false;
+    ProcessPointer(id, pointers_[id].data.position, false, true, false);
+  }
 
   focused_ = nullptr;
   for (auto* f : engine_.scene().FindObjectsOfType<InputField>())
