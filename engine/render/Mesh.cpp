@@ -34,16 +34,6 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
 }
 }  // namespace
 
-bool Bounds::Contains(const Vector3& p) const {
-  Vector3 d = glm::abs(p - center);
-  return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
-void Bounds::Encapsulate(const Vector3& p) {
-  Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
-  center = (lo + hi) * 0.5f;
-  extents = (hi - lo) * 0.5f;
-}
-
 void Mesh::MarkChanged() {
   version_ = nextVersion++;
   if (vertices.empty()) {

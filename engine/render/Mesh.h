@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-struct Bounds {
-  Vector3 center{0, 0, 0};
-  Vector3 extents{0, 0, 0};
-  Vector3 min() const { return center - extents; }
-  Vector3 max() const { return center + extents; }
-  Vector3 size() const { return extents * 2.0f; }
-  bool Contains(const Vector3& p) const;
-  void Encapsulate(const Vector3& p);
-};
 
 enum class MeshTopology { Triangles, Lines };
 

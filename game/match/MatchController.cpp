@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -56,6 +57,7 @@ void MatchController::Awake() {
   int volume = Prefs::GetInt(Setting::Volume, 9);
   Prefs::SetInt(Setting::Volume, volume);
   listenerVolume = static_cast<float>(volume) / 10.0f;
+  engine::AudioListener::SetVolume(listenerVolume);
 
   Instance = this;
 
