@@ -101,73 +101,78 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
   static const auto glowDisc = Texture::SoftDisc(64, 0.2f);
   static const auto metal = Texture::BrushedMetal(128, Color(0.9f, 0.9f, 0.92f, 1));
 
-  GameObject* root = scene.CreateObject("AimDisplay", parent);
-  auto* t = &root->transform();
+  ArrowControllerAnimation* arrow = nullptr;
+  // Built as one tree, so that every component wakes with its references set.
+  scene.Build([&] {
+    GameObject* root = scene.CreateObject("AimDisplay", parent);
+    auto* t = &root->transform();
 
-  // Three chevrons ahead of the coin, pointing along the shot; just above the board.
-  std::vector<engine::MeshRenderer*> pieces;
-  const float y = -0.012f;
-  for (int i = 0; i < 3; ++i) {
-    auto* piece = FlatSprite(scene, "Arrow", t, {0.32f, 0.2f}, SpriteMaterial("Arrow", chevron, Color(1, 1, 1, 1)),
-                             {0, y + 0.001f * i, 0.42f + 0.26f * i});
-    pieces.push_back(piece->GetComponent<engine::MeshRenderer>());
-  }
+    // Three chevrons ahead of the coin, pointing along the shot; just above the board.
+    std::vector<engine::MeshRenderer*> pieces;
+    const float y = -0.012f;
+    for (int i = 0; i < 3; ++i) {
+      auto* piece = FlatSprite(scene, "Arrow", t, {0.32f, 0.2f}, SpriteMaterial("Arrow", chevron, Color(1, 1, 1, 1)),
+                               {0, y + 0.001f * i, 0.42f + 0.26f * i});
+      pieces.push_back(piece->GetComponent<engine::MeshRenderer>());
+    }
 
-  // The power-coloured bar under the chevrons, its metal texture scrolling along it.
-  GameObject* bar = scene.CreateObject("PowerBar", t);
-  bar->transform().SetLocalPosition({0, y - 0.002f, 0.68f});
-  auto* barRenderer = bar->AddComponent<engine::MeshRenderer>();
-  barRenderer->mesh = Mesh::Box({0.05f, 0.002f, 0.7f});
-  barRenderer->castShadows = false;
-  auto barMaterial = Material::Lit(Color(1, 1, 1, 1), nullptr, 0.6f, 0.6f);
-  barMaterial->name = "PowerBar";
-  barMaterial->SetTexture("_MetalTex", metal);
-  barRenderer->SetSharedMaterial(barMaterial);
-  auto* colors = bar->AddComponent<ColorChangerControl>();
-  colors->start = Color(0.25f, 0.9f, 0.35f, 1);
-  colors->end = Color(1.0f, 0.3f, 0.15f, 1);
-  colors->animationSpeed = {0, 1.5f};
-  bar->AddComponent<AimOnly>()->controller = pointer;
+    // The power-coloured bar under the chevrons, its metal texture scrolling along it.
+    GameObject* bar = scene.CreateObject("PowerBar", t);
+    bar->transform().SetLocalPosition({0, y - 0.002f, 0.68f});
+    auto* barRenderer = bar->AddComponent<engine::MeshRenderer>();
+    barRenderer->mesh = Mesh::Box({0.05f, 0.002f, 0.7f});
+    barRenderer->castShadows = false;
+    auto barMaterial = Material::Lit(Color(1, 1, 1, 1), nullptr, 0.6f, 0.6f);
+    barMaterial->name = "PowerBar";
+    barMaterial->SetTexture("_MetalTex", metal);
+    barRenderer->SetSharedMaterial(barMaterial);
+    auto* colors = bar->AddComponent<ColorChangerControl>();
+    colors->start = Color(0.25f, 0.9f, 0.35f, 1);
+    colors->end = Color(1.0f, 0.3f, 0.15f, 1);
+    colors->animationSpeed = {0, 1.5f};
+    bar->AddComponent<AimOnly>()->controller = pointer;
 
-  // The finger ring at the aim, carrying its own sprite.
-  GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f}, SpriteMaterial("Finger", ring, Color(1, 1, 1, 1)));
+    // The finger ring at the aim, carrying its own sprite.
+    GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f}, SpriteMaterial("Finger", ring, Color(1, 1, 1, 1)));
 
-  // The cancel cross over the coin (its sprite raised above the coin's face).
-  GameObject* cancel = scene.CreateObject("Cancel", t);
-  FlatSprite(scene, "CancelSprite", &cancel->transform(), {0.42f, 0.42f},
-             SpriteMaterial("Cancel", cross, Color(0.95f, 0.2f, 0.15f, 0.95f)), {0, 0.04f, 0});
+    // The cancel cross over the coin (its sprite raised above the coin's face).
+    GameObject* cancel = scene.CreateObject("Cancel", t);
+    FlatSprite(scene, "CancelSprite", &cancel->transform(), {0.42f, 0.42f},
+               SpriteMaterial("Cancel", cross, Color(0.95f, 0.2f, 0.15f, 0.95f)), {0, 0.04f, 0});
 
-  // The boost ring round the coin at full power.
-  GameObject* boost = FlatSprite(scene, "Boost", t, {0.8f, 0.8f},
-                                 SpriteMaterial("Boost", ring, Color(1.0f, 0.85f, 0.2f, 0.9f)), {0, y, 0});
+    // The boost ring round the coin at full power.
+    GameObject* boost = FlatSprite(scene, "Boost", t, {0.8f, 0.8f},
+                                   SpriteMaterial("Boost", ring, Color(1.0f, 0.85f, 0.2f, 0.9f)), {0, y, 0});
 
-  // The boost glow under the coin.
-  GameObject* glowObject = FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
-  auto glowMaterial = std::make_shared<Material>(engine::ShaderKind::Gradient, "BoostGlow");
-  glowMaterial->blend = engine::BlendMode::Additive;
-  glowMaterial->renderQueue = 3050;
-  glowMaterial->castShadows = false;
-  glowMaterial->doubleSided = true;
-  glowMaterial->SetMainTexture(glowDisc);
-  glowObject->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(glowMaterial);
-  auto* glow = glowObject->AddComponent<BoostAnimator>();
-  glow->controller = pointer;
-  glow->start = Color(1.0f, 0.9f, 0.3f, 1);
-  glow->end = Color(1.0f, 0.35f, 0.05f, 0);
+    // The boost glow under the coin.
+    GameObject* glowObject = FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
+    auto glowMaterial = std::make_shared<Material>(engine::ShaderKind::Gradient, "BoostGlow");
+    glowMaterial->blend = engine::BlendMode::Additive;
+    glowMaterial->renderQueue = 3050;
+    glowMaterial->castShadows = false;
+    glowMaterial->doubleSided = true;
+    glowMaterial->SetMainTexture(glowDisc);
+    glowObject->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(glowMaterial);
+    auto* glow = glowObject->AddComponent<BoostAnimator>();
+    glow->controller = pointer;
+    glow->start = Color(1.0f, 0.9f, 0.3f, 1);
+    glow->end = Color(1.0f, 0.35f, 0.05f, 0);
 
-  // The dashed line from the coin's rim to the finger, tinted and hidden with the chevrons.
-  GameObject* line = FlatSprite(scene, "AimLine", t, {0.06f, 1.0f}, SpriteMaterial("AimLine", dashes, Color(1, 1, 1, 0.8f)));
-  auto* stretch = line->AddComponent<SpriteStrectch>();
-  stretch->inputController = pointer;
-  pieces.push_back(line->GetComponent<engine::MeshRenderer>());
+    // The dashed line from the coin's rim to the finger, tinted and hidden with the chevrons.
+    GameObject* line = FlatSprite(scene, "AimLine", t, {0.06f, 1.0f}, SpriteMaterial("AimLine", dashes, Color(1, 1, 1, 0.8f)));
+    auto* stretch = line->AddComponent<SpriteStrectch>();
+    stretch->inputController = pointer;
+    pieces.push_back(line->GetComponent<engine::MeshRenderer>());
 
-  auto* arrow = root->AddComponent<ArrowControllerAnimation>();
-  arrow->arrows = pieces;
-  arrow->finger = finger;
-  arrow->cancel = cancel;
-  arrow->boost = boost;
-  arrow->inputController = pointer;
-  pointer->controllerAnimations.push_back(arrow);
+    arrow = root->AddComponent<ArrowControllerAnimation>();
+    arrow->arrows = pieces;
+    arrow->finger = finger;
+    arrow->cancel = cancel;
+    arrow->boost = boost;
+    arrow->inputController = pointer;
+    pointer->controllerAnimations.push_back(arrow);
+    return root;
+  });
   return arrow;
 }
 

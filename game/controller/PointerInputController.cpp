@@ -165,6 +165,9 @@ void PointerInputController::BoostStep() {
   float cycle = std::fmod(e, boostTime.max);
   float dc = boostTime.Clamp(cycle);
   boost_ = (dc - boostTime.min) / (boostTime.max - boostTime.min);
+  // A cycle of no length (boostTime.max not above its min) gives no boost rather than a
+  // non-finite one that would reach the impulse.
+  if (!std::isfinite(boost_)) boost_ = 0;
 }
 
 void PointerInputController::ShotStep() {

@@ -1,6 +1,7 @@
 #include "game/controller/SpriteStrectch.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/controller/PointerInputController.h"
 
 using com::quennerbolt::morvantis::controller::CurrentCoinPosition;
@@ -8,7 +9,7 @@ using com::quennerbolt::morvantis::controller::CurrentCoinPosition;
 void SpriteStrectch::Awake() {
   originalRotation = transform().rotation();
   originalScale = transform().localScale();
-  size = SpriteDepth();
+  if (auto* renderer = GetComponent<engine::MeshRenderer>()) size = renderer->bounds().size().z;
   mask = engine::LayerMask::GetMask({"Player"});
   engine::Vector3 scale = transform().localScale();
   scale.y = 0;

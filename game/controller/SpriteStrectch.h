@@ -24,8 +24,4 @@ class SpriteStrectch : public engine::Behaviour {
 
   void Awake() override;
   void Update() override;
-
- private:
-  // The z extent of the world bounds of its sprite (0 without one).
-  float SpriteDepth() const;
 };

@@ -211,5 +211,15 @@ TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
   EXPECT_FALSE(arrow->gameObject().activeSelf());
 }
 
+TEST(GameAimDisplay, CanBeAddedToAPointerThatAlreadyRuns) {
+  PointerWorld w;
+  auto* arrow = ArrowControllerAnimation::CreateAimDisplay(w.world().scene(), nullptr, &w.pointer());
+  EXPECT_NE(arrow->fingerSprite, nullptr);
+  w.pointer().Enable();
+  w.PressAndAim(w.AtDistance(1), w.AtDistance(2));
+  EXPECT_TRUE(arrow->finger->activeSelf());
+  EXPECT_EQ(w.pointer().controllerAnimations.back(), arrow);
+}
+
 }  // namespace
 }  // namespace pointer_test

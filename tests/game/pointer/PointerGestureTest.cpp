@@ -151,6 +151,17 @@ TEST_F(PointerGesture, BoostSwitchedOffStaysZero) {
   EXPECT_EQ(w.pointer().Boost(), 0.0f);
 }
 
+TEST_F(PointerGesture, BoostCycleOfNoLengthGivesNoBoost) {
+  w.pointer().boostTime = {0, 0};
+  Vector2 far = w.AtDistance(6);
+  w.PressAndAim(far, far, 10, 30);
+  ASSERT_EQ(w.pointer().PowerPercentage(), 1.0f);
+  EXPECT_EQ(w.pointer().Boost(), 0.0f);
+  w.Release(far);
+  ASSERT_EQ(w.table().shots, 1);
+  EXPECT_NEAR(glm::length(w.table().velocityAtShot), 4.0f / PointerWorld::kCoinMass, 1e-2f);
+}
+
 struct SensitivityCase {
   int sensitivity;
   float power;  // at the midpoint of the accepted drag length

@@ -4,9 +4,7 @@
 // game controller that counts the shots it is told about and can mark the next shot as a throw-in.
 #include <memory>
 
-// The physics and render headers each bring their own bounds type, so this header includes
-// neither: the table is built in PointerWorld.cpp (physics) and the displays in
-// PointerDisplays.cpp (render).
+// The table is built in PointerWorld.cpp and the displays in PointerDisplays.cpp.
 #include <vector>
 
 #include "engine/physics/Rigidbody.h"
