@@ -121,7 +121,7 @@ void InterimMenu::ToggleFaceToFace() {
 void InterimMenu::RefreshTexts() {
   if (auto* t = ButtonLabel(onePlayer)) t->text = LocaleManager::Localized("button-one-player");
   if (auto* t = ButtonLabel(twoPlayers)) t->text = LocaleManager::Localized("button-two-players");
-  if (auto* t = ButtonLabel(shootout)) t->text = LocaleManager::Localized("button-shootout");
+  if (auto* t = ButtonLabel(shootout)) t->text = LocaleManager::Localized("label-shootout");
   if (auto* t = ButtonLabel(quit)) t->text = LocaleManager::Localized("button-quit");
   if (auto* t = ButtonLabel(faceToFace)) {
     bool on = engine::Prefs::GetInt(Setting::Head2Head, -1) == 1;

@@ -1,0 +1,192 @@
+// morvantis: the game in a window.
+//   --data-dir DIR                                  the data folder (preferences live there)
+//   --windowed WxH | --fullscreen                   window size, or full screen
+//   --autoplay                                      the computer plays both sides, match after match
+//   --screenshot FILE --screenshot-after SECONDS    save a frame as PNG and quit
+//   --benchmark-frames N                            play N frames of autoplay, print one JSON line, quit
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+#include "engine/window/Window.h"
+#include "game/board/Catalogue.h"
+#include "game/scene/MainGameScene.h"
+
+namespace m = com::quennerbolt::morvantis;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: morvantis [--data-dir DIR] [--windowed WxH | --fullscreen] [--autoplay]\n"
+               "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n");
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "morvantis: %s\n", message.c_str());
+  Usage(stderr);
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto launched = Clock::now();
+  engine::Platform::ApplyCommonArguments(argc, argv);
+  std::string screenshot;
+  float screenshotAfter = 1.0f;
+  long benchmarkFrames = 0;
+  bool autoplay = false, fullscreen = false;
+  int width = 1280, height = 720;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) Fail(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--screenshot") screenshot = next();
+    else if (a == "--screenshot-after") {
+      std::string v = next();
+      char* end = nullptr;
+      screenshotAfter = std::strtof(v.c_str(), &end);
+      if (v.empty() || *end || !(screenshotAfter >= 0) || screenshotAfter > 3600) Fail("bad value for --screenshot-after: " + v);
+    } else if (a == "--benchmark-frames") {
+      std::string v = next();
+      char* end = nullptr;
+      benchmarkFrames = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || benchmarkFrames <= 0 || benchmarkFrames > 10000000) Fail("bad value for --benchmark-frames: " + v);
+    } else if (a == "--windowed") {
+      std::string v = next();
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X') || width < 160 ||
+          height < 120 || width > 16384 || height > 16384)
+        Fail("bad value for --windowed (expected WIDTHxHEIGHT): " + v);
+      fullscreen = false;
+    } else if (a == "--fullscreen") fullscreen = true;
+    else if (a == "--autoplay") autoplay = true;
+    else if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else Fail("unknown option " + a);
+  }
+  if (benchmarkFrames > 0) autoplay = true;
+
+  engine::Log::SetConsole(true, false);
+  // The preference store lives in the data folder.
+  const std::string data = engine::Platform::DataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "morvantis: cannot create the data folder %s: %s\n", data.c_str(), ec.message().c_str());
+    return 1;
+  }
+  engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data + "/prefs.sqlite"));
+
+  // The catalogue is checked before a window opens: a bad file stops here with its name and field.
+  try {
+    m::Catalogue::LoadAndApply();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvantis: %s\n", e.what());
+    return 1;
+  }
+
+  engine::Engine engine;
+  engine::WindowOptions wo;
+  wo.title = "Morvantis";
+  wo.width = width;
+  wo.height = height;
+  wo.fullscreen = fullscreen;
+  wo.vsync = benchmarkFrames == 0;
+  std::unique_ptr<engine::Window> window;
+  try {
+    window = std::make_unique<engine::Window>(engine, wo);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvantis: %s\n", e.what());
+    return 1;
+  }
+  engine::RenderSystem::Options ro;
+  ro.msaaSamples = 4;
+  engine::RenderSystem renderer(engine, ro);
+  engine::ui::UISystem uiSystem(engine, true);
+  engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
+
+  std::unique_ptr<m::scene::MainGameScene> game;
+  try {
+    m::scene::MainGameSceneOptions so;
+    so.autoplay = autoplay;
+    game = std::make_unique<m::scene::MainGameScene>(engine, so);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvantis: the game scene could not be built: %s\n", e.what());
+    return 1;
+  }
+  window->OnFocusChanged += [&game](bool focused) {
+    if (game) game->FocusChanged(focused);
+  };
+
+  auto start = Clock::now();
+  auto last = start;
+  std::vector<double> frameMs;
+  if (benchmarkFrames > 0) frameMs.reserve(static_cast<size_t>(benchmarkFrames));
+  double firstFrameMs = -1;
+  bool shotRequested = false;
+  int status = 0;
+  long frames = 0;
+  while (!engine.quitRequested() && !engine::Platform::QuitRequested()) {
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (frames == 0) dt = 1.0f / 60;
+    if (!screenshot.empty() && !shotRequested && std::chrono::duration<float>(now - start).count() >= screenshotAfter) {
+      shotRequested = true;
+      window->RequestScreenshot(screenshot, [&](bool ok, const std::string& error) {
+        if (!ok) {
+          std::fprintf(stderr, "morvantis: screenshot failed: %s\n", error.c_str());
+          status = 1;
+        }
+        engine.RequestQuit();
+      });
+    }
+    auto t0 = Clock::now();
+    // Benchmark frames advance the game by a steady 60 Hz, so every run plays the same amount.
+    engine.Tick(benchmarkFrames > 0 ? 1.0f / 60 : dt);
+    auto t1 = Clock::now();
+    if (frames == 0) firstFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();
+    ++frames;
+    if (benchmarkFrames > 0) {
+      if (frames > 1) frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      if (frames >= benchmarkFrames + 1) break;
+    }
+  }
+  if (benchmarkFrames > 0) {
+    std::sort(frameMs.begin(), frameMs.end());
+    auto pct = [&](double p) {
+      if (frameMs.empty()) return 0.0;
+      size_t i = static_cast<size_t>(p * static_cast<double>(frameMs.size() - 1) + 0.5);
+      return frameMs[std::min(i, frameMs.size() - 1)];
+    };
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf(
+        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"first_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,"
+        "\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
+        frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), firstFrameMs, ru.ru_maxrss / 1024.0,
+        window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
+    std::fflush(stdout);
+  }
+  game.reset();
+  return status;
+}

@@ -1,0 +1,112 @@
+#include "game/scene/MainGameScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/board/Catalogue.h"
+#include "game/controller/ArrowControllerAnimation.h"
+#include "game/controller/CPUController.h"
+#include "game/controller/PointerInputController.h"
+#include "game/events/Invoker.h"
+#include "game/match/MatchCameraController.h"
+#include "game/match/MatchController.h"
+#include "game/match/TurnPanel.h"
+#include "game/scene/MainGameSceneLook.h"
+#include "game/scene/MatchScene.h"
+#include "game/scene/SoundBank.h"
+#include "game/ui/EndScreen.h"
+#include "game/ui/InterimMenu.h"
+#include "game/ui/PauseScreen.h"
+
+namespace com::quennerbolt::morvantis::scene {
+
+namespace {
+
+// The view key (C) cycles the camera views at any moment; the HUD's view button does it while
+// play is paused.
+class ViewKey : public engine::Behaviour {
+ public:
+  MatchCameraController* camera = nullptr;
+  void Update() override {
+    if (!camera || camera->templates.empty() || !engine::Input::GetKeyDown(engine::Key::C)) return;
+    int next = (camera->cameraIndex + 1) % static_cast<int>(camera->templates.size());
+    camera->SetTemplate(camera->templates[static_cast<size_t>(next)].get());
+  }
+};
+
+}  // namespace
+
+MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions& options_) : options(options_) {
+  engine::Scene& scene = engine.scene();
+  MatchSceneOptions mo;
+  mo.demo = options.autoplay;
+  mo.demoLevel = options.autoplayLevel;
+  matchScene = std::make_unique<MatchScene>(engine, mo);
+  auto catalogue = Catalogue::Current();
+
+  // The camera the match camera drives, and everything the board builds as data made visible.
+  camera = matchScene->camera->gameObject().AddComponent<engine::Camera>();
+  camera->gameObject().SetTag("MainCamera");
+  camera->fieldOfView = 45;
+  camera->nearClipPlane = 0.1f;
+  camera->farClipPlane = 120;
+  camera->clearFlags = engine::CameraClearFlags::SolidColor;
+  camera->backgroundColor = engine::Color(0.07f, 0.08f, 0.09f, 1);
+  matchScene->camera->cam = camera;
+  DressScene(scene, *catalogue);
+
+  if (matchScene->pointer)
+    aim = controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, matchScene->pointer);
+
+  // The match display; its turn panel replaces the headless one.
+  hud = BuildMatchHud(scene, nullptr, matchScene->camera);
+  if (hud.turnPanel) {
+    if (matchScene->turnPanel && matchScene->turnPanel != hud.turnPanel)
+      scene.Destroy(&matchScene->turnPanel->gameObject());
+    matchScene->turnPanel = hud.turnPanel;
+    matchScene->match->turnPanel = hud.turnPanel;
+  }
+  scene.CreateObject("ViewKey")->AddComponent<ViewKey>()->camera = matchScene->camera;
+
+  // Sounds: every named source gets its voice; the listener takes the stored volume.
+  SoundBank::Preload();
+  AttachSoundVoices(scene);
+  engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
+
+  // The interim screens.
+  menu = ui::InterimMenu::Build(scene, matchScene->match);
+  pause = ui::PauseScreen::Build(scene, matchScene->match);
+  end = ui::EndScreen::Build(scene, matchScene->match);
+  end->onBack = [this] {
+    if (options.autoplay) StartAutoplayMatch();
+    else menu->Show();
+  };
+  if (options.autoplay) {
+    end->autoReturn = options.autoplayPause;
+    menu->Hide();
+    StartAutoplayMatch();
+  } else {
+    menu->Show();
+  }
+  matchScene->camera->UpdateCamera(true);
+}
+
+MainGameScene::~MainGameScene() { matchScene.reset(); }
+
+MatchController& MainGameScene::match() const { return *matchScene->match; }
+
+void MainGameScene::StartAutoplayMatch() {
+  MatchController& m = match();
+  m.PlayerCount = 1;
+  m.Mode = MatchMode::Match;
+  m.StartGame(false);
+}
+
+void MainGameScene::FocusChanged(bool focused) {
+  if (!focused && pause) pause->PauseMatch();
+}
+
+}  // namespace com::quennerbolt::morvantis::scene
