@@ -80,13 +80,15 @@ std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
   } else if (look.texture == "laminate") {
     // Printed grain under a clear, glossy coat.
     auto tex = Texture::Wood(512, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
-    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, std::max(gloss, 0.7f));
+    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, role == SurfaceRole::Field ? 0.5f : std::max(gloss, 0.7f));
     tile = role == SurfaceRole::Field ? Vector2{1.0f / 9.8f, 1.0f / 14.8f} : Vector2{1.0f / 5, 1.0f / 5};
   } else if (look.texture == "paint") {
     m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, look.color, 0.07f, seed), 0, gloss);
     tile = {1.0f / 3, 1.0f / 3};
   } else if (look.texture == "plastic") {
-    m = Material::Lit(Color(1, 1, 1, 1), Texture::Plastic(64, look.color, seed), 0, std::max(gloss, 0.6f));
+    // A board surface is lit from close above: a mirror-like coat would show the lamp as a glare.
+    float g = role == SurfaceRole::Field ? std::min(gloss, 0.4f) : std::max(gloss, 0.6f);
+    m = Material::Lit(Color(1, 1, 1, 1), Texture::Plastic(64, look.color, seed), 0, g);
   } else if (look.texture == "metal") {
     m = Material::Lit(look.color, Texture::BrushedMetal(128, Color(1, 1, 1, 1), seed), std::max(0.5f, look.metallic), gloss);
     tile = {1, 1};

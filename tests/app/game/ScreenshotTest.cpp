@@ -1,0 +1,110 @@
+// The game program under a virtual X server: an attract-mode frame saved as PNG is a real picture
+// with the board, the coin and the score bar where the top-down view puts them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/window/Png.h"
+#include "support/World.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  int Max() const { return std::max({r, g, b}); }
+  int Min() const { return std::min({r, g, b}); }
+};
+
+Rgb At(const engine::png::Image& im, int x, int y) {
+  const uint8_t* p = &im.pixels[(static_cast<size_t>(y) * im.width + x) * im.channels];
+  return {p[0], p[1], p[2]};
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Board, nails, coin and view fixed through the preference store of a fresh data folder: the green
+// plastic board, brass nails, the grey quarter, the top-down view (the board fills the middle of
+// the picture whatever the coin does).
+void WritePrefs(const std::string& dir) {
+  std::string sql =
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+      "INSERT INTO prefs VALUES('BoardIndex',0,1),('PinType',0,1),('SelectedCoin',0,0),('CameraIndex',0,3);";
+  std::string cmd = "sqlite3 " + Quote(dir + "/prefs.sqlite") + " \"" + sql + "\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "sqlite3 is not installed";
+  testing_support::TempDir dir;
+  WritePrefs(dir.path());
+  const std::string png = dir.path() + "/shot.png";
+  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+                          " --autoplay --windowed 1280x720 --screenshot " + Quote(png) +
+                          " --screenshot-after 3 --data-dir " + Quote(dir.path()) + " >" + Quote(dir.path() + "/out.txt") +
+                          " 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_EQ(rc, 0) << "the game failed: " << cmd;
+  engine::png::Image im = engine::png::Read(png);
+  ASSERT_EQ(im.width, 1280);
+  ASSERT_EQ(im.height, 720);
+
+  // A real picture: thousands of colours, not a cleared screen.
+  std::set<int> colours;
+  for (int y = 0; y < im.height; y += 2)
+    for (int x = 0; x < im.width; x += 2) {
+      Rgb c = At(im, x, y);
+      colours.insert(c.r << 16 | c.g << 8 | c.b);
+    }
+  EXPECT_GT(colours.size(), 2000u);
+
+  // The board: green plastic in the middle of the picture, the dark table cloth beside it.
+  int green = 0, samples = 0;
+  for (int y = 200; y <= 520; y += 16)
+    for (int x = 500; x <= 780; x += 16) {
+      Rgb c = At(im, x, y);
+      ++samples;
+      if (c.g > c.r + 25 && c.g > c.b + 10) ++green;
+    }
+  EXPECT_GT(green, samples * 3 / 4) << "the board is not in the middle of the picture";
+  Rgb table = At(im, 120, 400);
+  EXPECT_LT(table.Max(), 140) << "the table beside the board should be dark";
+  EXPECT_FALSE(table.g > table.r + 25 && table.g > table.b + 10);
+
+  // The score bar across the top: over most of the width the band differs from the table.
+  int bar = 0, barSamples = 0;
+  for (int x = 240; x <= 1040; x += 20) {
+    Rgb c = At(im, x, 52);
+    ++barSamples;
+    if (std::abs(c.r - table.r) + std::abs(c.g - table.g) + std::abs(c.b - table.b) > 60) ++bar;
+  }
+  EXPECT_GT(bar, barSamples * 3 / 4) << "no score bar across the top of the picture";
+  Rgb first = At(im, 400, 70);
+  EXPECT_GT(first.b, first.r + 40) << "player one's half of the bar wears player one's blue";
+
+  // The coin: a grey metal disc on the green board (a solid 5 × 5 patch of grey; the brass nails are
+  // yellow and the painted lines too thin for such a patch).
+  int coinPatches = 0;
+  for (int y = 100; y < 620; ++y)
+    for (int x = 475; x < 805; ++x) {
+      bool grey = true;
+      for (int dy = 0; dy < 5 && grey; ++dy)
+        for (int dx = 0; dx < 5 && grey; ++dx) {
+          Rgb c = At(im, x + dx, y + dy);
+          if (c.Max() - c.Min() > 30 || c.Max() < 80 || c.Max() > 250) grey = false;
+        }
+      if (grey) ++coinPatches;
+    }
+  EXPECT_GT(coinPatches, 3) << "no coin on the board";
+  EXPECT_LT(coinPatches, 1500) << "grey patches all over the board, not one coin";
+  std::printf("colours %zu, green %d/%d, bar %d, coin patches %d\n", colours.size(), green, samples, bar, coinPatches);
+  if (std::getenv("MORVANTIS_KEEP_SHOT")) std::system(("cp " + Quote(png) + " " + Quote(std::getenv("MORVANTIS_KEEP_SHOT"))).c_str());
+}
+
+}  // namespace
