@@ -65,8 +65,71 @@ std::shared_ptr<Material> CoinMaterial(const SurfaceMaterial& look) {
   return m;
 }
 
+// The painted lines of the pitch, baked into the board's own texture (the board surface is drawn
+// once, with no transparent layer over it). The texture spans the whole top face of the board;
+// the lines cover the playing area between the walls.
+void BakePitchLines(Texture& board) {
+  auto cat = Catalogue::Current();
+  float faceW = 9.8f, faceL = 14.8f, width = 9.0f, length = 14.0f;
+  if (cat) {
+    for (const auto& p : cat->layout.parts) {
+      if (p.name == "Surface") faceW = p.size.x, faceL = p.size.z;
+      if (p.name == "WallLeft") width = 2 * (std::abs(p.center.x) - p.size.x * 0.5f);
+      if (p.name == "EndFarLeft") length = 2 * (std::abs(p.center.z) - p.size.z * 0.5f);
+    }
+  }
+  auto lines = Texture::PitchLines(512, static_cast<int>(512 * length / width), 0.006f);
+  const int W = board.width(), H = board.height();
+  for (int y = 0; y < H; ++y) {
+    float ly = ((y + 0.5f) / H * faceL - (faceL - length) * 0.5f) / length;
+    if (ly < 0 || ly > 1) continue;
+    for (int x = 0; x < W; ++x) {
+      float lx = ((x + 0.5f) / W * faceW - (faceW - width) * 0.5f) / width;
+      if (lx < 0 || lx > 1) continue;
+      float a = lines->Sample({lx, ly}).a * 0.85f;
+      if (a <= 0.003f) continue;
+      Color c = board.GetPixel(x, y);
+      board.SetPixel(x, y, Color(c.r + (0.96f - c.r) * a, c.g + (0.95f - c.g) * a, c.b + (0.92f - c.b) * a, c.a));
+    }
+  }
+  board.MarkChanged();
+}
+
+// The board surface: one texture over the whole face, with the pitch lines on it.
+std::shared_ptr<Material> FieldMaterial(const SurfaceMaterial& look) {
+  const uint32_t seed = Hash(look.name) % 1000 + 1;
+  const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
+  const int size = 1024;
+  std::shared_ptr<Texture> tex;
+  float g = gloss;
+  if (look.texture == "woodgrain") {
+    tex = Texture::Wood(size, Scale(look.color, 1.12f), Scale(look.color, 0.68f), 7, seed);
+    g = gloss * 0.7f;
+  } else if (look.texture == "laminate") {
+    tex = Texture::Wood(size, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+    g = 0.5f;
+  } else if (look.texture == "paint") {
+    tex = Texture::Painted(size, look.color, 0.07f, seed);
+  } else if (look.texture == "plastic") {
+    tex = Texture::Plastic(size, look.color, seed);
+    // Lit from close above: a mirror-like coat would show the lamp as a glare.
+    g = std::min(gloss, 0.4f);
+  } else {
+    tex = Texture::Painted(size, look.color, 0.1f, seed);
+  }
+  BakePitchLines(*tex);
+  auto m = Material::Lit(Color(1, 1, 1, 1), tex, 0, g);
+  m->SetTextureScale("_MainTex", {1.0f / 9.8f, 1.0f / 14.8f});
+  if (auto cat = Catalogue::Current())
+    for (const auto& p : cat->layout.parts)
+      if (p.name == "Surface") m->SetTextureScale("_MainTex", {1.0f / p.size.x, 1.0f / p.size.z});
+  m->name = look.name;
+  return m;
+}
+
 std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
   if (role == SurfaceRole::Coin) return CoinMaterial(look);
+  if (role == SurfaceRole::Field) return FieldMaterial(look);
   const uint32_t seed = Hash(look.name) % 1000 + 1;
   const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
   std::shared_ptr<Material> m;
@@ -144,7 +207,7 @@ SurfaceRole RoleOf(const SurfaceRenderer& s) {
   if (name == "Shaft") return SurfaceRole::NailShaft;
   if (name.rfind("Net", 0) == 0) return SurfaceRole::Net;
   if (name.rfind("Post", 0) == 0) return SurfaceRole::Post;
-  if (go.layer == engine::LayerMask::NameToLayer("Field")) return SurfaceRole::Field;
+  if (name == "Surface") return SurfaceRole::Field;
   return SurfaceRole::Rail;
 }
 
@@ -230,7 +293,8 @@ int AttachSurfaceViews(engine::Scene& scene) {
       else if (s->mesh.size.x < s->mesh.size.z) holder->transform().SetLocalEulerAngles({0, 90, 0});
     }
     view->renderer = holder->AddComponent<engine::MeshRenderer>();
-    if (view->role == SurfaceRole::NailShaft || view->role == SurfaceRole::NailHead) view->renderer->receiveShadows = true;
+    // The board surface only receives shadows: nothing lies below it.
+    if (view->role == SurfaceRole::Field) view->renderer->castShadows = false;
     view->Sync();
     ++added;
   }
@@ -280,32 +344,27 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   engine::RenderSettings::reflectionHorizon = Color(0.62f, 0.56f, 0.5f, 1);
   engine::RenderSettings::reflectionGround = Color(0.5f, 0.38f, 0.26f, 1);
 
-  // The table the board lies on: dark cloth, wider than any view shows.
+  // The table the board lies on: dark cloth in the pool of the lamp's light, darker towards the
+  // edges (drawn unlit: its light is in its texture).
   float bottom = 0;
   for (const auto& p : layout.parts)
     if (p.role == "field") bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
-  auto cloth = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, Color(0.13f, 0.17f, 0.16f, 1), 0.14f, 11), 0, 0.08f);
-  cloth->SetTextureScale("_MainTex", {1.0f / 6, 1.0f / 6});
+  auto clothTex = std::make_shared<Texture>(256, 256);
+  clothTex->wrap = engine::TextureWrap::Clamp;
+  clothTex->Fill([](float u, float v) {
+    float d = glm::length(Vector2(u - 0.5f, (v - 0.5f) * 0.85f)) * 2;
+    float pool = 1.0f - std::clamp((d - 0.25f) / 0.75f, 0.0f, 1.0f);
+    pool = pool * pool * (3 - 2 * pool);
+    float weave = 0.9f + 0.1f * engine::noise::Fbm(u * 90, v * 90, 3, 5);
+    float light = (0.12f + 0.88f * pool) * weave;
+    return Color(0.30f * light, 0.34f * light, 0.31f * light, 1);
+  });
+  auto cloth = Material::Unlit(Color(1, 1, 1, 1), clothTex);
   cloth->name = "Table cloth";
-  auto* table = Visual(scene, "Table", Mesh::Plane(80, 80, 1, {80, 80}), cloth, {0, bottom - 0.01f, 0});
-  table->GetComponent<engine::MeshRenderer>()->castShadows = false;
-
-  // Pitch lines painted over the playing area (between the inner faces of the walls).
-  const Vector3 tl = layout.topLeft, br = layout.bottomRight;
-  float width = 9.0f, length = 14.0f;
-  if (const BoardPart* left = FindPart(layout, "WallLeft")) width = 2 * (std::abs(left->center.x) - left->size.x * 0.5f);
-  if (const BoardPart* end = FindPart(layout, "EndFarLeft")) length = 2 * (std::abs(end->center.z) - end->size.z * 0.5f);
-  (void)tl;
-  (void)br;
-  int texW = 512, texH = static_cast<int>(512 * length / width);
-  auto lines = Material::Unlit(Color(1, 1, 1, 0.82f), Texture::PitchLines(texW, texH, 0.006f));
-  lines->shader = engine::ShaderKind::Standard;
-  lines->blend = engine::BlendMode::Transparent;
-  lines->SetFloat("_Glossiness", 0.35f);
-  lines->castShadows = false;
-  lines->name = "Pitch lines";
-  Visual(scene, "PitchLines", Mesh::Plane(width, length), lines, {0, 0.004f, 0})
-      ->GetComponent<engine::MeshRenderer>()->castShadows = false;
+  auto* table = Visual(scene, "Table", Mesh::Plane(44, 44, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
+  auto* tr = table->GetComponent<engine::MeshRenderer>();
+  tr->castShadows = false;
+  tr->receiveShadows = false;
 
   // Each goal: a crossbar over its posts (wearing the posts' look) and a net roof.
   for (int side = 0; side < 2; ++side) {
