@@ -54,7 +54,7 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   camera->nearClipPlane = 0.1f;
   camera->farClipPlane = 120;
   camera->clearFlags = engine::CameraClearFlags::SolidColor;
-  camera->backgroundColor = engine::Color(0.033f, 0.037f, 0.034f, 1);
+  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
   matchScene->camera->cam = camera;
   DressScene(scene, *catalogue);
 

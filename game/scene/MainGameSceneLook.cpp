@@ -251,8 +251,10 @@ std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const S
       return Mesh::NetGrid(s.z, s.y, std::max(2, static_cast<int>(s.z / 0.12f)), std::max(2, static_cast<int>(s.y / 0.12f)), 0.012f);
     }
     case SurfaceRole::Field: return Mesh::Box(s);
-    case SurfaceRole::Rail:
     case SurfaceRole::Post:
+      // A round post standing in its block.
+      return Mesh::Cylinder(std::min(s.x, s.z) * 0.5f, s.y, 24, true);
+    case SurfaceRole::Rail:
     case SurfaceRole::Part:
       if (shape.kind == "cylinder") return Mesh::Cylinder(s.x * 0.5f, s.y, shape.segments, true);
       return Mesh::RoundedBox(s, std::min({0.06f, s.x * 0.3f, s.z * 0.3f}), 4);
@@ -349,19 +351,20 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   float bottom = 0;
   for (const auto& p : layout.parts)
     if (p.role == "field") bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
-  auto clothTex = std::make_shared<Texture>(256, 256);
+  auto clothTex = std::make_shared<Texture>(512, 512);
   clothTex->wrap = engine::TextureWrap::Clamp;
   clothTex->Fill([](float u, float v) {
-    float d = glm::length(Vector2(u - 0.5f, (v - 0.5f) * 0.85f)) * 2;
-    float pool = 1.0f - std::clamp((d - 0.25f) / 0.75f, 0.0f, 1.0f);
+    // Distance from the board's middle in table units (the plane is 100 units across).
+    float d = glm::length(Vector2(u - 0.5f, (v - 0.5f) * 0.85f)) * 100;
+    float pool = 1.0f - std::clamp((d - 5.5f) / 18.0f, 0.0f, 1.0f);
     pool = pool * pool * (3 - 2 * pool);
-    float weave = 0.9f + 0.1f * engine::noise::Fbm(u * 90, v * 90, 3, 5);
+    float weave = 0.93f + 0.07f * engine::noise::Fbm(u * 200, v * 200, 2, 5);
     float light = (0.12f + 0.88f * pool) * weave;
     return Color(0.30f * light, 0.34f * light, 0.31f * light, 1);
   });
   auto cloth = Material::Unlit(Color(1, 1, 1, 1), clothTex);
   cloth->name = "Table cloth";
-  auto* table = Visual(scene, "Table", Mesh::Plane(44, 44, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
+  auto* table = Visual(scene, "Table", Mesh::Plane(100, 100, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
   auto* tr = table->GetComponent<engine::MeshRenderer>();
   tr->castShadows = false;
   tr->receiveShadows = false;
@@ -377,15 +380,16 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
     float z = left->center.z;
     engine::GameObject* postObject = scene.Find(left->name);
     SurfaceRenderer* post = postObject ? postObject->GetComponent<SurfaceRenderer>() : nullptr;
-    float bar = std::min(left->size.x, 0.16f);
+    float bar = std::min(left->size.x, left->size.z) * 0.5f;
     auto* crossbar = scene.CreateObject("Crossbar" + std::to_string(side));
-    crossbar->transform().SetPosition({0, top - bar * 0.5f, z});
+    crossbar->transform().SetPosition({0, top - bar, z});
+    crossbar->transform().SetEulerAngles({0, 0, 90});
     auto* view = crossbar->AddComponent<SurfaceView>();
     view->surface = post;
     view->role = SurfaceRole::Post;
     view->fixedMesh = true;
     view->renderer = crossbar->AddComponent<engine::MeshRenderer>();
-    view->renderer->mesh = Mesh::RoundedBox({span, bar, left->size.z}, 0.04f, 4);
+    view->renderer->mesh = Mesh::Cylinder(bar, span, 24, true);
     view->Sync();
     if (back) {
       float depth = std::abs(back->center.z - z);
