@@ -106,6 +106,17 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
 
 // -------------------------------------------------------------------------------------------------
 
+namespace {
+// Closes a refused call without resetting it: what the caller already sent is read away first, so
+// the refusal frame reaches it before the end of the stream.
+void CloseGently(SocketStream& s) {
+  ::shutdown(s.fd(), SHUT_WR);
+  std::uint8_t buf[1024];
+  for (int i = 0; i < 64 && WaitFor(s.fd(), POLLIN, {}, 20) == WaitResult::Ready; ++i)
+    if (::recv(s.fd(), buf, sizeof buf, MSG_DONTWAIT) <= 0) break;
+}
+}  // namespace
+
 void EthernetClient::State::StartServer() {
   Log::Info("Starting TCP Server on " + std::to_string(port));
   try {
@@ -182,6 +193,10 @@ void EthernetClient::State::AcceptClient(Fd conn) {
         if (keepOwn) {
           Log::Info("Crossed call from " + remote.AddressText() + ": keeping our own call");
           acceptWaitingFrom = 0;
+          SocketStream s(std::move(conn), &wake);
+          SetSendTimeout(s.fd(), 100);
+          serializer.Serialize(s, *EthernetMessage::EthReject);
+          CloseGently(s);
           return;
         }
         if (!pendingAborted) {
@@ -202,6 +217,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
       SetSendTimeout(s->fd(), 100);
       serializer.Serialize(*s, *EthernetMessage::EthReject);
       s->Flush();
+      CloseGently(*s);
       return;
     }
     if (HandShake(*s)) SetConnected(s, true);
@@ -475,6 +491,8 @@ void EthernetClient::State::Close() {
       readToken.reset();
       writeToken.reset();
     }
+    wake.Close();
+    listenerStop.Close();
     {
       std::lock_guard<std::mutex> g(completeMutex);
       complete = true;

@@ -148,8 +148,10 @@ void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
   if (ended) {
     std::lock_guard<std::mutex> guard(socketMutex);
     socket.Reset();
+    wake.Close();
   }
 }
+
 
 void EthernetDiscovery::Close() {
   State& s = *state_;
@@ -159,6 +161,7 @@ void EthernetDiscovery::Close() {
   s.workers.JoinAll();
   std::lock_guard<std::mutex> guard(s.socketMutex);
   s.socket.Reset();
+  s.wake.Close();
 }
 
 }  // namespace com::quennerbolt::morvantis::net

@@ -39,17 +39,27 @@ WakeEvent::WakeEvent() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!fd_.valid()) ThrowErrno("eventfd: ");
 }
 
+void WakeEvent::Close() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  closed_ = true;
+  fd_.Reset();
+}
+
 void WakeEvent::Signal() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (closed_) return;
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(fd_.get(), &one, sizeof one);
 }
 
 bool WakeEvent::Signalled() const {
+  if (closed_) return true;
   pollfd p{fd_.get(), POLLIN, 0};
   return ::poll(&p, 1, 0) > 0;
 }
 
 bool WakeEvent::WaitSignalled(int milliseconds) const {
+  if (closed_) return true;
   pollfd p{fd_.get(), POLLIN, 0};
   for (;;) {
     int r = ::poll(&p, 1, milliseconds);
@@ -62,8 +72,10 @@ WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*>
   pollfd fds[4];
   nfds_t n = 0;
   fds[n++] = {fd, events, 0};
-  for (const WakeEvent* w : wake)
+  for (const WakeEvent* w : wake) {
+    if (w && w->Signalled()) return WaitResult::Woken;
     if (w && n < 4) fds[n++] = {w->fd(), POLLIN, 0};
+  }
   for (;;) {
     int r = ::poll(fds, n, timeoutMs);
     if (r < 0) {

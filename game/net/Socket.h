@@ -1,6 +1,7 @@
 #pragma once
 // Thin POSIX socket helpers for the local-network code: IPv4 endpoints, owned descriptors, a wake
 // event that ends every wait of an object at once, and the byte stream of a connected TCP socket.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -73,12 +74,16 @@ class WakeEvent {
   WakeEvent();
   void Signal();
   bool Signalled() const;
+  // Releases the descriptor once nothing waits on it any more; the event then stays signalled.
+  void Close();
   // Waits at most `milliseconds` for the signal; true when it came.
   bool WaitSignalled(int milliseconds) const;
   int fd() const { return fd_.get(); }
 
  private:
   Fd fd_;
+  std::atomic<bool> closed_{false};
+  std::mutex mutex_;  // Signal and Close
 };
 
 enum class WaitResult { Ready, Woken, TimedOut };
