@@ -1,6 +1,7 @@
 #pragma once
 // Small thread tools of the local-network objects: a callback list whose subscriptions may change
 // on any thread, a bounded counting semaphore, and the set of worker threads an object owns.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -59,6 +60,42 @@ class CallbackList {
   int nextId_ = 1;
 };
 
+// A plain (not re-entrant) lock that can be waited for with a time-out. Built on a condition
+// variable so thread checkers see every hand-over.
+class TimedLock {
+ public:
+  void lock() {
+    std::unique_lock<std::mutex> l(mutex_);
+    cv_.wait(l, [&] { return !held_; });
+    held_ = true;
+  }
+  bool try_lock() {
+    std::lock_guard<std::mutex> l(mutex_);
+    if (held_) return false;
+    held_ = true;
+    return true;
+  }
+  template <typename Rep, typename Period>
+  bool try_lock_for(const std::chrono::duration<Rep, Period>& timeout) {
+    std::unique_lock<std::mutex> l(mutex_);
+    if (!cv_.wait_for(l, timeout, [&] { return !held_; })) return false;
+    held_ = true;
+    return true;
+  }
+  void unlock() {
+    {
+      std::lock_guard<std::mutex> l(mutex_);
+      held_ = false;
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+};
+
 class SemaphoreFull : public std::runtime_error {
  public:
   SemaphoreFull() : std::runtime_error("Adding the specified count to the semaphore would cause it to exceed its maximum count") {}
@@ -102,8 +139,8 @@ class Semaphore {
 };
 
 // The worker threads of one object. Threads are started only until Stop; joining never joins the
-// calling thread itself, so an object's own worker may close it. A worker whose handle is detached
-// (the object destroyed on that very thread) keeps what it captured alive until it ends.
+// calling thread itself, so an object's own worker may close it. When the last owner of the object
+// is one of its workers, that worker's handle is given up as the object goes (it is ending).
 class Workers {
  public:
   Workers() = default;

@@ -30,7 +30,7 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   Connected OnConnected;
   Connected OnDisconnect;
 
-  std::timed_mutex lockConnection;   // one connection attempt or one accepted call at a time
+  TimedLock lockConnection;         // one connection attempt or one accepted call at a time
   std::recursive_mutex closeLock;    // one Close at a time
   std::atomic<bool> isServer{false};
   std::atomic<bool> isConnected{false};
@@ -179,7 +179,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
   try {
     IPEndPoint remote = RemoteEndPoint(conn.get());
     IPEndPoint local = LocalEndPoint(conn.get());
-    std::unique_lock<std::timed_mutex> lock(lockConnection, std::defer_lock);
+    std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
     while (!lock.try_lock_for(10ms)) {
       if (ended) return;
       // Our own outgoing call holds the lock. When it goes to the very copy that is calling us,
@@ -228,7 +228,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
 }
 
 void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
-  std::unique_lock<std::timed_mutex> lock(lockConnection, std::defer_lock);
+  std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
   while (!lock.try_lock_for(10ms))
     if (ended) return;
   if (isConnected || ended) return;
@@ -499,8 +499,12 @@ void EthernetClient::State::Close() {
     }
     completeCv.notify_all();
   } else if (!workers.IsWorkerThread() && closerThread.load() != std::this_thread::get_id()) {
-    std::unique_lock<std::mutex> lock(completeMutex);
-    completeCv.wait(lock, [&] { return complete; });
+    // Closed by one of the workers: wait for it to finish, then for that worker itself.
+    {
+      std::unique_lock<std::mutex> lock(completeMutex);
+      completeCv.wait(lock, [&] { return complete; });
+    }
+    workers.JoinAll();
   }
 }
 
@@ -509,10 +513,11 @@ void EthernetClient::State::Close() {
 EthernetClient::EthernetClient(int port)
     : state_(std::make_shared<State>(port)), OnConnected(state_->OnConnected), OnDisconnect(state_->OnDisconnect), port(port) {}
 
+// On one of its own workers the state lives on (each worker holds it) until the last of them ends;
+// the closer joins the others, and the last one out is released with the state.
 EthernetClient::~EthernetClient() {
   state_->Close();
-  if (state_->workers.IsWorkerThread()) state_->workers.DetachAll();
-  else state_->workers.JoinAll();
+  if (!state_->workers.IsWorkerThread()) state_->workers.JoinAll();
 }
 
 bool EthernetClient::IsServer() const { return state_->isServer; }

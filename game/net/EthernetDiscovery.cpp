@@ -48,11 +48,8 @@ EthernetDiscovery::EthernetDiscovery(int port, std::optional<std::string> host)
       port(port),
       hostMessage(state_->hostMessage) {}
 
-EthernetDiscovery::~EthernetDiscovery() {
-  Close();
-  if (state_->workers.IsWorkerThread()) state_->workers.DetachAll();
-  else state_->workers.JoinAll();
-}
+// On the listener thread itself the state lives on until the listener ends.
+EthernetDiscovery::~EthernetDiscovery() { Close(); }
 
 void EthernetDiscovery::Discover() {
   State& s = *state_;

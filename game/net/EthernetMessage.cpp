@@ -48,15 +48,15 @@ std::string Object::ToString() const {
       value_);
 }
 
-const std::string EthernetMessage::morvantisPreffix = "morvantis://app/compat/1.6/";
-const std::string EthernetMessage::kNamespace = "com.quennerbolt.morvantis.net";
-
-const std::shared_ptr<const net::EthRequest> EthernetMessage::EthRequest = std::make_shared<net::EthRequest>();
-const std::shared_ptr<const net::EthAccept> EthernetMessage::EthAccept = std::make_shared<net::EthAccept>();
-const std::shared_ptr<const net::EthReject> EthernetMessage::EthReject = std::make_shared<net::EthReject>();
+const std::shared_ptr<const net::EthRequest>& EthernetMessage::EthRequest =
+    *new std::shared_ptr<const net::EthRequest>(std::make_shared<net::EthRequest>());
+const std::shared_ptr<const net::EthAccept>& EthernetMessage::EthAccept =
+    *new std::shared_ptr<const net::EthAccept>(std::make_shared<net::EthAccept>());
+const std::shared_ptr<const net::EthReject>& EthernetMessage::EthReject =
+    *new std::shared_ptr<const net::EthReject>(std::make_shared<net::EthReject>());
 
 EthernetMessage::EthernetMessage(std::string_view suffix, std::optional<ObjectArray> params)
-    : messageId(morvantisPreffix + std::string(suffix)), parameters(std::move(params)) {}
+    : messageId(std::string(morvantisPreffix) + std::string(suffix)), parameters(std::move(params)) {}
 
 const Object& EthernetMessage::Element() const {
   if (!parameters || parameters->empty())

@@ -24,13 +24,14 @@ class MissingParameter : public std::runtime_error {
 
 class EthernetMessage {
  public:
-  static const std::string morvantisPreffix;  // "morvantis://app/compat/1.6/"
-  static const std::string kNamespace;        // "com.quennerbolt.morvantis.net"
+  static constexpr std::string_view morvantisPreffix = "morvantis://app/compat/1.6/";
+  static constexpr std::string_view kNamespace = "com.quennerbolt.morvantis.net";
 
-  // Shared instances, made once and reused for every send.
-  static const std::shared_ptr<const net::EthRequest> EthRequest;
-  static const std::shared_ptr<const net::EthAccept> EthAccept;
-  static const std::shared_ptr<const net::EthReject> EthReject;
+  // Shared instances, made once and reused for every send (never destroyed, so worker threads
+  // may still use them while the program ends).
+  static const std::shared_ptr<const net::EthRequest>& EthRequest;
+  static const std::shared_ptr<const net::EthAccept>& EthAccept;
+  static const std::shared_ptr<const net::EthReject>& EthReject;
 
   // Declared as "any object" on the wire; always a text here.
   std::string messageId;
@@ -39,7 +40,7 @@ class EthernetMessage {
 
   virtual ~EthernetMessage() = default;
   virtual std::string_view ClassName() const = 0;
-  std::string FullName() const { return kNamespace + "." + std::string(ClassName()); }
+  std::string FullName() const { return std::string(kNamespace) + "." + std::string(ClassName()); }
 
   bool operator==(const EthernetMessage& other) const { return messageId == other.messageId; }
   std::size_t Hash() const { return std::hash<std::string>{}(messageId); }

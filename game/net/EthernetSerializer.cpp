@@ -7,14 +7,15 @@
 
 namespace com::quennerbolt::morvantis::net {
 
-const Bytes EthernetSerializer::signature = {0x04, 0x05, 0xFF, 0x32, 0x55};
+const Bytes& EthernetSerializer::signature = *new Bytes{0x04, 0x05, 0xFF, 0x32, 0x55};
 
 namespace {
-// The signature stream never changes: written once.
+// The signature stream never changes: written once, and never destroyed (worker threads may
+// still frame while the program ends).
 const std::vector<std::uint8_t>& SignatureStream() {
-  static const std::vector<std::uint8_t> bytes = [] {
-    std::vector<std::uint8_t> out;
-    nrbf::Write(out, Object(EthernetSerializer::signature));
+  static const std::vector<std::uint8_t>& bytes = *[] {
+    auto* out = new std::vector<std::uint8_t>();
+    nrbf::Write(*out, Object(Bytes{0x04, 0x05, 0xFF, 0x32, 0x55}));
     return out;
   }();
   return bytes;

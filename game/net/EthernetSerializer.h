@@ -14,7 +14,7 @@ namespace com::quennerbolt::morvantis::net {
 class EthernetSerializer {
  public:
   // The 5-byte signature framing every message: 04 05 FF 32 55.
-  static const Bytes signature;
+  static const Bytes& signature;
 
   EthernetSerializer() : buffer_(256) {}
 

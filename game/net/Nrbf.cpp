@@ -9,7 +9,6 @@
 
 namespace com::quennerbolt::morvantis::net::nrbf {
 
-const std::string kLibraryName = "Morvantis, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 namespace {
 

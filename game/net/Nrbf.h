@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/net/ByteStream.h"
@@ -19,7 +20,7 @@
 namespace com::quennerbolt::morvantis::net::nrbf {
 
 // The code library every class record names: one fixed text, the same in every copy of the game.
-extern const std::string kLibraryName;
+inline constexpr std::string_view kLibraryName = "Morvantis, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // The reader's written limits. A stream beyond any of them is malformed.
 struct Limits {

@@ -194,7 +194,7 @@ TEST(EthernetClient, ItemsArriveInOrderBothWays) {
   const int n = 300;
   auto item = [](int i) -> Object {
     switch (i % 3) {
-      case 0: return Object(MakePlayer(i % 2 == 0, i, "p" + std::to_string(i), i % 7, -1));
+      case 0: return Object(MakePlayer(i % 2 == 0, i, std::to_string(i).insert(0, "p"), i % 7, -1));
       case 1: return Object(static_cast<Messages>(i % 3 == 1 ? (i / 3) % 3 : 0));
       default: return Object("item " + std::to_string(i));
     }
@@ -322,7 +322,7 @@ TEST(EthernetClient, PortInUseStopsOnlyListening) {
   engine::LogCapture log;
   Peer a;
   EthernetClient second(a.client->ListeningPort());
-  int connected = 0;
+  std::atomic<int> connected{0};
   second.OnConnected += [&] { ++connected; };
   second.StartServer();
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Exception creating listener: Address already in use"), 1u);
@@ -337,6 +337,7 @@ TEST(EthernetClient, SendRefusesTheThousandAndFirstPendingItem) {
 }
 
 TEST(EthernetClient, NothingOutlivesCloseOrDestructionInAnyState) {
+  std::thread([] {}).join();  // sanitizer runtimes start a helper thread with the first thread
   const int fds = OpenFds(), threads = Threads();
   enum State { Idle, Listening, Calling, Connected, ClosedByPeer };
   for (State state : {Idle, Listening, Calling, Connected, ClosedByPeer}) {
