@@ -303,6 +303,42 @@ TEST(EthernetClient, CallsCrossingEachOtherEndWithOneConnection) {
   }
 }
 
+TEST(EthernetClient, CrossedCallIsSettledByTheLowerAddressAndPort) {
+  // The other copy (played by hand on 127.0.0.2) calls while a's own call to it waits for an
+  // answer. Reached at 127.0.0.1, a is the lower end and keeps its own call; reached at 127.0.0.3,
+  // a is the higher end, gives up its call and takes the incoming one.
+  for (bool aIsLower : {true, false}) {
+    SCOPED_TRACE(aIsLower ? "a lower" : "a higher");
+    engine::LogCapture log;
+    Peer a;
+    RawPeer out, in;
+    IPEndPoint other = out.Listen("127.0.0.2");
+    a.client->Connect(other);
+    ASSERT_TRUE(out.Accept());
+    auto accept = FrameOf(*net::EthernetMessage::EthAccept);
+    ASSERT_EQ(out.Read(accept.size()), accept);  // a's call now waits for the answer
+    IPEndPoint aAt{IPEndPoint::ParseAddress(aIsLower ? "127.0.0.1" : "127.0.0.3"), a.Endpoint().port};
+    ASSERT_TRUE(in.Connect(aAt, "127.0.0.2"));
+    in.Send(*net::EthernetMessage::EthAccept);
+    if (aIsLower) {
+      auto reject = FrameOf(*net::EthernetMessage::EthReject);
+      EXPECT_EQ(in.Read(reject.size()), reject);
+      EXPECT_TRUE(in.ClosedByPeer());
+      out.Send(*net::EthernetMessage::EthAccept);
+      ASSERT_TRUE(WaitUntil([&] { return a.connected == 1; }));
+      EXPECT_FALSE(a.client->IsServer());
+      EXPECT_EQ(log.Count("Crossed call from 127.0.0.2: keeping our own call"), 1u);
+    } else {
+      EXPECT_TRUE(out.ClosedByPeer());
+      EXPECT_EQ(in.Read(accept.size()), accept);
+      ASSERT_TRUE(WaitUntil([&] { return a.connected == 1; }));
+      EXPECT_TRUE(a.client->IsServer());
+      EXPECT_EQ(log.Count("Crossed call from 127.0.0.2: taking it"), 1u);
+    }
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
+  }
+}
+
 TEST(EthernetClient, CloseTwiceOnlyLogsTheSecondTime) {
   engine::LogCapture log;
   Peer a, b;
