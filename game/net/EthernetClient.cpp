@@ -169,7 +169,9 @@ void EthernetClient::State::AcceptLoop() {
     }
   } catch (const std::exception& e) {
     StopListener();
-    if (!ended) Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
+    // A listener stopped by Close or by the connection being made fails quietly.
+    if (!ended && !listenerStop.Signalled())
+      Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
     return;
   }
   AcceptClient(std::move(conn));
@@ -317,7 +319,13 @@ void EthernetClient::State::SetConnected(const std::shared_ptr<SocketStream>& s,
     IPEndPoint remote = s->Remote();
     Log::Info(std::string("Connecting to ") + (server ? "server" : "client") + " on " + remote.AddressText() + ":" +
               std::to_string(remote.port));
+    // Stop listening now: the socket stops taking calls at once (later callers are refused) and
+    // the accept thread, woken, closes it.
     listenerStop.Signal();
+    {
+      std::lock_guard<std::mutex> g(listenerMutex);
+      if (listener.valid()) ::shutdown(listener.get(), SHUT_RDWR);
+    }
     isServer = server;
     isConnected = true;
     SetSendTimeout(s->fd(), 10);
