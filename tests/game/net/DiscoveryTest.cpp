@@ -205,4 +205,34 @@ TEST_F(DiscoveryTest, SecondCopyOnOneAddressCannotBindThePort) {
   EXPECT_EQ(log_.CountPrefix("Exception: Address already in use"), 1u);
 }
 
+// The people's tool, two copies in the two namespaces: they find each other, connect, exchange
+// their players and say farewell.
+TEST_F(DiscoveryTest, LanToolPairsTwoCopiesAndExchangesPlayers) {
+  std::string bin = std::string(MORVANTIS_BIN_DIR) + "/morvantis-lan";
+  if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "morvantis-lan is not built";
+  auto start = [&](const std::string& ns, const std::string& args) {
+    return popen(("ip netns exec " + ns + " " + bin + " --port 45575 --timeout 8 " + args + " 2>/dev/null").c_str(), "r");
+  };
+  FILE* first = start(ns_.a(), "--name Ana --send-player --color 2 --secondary 5");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first copy listens before the second announces
+  FILE* second = start(ns_.b(), "--name Bea --send-player --close-after 0.5");
+  auto readAll = [](FILE* f) {
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, f)) out += buf;
+    pclose(f);
+    return out;
+  };
+  std::string a = readAll(first), b = readAll(second);
+  EXPECT_NE(a.find(R"({"event":"found","address":"10.213.7.2","port":45575})"), std::string::npos) << a;
+  EXPECT_NE(a.find(R"({"event":"connected","as":"client","remote":"10.213.7.2:45575"})"), std::string::npos) << a;
+  EXPECT_NE(a.find(R"("player":{"isCPU":false,"id":0,"name":"Bea","colorIndex":0,"secondaryColorIndex":1})"), std::string::npos) << a;
+  EXPECT_NE(b.find(R"({"event":"connected","as":"server","remote":"10.213.7.1:)"), std::string::npos) << b;
+  EXPECT_NE(b.find(R"("player":{"isCPU":false,"id":0,"name":"Ana","colorIndex":2,"secondaryColorIndex":5})"), std::string::npos) << b;
+  for (const std::string* out : {&a, &b}) {
+    EXPECT_NE(out->find(R"({"event":"found self"})"), std::string::npos) << *out;
+    EXPECT_NE(out->find(R"({"event":"disconnected"})"), std::string::npos) << *out;
+  }
+}
+
 }  // namespace
