@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "game/net/EthernetClient.h"
 #include "game/net/EthernetSerializer.h"
+#include "game/net/Nrbf.h"
 #include "tests/game/net/NetTestSupport.h"
 
 namespace {
@@ -91,6 +92,7 @@ class RawPeer {
     std::uint8_t b;
     return recv(conn_, &b, 1, 0) <= 0;
   }
+  int fd() const { return conn_; }
   void CloseConn() {
     close(conn_);
     conn_ = -1;
@@ -255,6 +257,67 @@ TEST(EthernetClient, PeerClosingWithoutFarewellLeavesTheConnectionUp) {
   EXPECT_TRUE(a.client->IsConnected());
   EXPECT_EQ(a.disconnected, 0);
   EXPECT_EQ(log.Count("Received: Ready"), 1u);
+}
+
+TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
+  auto frame = [](const net::EthernetMessage& m) { return FrameOf(m); };
+  auto sig = [] {
+    std::vector<std::uint8_t> out;
+    net::nrbf::Write(out, Object(net::EthernetSerializer::signature));
+    return out;
+  }();
+  auto stream = [](const Object& o) {
+    std::vector<std::uint8_t> out;
+    net::nrbf::Write(out, o);
+    return out;
+  };
+  net::EthData noParameter;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* line;     // expected log line (prefix)
+    bool loopEnds;
+  } cases[] = {
+      {"garbage", {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11},
+       "Error in read loop: Malformed stream", true},
+      {"another message kind", frame(*net::EthernetMessage::EthReject), "Received message: EthReject", false},
+      {"a data frame without its element", frame(noParameter), "Error in read loop: EthData carries no parameter", true},
+      {"a player in place of a message, then data",
+       [&] {
+         auto b = sig;
+         auto p = stream(Object(MakePlayer(false, 1, "x", 0, 0)));
+         b.insert(b.end(), p.begin(), p.end());
+         b.insert(b.end(), sig.begin(), sig.end());
+         auto d = frame(net::EthData(Object(Messages::Ready)));
+         b.insert(b.end(), d.begin(), d.end());
+         return b;
+       }(),
+       "Deserialized Player", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::LogCapture log;
+    Peer a;
+    RawPeer peer;
+    a.client->Connect(peer.Listen());
+    ASSERT_TRUE(peer.Accept());
+    auto accept = FrameOf(*net::EthernetMessage::EthAccept);
+    ASSERT_EQ(peer.Read(accept.size()), accept);
+    peer.Send(*net::EthernetMessage::EthAccept);
+    ASSERT_TRUE(WaitUntil([&] { return a.connected == 1; }));
+    ASSERT_EQ(send(peer.fd(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+    EXPECT_TRUE(WaitUntil([&] { return log.CountPrefix(c.line) == 1; }));
+    // The loop goes on unless the case ends it: a data frame after it still arrives.
+    peer.Send(net::EthData(Object("after")));
+    if (c.loopEnds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_FALSE(a.client->HasIncoming());
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return log.Count("Received: after") == 1; }));
+    }
+    EXPECT_TRUE(a.client->IsConnected());
+    EXPECT_EQ(a.disconnected, 0);
+  }
 }
 
 TEST(EthernetClient, SilentPeerDuringTheHandshakeHoldsNothing) {
