@@ -182,6 +182,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
     IPEndPoint remote = RemoteEndPoint(conn.get());
     IPEndPoint local = LocalEndPoint(conn.get());
     std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
+    bool crossedKeepOwn = false;
     while (!lock.try_lock_for(10ms)) {
       if (ended) return;
       // Our own outgoing call holds the lock. When it goes to the very copy that is calling us,
@@ -195,11 +196,8 @@ void EthernetClient::State::AcceptClient(Fd conn) {
         if (keepOwn) {
           Log::Info("Crossed call from " + remote.AddressText() + ": keeping our own call");
           acceptWaitingFrom = 0;
-          SocketStream s(std::move(conn), &wake);
-          SetSendTimeout(s.fd(), 100);
-          serializer.Serialize(s, *EthernetMessage::EthReject);
-          CloseGently(s);
-          return;
+          crossedKeepOwn = true;
+          break;
         }
         if (!pendingAborted) {
           Log::Info("Crossed call from " + remote.AddressText() + ": taking it");
@@ -207,6 +205,17 @@ void EthernetClient::State::AcceptClient(Fd conn) {
           ::shutdown(pendingFd, SHUT_RDWR);
         }
       }
+    }
+    if (crossedKeepOwn) {
+      // Refused the way an already connected end refuses; a caller that is gone meanwhile is fine.
+      try {
+        SocketStream s(std::move(conn), &wake);
+        SetSendTimeout(s.fd(), 100);
+        serializer.Serialize(s, *EthernetMessage::EthReject);
+        CloseGently(s);
+      } catch (const std::exception&) {
+      }
+      return;
     }
     {
       std::lock_guard<std::mutex> guard(pendingMutex);
