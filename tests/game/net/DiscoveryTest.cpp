@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -181,13 +182,24 @@ TEST_F(DiscoveryTest, OtherMessagesAreIgnoredAndListeningGoesOn) {
   EXPECT_EQ(log_.CountLevel(engine::LogLevel::Error), 0u);
 }
 
+int Entries(const char* dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().filename().string()[0] != '.';
+  return n;
+}
+
 TEST_F(DiscoveryTest, CloseWhileWaitingEndsQuietly) {
+  std::thread([] {}).join();  // sanitizer runtimes start a helper thread with the first thread
+  const int fds = Entries("/proc/self/fd"), threads = Entries("/proc/self/task");
   Copy copy;
   RunIn(ns_.a(), [&] { copy.discovery.Discover(); });
   ASSERT_TRUE(WaitUntil([&] { return log_.Count("Found self") == 1; }));
   copy.discovery.Close();
   EXPECT_EQ(log_.Count("Socket disposed"), 1u);
   EXPECT_EQ(copy.Fails(), 0u);
+  // Neither the listener nor a descriptor outlives Close.
+  EXPECT_EQ(Entries("/proc/self/fd"), fds);
+  EXPECT_EQ(Entries("/proc/self/task"), threads);
   size_t lines = log_.Entries().size();
   copy.discovery.Broadcast();  // after Close: nothing sent, nothing logged
   EXPECT_EQ(log_.Entries().size(), lines);
