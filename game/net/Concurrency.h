@@ -159,7 +159,6 @@ class Workers {
       work();
       std::lock_guard<std::mutex> g(mutex_);
       running_.erase(std::this_thread::get_id());
-      cv_.notify_all();
     });
     running_.insert(t.get_id());
     threads_.push_back(std::move(t));
@@ -202,7 +201,6 @@ class Workers {
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable cv_;
   std::vector<std::thread> threads_;
   std::set<std::thread::id> running_;
   bool stopped_ = false;

@@ -107,6 +107,7 @@ void EthernetDiscovery::Broadcast() {
 
 void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
   std::vector<std::uint8_t> datagram(65536);
+  bool failed = false;
   while (!ended) {
     Log::Info("Discovery listening");
     try {
@@ -130,18 +131,17 @@ void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
         Log::Info("Found self");
       }
     } catch (const SocketClosed&) {
-      Log::Info("Socket disposed");
       break;
     } catch (const std::exception& e) {
-      if (ended) {
-        Log::Info("Socket disposed");
-        break;
-      }
+      if (ended) break;
       LogException(e, "Listen");
       OnFail(0, "Failed to start");
+      failed = true;
       break;
     }
   }
+  // Closed while listening (waiting, or between two datagrams).
+  if (!failed) Log::Info("Socket disposed");
   if (ended) {
     std::lock_guard<std::mutex> guard(socketMutex);
     socket.Reset();
