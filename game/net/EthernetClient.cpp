@@ -288,9 +288,7 @@ void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     int on = 1;
     ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    int raw = fd.get();
     s = std::make_shared<SocketStream>(std::move(fd), &wake);
-    (void)raw;
     bool ok = HandShake(*s);
     bool crossed = pending.Clear();
     if (ok) SetConnected(s, false);
