@@ -43,6 +43,12 @@ class RectTransform : public Component, public Animatable {
 
   // Size in canvas units.
   Vector2 size() const;
+  // The rectangle in its own units relative to the pivot: x = -pivot.x × width, y = -pivot.y ×
+  // height, width, height.
+  ScreenRect rect() const;
+  // A screen point in this rectangle's own units (relative to the pivot, as rect()). False when the
+  // rectangle has no area on screen (zero scale).
+  bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
   // The rectangle in screen pixels.
   ScreenRect screenRect() const;
   bool ContainsScreenPoint(Vector2 screen) const { return screenRect().Contains(screen); }

@@ -94,6 +94,23 @@ TEST_F(Ui, ReferenceResolutionScalesTheWholeTree) {
   EXPECT_NEAR(canvas->size().y, 1440 / std::sqrt(2.0f), 1e-3f);
 }
 
+TEST_F(Ui, ScreenPointsInARectanglesOwnUnits) {
+  Canvas* canvas = MakeCanvas({640, 360});  // canvas scale 2 on the 1280×720 screen
+  auto* bar = Widget("slider", canvas, {0.5f, 0.5f}, {0, 0}, {200, 20});
+  auto* rt = bar->GetComponent<RectTransform>();
+  rt->pivot = {0.25f, 0.5f};
+  ScreenRect r = rt->rect();
+  ExpectRect(r, -50, -10, 200, 20);
+  Vector2 local;
+  ASSERT_TRUE(rt->ScreenPointToLocalPoint({640 + 100, 360 + 10}, local));
+  EXPECT_NEAR(local.x, 50, 1e-4f);
+  EXPECT_NEAR(local.y, 5, 1e-4f);
+  // The share of the width, as a slider reads it.
+  EXPECT_NEAR((local.x + rt->pivot.x * r.width) / r.width, 0.5f, 1e-5f);
+  bar->transform().SetLocalScale({0, 1, 1});
+  EXPECT_FALSE(rt->ScreenPointToLocalPoint({640, 360}, local));
+}
+
 TEST_F(Ui, LocalScaleScalesAroundThePivot) {
   Canvas* canvas = MakeCanvas();
   auto* w = Widget("w", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
