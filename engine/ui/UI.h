@@ -56,6 +56,9 @@ class RectTransform : public Component, public Animatable {
   Canvas* canvas() const;
   // Pixels per canvas unit here (canvas scale times the objects' scales).
   Vector2 pixelScale() const;
+  // Turn on the screen in degrees, counter-clockwise: the objects' rotations about z, summed.
+  // Images draw turned about their pivot (a spinner); layout and hit tests ignore it.
+  float screenRotation() const;
   // Fills the parent (anchors 0..1, no offsets).
   void Stretch();
   // Anchors and pivot at one point of the parent: (0,0) bottom-left ... (1,1) top-right.

@@ -119,6 +119,12 @@ TEST_F(Ui, LocalScaleScalesAroundThePivot) {
   auto* inner = Widget("inner", w->GetComponent<RectTransform>(), {0, 0}, {0, 0}, {10, 10});
   inner->GetComponent<RectTransform>()->pivot = {0, 0};
   ExpectRect(inner->GetComponent<RectTransform>()->screenRect(), 615, 260, 5, 20);
+
+  // Turns add up through the hierarchy (a spinner inside a turned panel); layout ignores them.
+  w->transform().SetLocalEulerAngles({0, 0, 30});
+  inner->transform().SetLocalEulerAngles({0, 0, 60});
+  EXPECT_NEAR(inner->GetComponent<RectTransform>()->screenRotation(), 90, 1e-3f);
+  ExpectRect(w->GetComponent<RectTransform>()->screenRect(), 640 - 25, 360 - 100, 50, 200);
 }
 
 TEST_F(Ui, RaycastFindsTheTopmostTarget) {
