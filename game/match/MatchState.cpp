@@ -1,0 +1,141 @@
+#include "game/match/MatchState.h"
+
+#include "engine/prefs/Prefs.h"
+#include "game/achievements/PlayerStats.h"
+#include "game/match/Setting.h"
+
+namespace com::quennerbolt::morvantis {
+
+using engine::Prefs;
+
+BaseMatchState::BaseMatchState(bool isSinglePlayer)
+    : singlePlayer_(isSinglePlayer), players_(std::make_shared<MatchPlayers>(isSinglePlayer)) {
+  // Read once: a change of the setting does not change a running match.
+  gameLenght = static_cast<float>(Prefs::GetInt(Setting::MatchTime, Setting::Default::MatchTime) * 60);
+  for (int i = 0; i < 2; ++i) {
+    auto player = (*players_)[i];
+    playerStats_[static_cast<size_t>(i)] = std::make_shared<morvantis::PlayerStats>(player, this);
+    playerColors_[static_cast<size_t>(i)] = player->color();
+    playerNames_[static_cast<size_t>(i)] = player->name;
+  }
+}
+
+BaseMatchState::~BaseMatchState() { Unsubscribe(); }
+
+void BaseMatchState::StartMatch() {
+  cpuLevel_ = singlePlayer_ ? Prefs::GetInt(Setting::AILevel, Setting::Default::AILevel) : 1;
+  matchTimer_.Start();
+  turnTimer_.Start();
+  started_ = true;
+  Q::Subscribe(this, {GameEventType::CoinEvent, GameEventType::MatchEvent, GameEventType::Achievement});
+}
+
+void BaseMatchState::Listen(const GameEventPtr& data) {
+  playerStats_[0]->Listen(data);
+  playerStats_[1]->Listen(data);
+}
+
+void BaseMatchState::Move(int rebounds) {
+  playerStats_.at(static_cast<size_t>(currentPlayer_))->Move(rebounds, matchTimer_.Elapsed());
+  currentPlayer_ = 1 - currentPlayer_;
+  // The next player's turn clock starts when the shot is recorded.
+  turnTimer_.Start();
+}
+
+void BaseMatchState::Score(int goal, int rebounds) {
+  totalScore_.at(static_cast<size_t>(1 - goal)) += 1;
+  const float time = matchTimer_.Elapsed();
+  if (goal == currentPlayer_) {
+    // Own goal: the opponent is credited, the shot counts as a move and the shooter, who
+    // conceded, keeps the turn.
+    playerStats_.at(static_cast<size_t>(1 - goal))->FreeScore(time);
+    playerStats_.at(static_cast<size_t>(currentPlayer_))->Move(rebounds, time);
+  } else {
+    playerStats_.at(static_cast<size_t>(currentPlayer_))->Score(rebounds, time);
+    currentPlayer_ = 1 - currentPlayer_;
+  }
+  tie_ = totalScore_[0] == totalScore_[1];
+  winner_ = totalScore_[0] > totalScore_[1] ? 0 : (tie_ ? -1 : 1);
+  turnTimer_.Start();
+}
+
+bool BaseMatchState::Ended() const { return ended || matchTimer_.Remaining(gameLenght) <= 0; }
+
+void BaseMatchState::EndMatch() {
+  Unsubscribe();
+  matchTimer_.Stop();
+  turnTimer_.Stop();
+  ended = true;
+}
+
+void BaseMatchState::StopTime() {
+  turnTimer_.Stop();
+  matchTimer_.Stop();
+}
+
+void BaseMatchState::ResumeTime() {
+  turnTimer_.Continue();
+  matchTimer_.Continue();
+}
+
+void BaseMatchState::Unsubscribe() { Q::Unsubscribe(this, {}); }
+
+void BaseMatchState::ResetTurn() { turnTimer_.Start(); }
+
+MatchState::MatchState(bool isSinglePlayer) : BaseMatchState(isSinglePlayer) { mode_ = MatchMode::Match; }
+
+PenaltyMatchState::PenaltyMatchState(std::shared_ptr<IMatchState> previous, bool isSinglePlayer)
+    : BaseMatchState(isSinglePlayer), matchState(std::move(previous)) {
+  mode_ = MatchMode::Shootout;
+  // Penalty goals are added on top of the drawn match's score; Tie and Winner keep their
+  // construction values until the first penalty goal.
+  if (matchState) totalScore_ = matchState->TotalScore();
+  PenaltyScore = {0, 0};
+}
+
+std::array<const ui::ColorTemplate*, 2> PenaltyMatchState::PlayerColors() const {
+  return matchState ? matchState->PlayerColors() : BaseMatchState::PlayerColors();
+}
+
+std::array<std::string, 2> PenaltyMatchState::PlayerNames() const {
+  return matchState ? matchState->PlayerNames() : BaseMatchState::PlayerNames();
+}
+
+void PenaltyMatchState::StartMatch() {
+  BaseMatchState::StartMatch();
+  // A shootout has no match clock.
+  matchTimer_.Stop();
+}
+
+void PenaltyMatchState::Move(int rebounds) {
+  BaseMatchState::Move(rebounds);
+  CheckShootout();
+}
+
+void PenaltyMatchState::Score(int goal, int rebounds) {
+  BaseMatchState::Score(goal, rebounds);
+  PenaltyScore.at(static_cast<size_t>(1 - goal)) += 1;
+  CheckShootout();
+}
+
+void PenaltyMatchState::CheckShootout() {
+  const int m0 = static_cast<int>(playerStats_[0]->Moves().size());
+  const int m1 = static_cast<int>(playerStats_[1]->Moves().size());
+  moves = {m0, m1};
+  const int p0 = PenaltyScore[0], p1 = PenaltyScore[1];
+  if (m0 <= 5 && m1 <= 5) {
+    // The five regular kicks each: decided once the trailing player cannot draw level.
+    const int d = p1 - p0;
+    if (d > 0) {
+      if (d > 5 - m0) penaltiesEnded = true;
+    } else if (d < m1 - 5) {
+      penaltiesEnded = true;
+    }
+    if ((m0 == 5 && m1 == 4) || (m0 == 4 && m1 == 5)) suddenDeath_ = true;
+  } else if (m0 == m1 && p0 != p1) {
+    // Sudden death: decided after each complete pair that leaves the scores different.
+    penaltiesEnded = true;
+  }
+}
+
+}  // namespace com::quennerbolt::morvantis

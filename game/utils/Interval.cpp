@@ -1,0 +1,29 @@
+#include "game/utils/Interval.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Random.h"
+
+namespace com::quennerbolt::utils {
+
+namespace {
+// Numbers as the game writes them: the shortest text that reads back to the same value.
+std::string Number(float v) { return fmt::format("{}", v); }
+}  // namespace
+
+float Interval::Random() const { return min + (max - min) * engine::Random::value(); }
+
+std::string Interval::ToString() const {
+  return "Interval: min: " + Number(min) + ", max: " + Number(max) + ", length: " + Number(length());
+}
+
+int32_t IntInterval::Random() const {
+  float u = engine::Random::value();
+  return static_cast<int32_t>(u * static_cast<float>(max - min) + static_cast<float>(min));
+}
+
+std::string IntInterval::ToString() const {
+  return fmt::format("Interval: min: {}, max: {}, length: {}", min, max, length());
+}
+
+}  // namespace com::quennerbolt::utils
