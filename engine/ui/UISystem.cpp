@@ -446,10 +446,10 @@ void UISystem::Draw() {
           ImU32 ec = ToIm(effectColor(*shadow));
           Vector2 d = shadow->effectDistance * scale;
           if (isOutline) {
-            for (int k = 0; k < 8; ++k) {
-              float ang = k * math::Pi / 4;
-              passes.push_back({{std::cos(ang) * d.x, std::sin(ang) * d.y}, ec});
-            }
+            // Four diagonal copies, as the usual outline effect draws them (each copy costs a
+            // full pass of the text's pixels on a software renderer).
+            for (Vector2 k : {Vector2(1, 1), Vector2(-1, 1), Vector2(1, -1), Vector2(-1, -1)})
+              passes.push_back({k * d, ec});
           } else {
             passes.push_back({d, ec});
           }
