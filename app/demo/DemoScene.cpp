@@ -116,6 +116,9 @@ void BuildScene(Scene& s) {
   auto wood = Material::Lit(Color(1, 1, 1, 1), woodTex, 0, 0.45f);
   GameObject* board = Obj(s, "Board", Mesh::Box({W, 0.3f, L}), wood, {0, -0.15f, 0});
   wood->SetTextureScale("_MainTex", {1.0f / W, 1.0f / L});
+  // The flat board only shades the table below it, which its frame already does: it need not
+  // fill the shadow map.
+  board->GetComponent<MeshRenderer>()->castShadows = false;
 
   // Pitch markings painted on the wood.
   auto lines = Texture::PitchLines(512, static_cast<int>(512 * L / W), 0.008f);
