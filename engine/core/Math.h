@@ -1,6 +1,8 @@
 #pragma once
 // Math types of the engine: glm vectors and quaternions with a few engine conventions.
 // World axes: x to the right, y up, z forward (the length of a board runs along z).
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -20,6 +22,37 @@ struct Color {
   bool operator==(const Color&) const = default;
   static Color Lerp(const Color& x, const Color& y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+  }
+};
+
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The plane of points p with dot(normal, p) + distance = 0.
+struct Plane {
+  Vector3 normal{0, 1, 0};
+  float distance = 0;
+  Plane() = default;
+  Plane(const Vector3& inNormal, const Vector3& inPoint)
+      : normal(glm::normalize(inNormal)), distance(-glm::dot(glm::normalize(inNormal), inPoint)) {}
+  float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
+  // Distance along the ray to the plane. False when the ray is parallel to the plane or the plane
+  // lies behind its origin (enter then holds the signed distance, or 0 when parallel).
+  bool Raycast(const Ray& ray, float& enter) const {
+    float vdot = glm::dot(ray.direction, normal);
+    float ndot = -glm::dot(ray.origin, normal) - distance;
+    if (std::abs(vdot) < 1e-7f) {
+      enter = 0;
+      return false;
+    }
+    enter = ndot / vdot;
+    return enter > 0;
   }
 };
 

@@ -22,7 +22,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Space, Enter, Backspace, Tab, Left, Right, Up, Down, F11, C, V, P, R, Count };
+// Keys the engine reports (Escape doubles as the phone's back key). New keys go before Count.
+enum class Key { Escape, Space, Enter, Backspace, Tab, Left, Right, Up, Down, F11, C, V, P, R, Delete, Home, End, F12, Count };
 
 // What a backend reports between two frames.
 struct RawInput {

@@ -1,0 +1,764 @@
+#include "engine/render/RenderSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightVP;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = normalize(uNormalMat * aNormal);
+  vUV = aUV;
+  vLight = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vLight;
+out vec4 fragColor;
+uniform int uMode;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uMainST;
+uniform sampler2D uBump;
+uniform int uHasBump;
+uniform float uBumpScale;
+uniform sampler2D uMetalTex;
+uniform vec4 uMetalST;
+uniform int uHasMetal;
+uniform float uMetallic;
+uniform float uGloss;
+uniform vec3 uEmission;
+uniform int uDoubleSided;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCamPos;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uReflSky;
+uniform vec3 uReflHorizon;
+uniform vec3 uReflGround;
+uniform sampler2DShadow uShadow;
+uniform int uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform vec2 uShadowTexel;
+uniform float uShadowSoft;
+uniform vec4 uGradA;
+uniform vec4 uGradB;
+uniform float uGradLerp;
+uniform float uExposure;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+
+const float PI = 3.14159265;
+// Six taps of hardware-filtered (bilinear) depth comparisons: 24 depth tests, soft edges.
+const vec2 poisson[6] = vec2[](
+  vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.791),
+  vec2(0.645, 0.493), vec2(-0.651, -0.217), vec2(0.421, -0.674));
+
+
+float shadowFactor(vec3 N, vec3 L) {
+  if (uShadowOn == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(N, L), 0.0, 1.0);
+  float bias = uShadowBias * (1.0 + 2.0 * slope);
+  float s = 0.0;
+  for (int i = 0; i < 6; ++i)
+    s += texture(uShadow, vec3(p.xy + poisson[i] * uShadowTexel * uShadowSoft, p.z - bias));
+  s /= 6.0;
+  return mix(1.0, s, uShadowStrength);
+}
+
+mat3 cotangentFrame(vec3 N, vec3 p, vec2 uv) {
+  vec3 dp1 = dFdx(p), dp2 = dFdy(p);
+  vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
+  vec3 dp2perp = cross(dp2, N), dp1perp = cross(N, dp1);
+  vec3 T = dp2perp * duv1.x + dp1perp * duv2.x;
+  vec3 B = dp2perp * duv1.y + dp1perp * duv2.y;
+  float invmax = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
+  return mat3(T * invmax, B * invmax, N);
+}
+
+vec3 environment(vec3 R, float rough) {
+  float y = R.y;
+  vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, pow(clamp(y, 0.0, 1.0), 0.6))
+                   : mix(uReflHorizon, uReflGround, pow(clamp(-y, 0.0, 1.0), 0.4));
+  // Two soft studio lights make polished metal read as metal.
+  float sharp = mix(0.985, 0.75, rough);
+  float box1 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(-0.35, 0.85, -0.4))));
+  float box2 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(0.6, 0.6, 0.5))));
+  c += uReflSky * (box1 * 2.5 + box2 * 1.2) * (1.0 - rough * 0.7);
+  vec3 avg = (uReflSky + uReflHorizon * 2.0 + uReflGround) * 0.25;
+  return mix(c, avg, rough * rough * 0.8);
+}
+
+vec3 aces(vec3 x) {
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+void main() {
+  vec2 uv = vUV * uMainST.xy + uMainST.zw;
+  vec4 tex = texture(uMainTex, uv);
+  vec4 base = uColor * tex;  // uColor, uGradA and uGradB arrive linear
+  if (uMode == 2) {
+    float t = pow(clamp(vUV.y, 0.0, 1.0), 1.0 + max(uGradLerp, 0.0));
+    base *= mix(uGradA, uGradB, t);
+  }
+  if (uHasMetal != 0) {
+    vec4 m = texture(uMetalTex, vUV * uMetalST.xy + uMetalST.zw);
+    base.rgb *= m.rgb;
+  }
+  vec3 color;
+  if (uMode != 0) {
+    color = base.rgb;
+  } else {
+    vec3 N = normalize(vNormal);
+    vec3 V = normalize(uCamPos - vWorld);
+    if (uDoubleSided != 0 && dot(N, V) < 0.0) N = -N;
+    if (uHasBump != 0) {
+      vec3 nt = texture(uBump, uv).xyz * 2.0 - 1.0;
+      nt.xy *= uBumpScale;
+      N = normalize(cotangentFrame(N, vWorld, uv) * nt);
+    }
+    vec3 L = -normalize(uLightDir);
+    vec3 H = normalize(L + V);
+    float rough = clamp(1.0 - uGloss, 0.04, 1.0);
+    float a = rough * rough;
+    float a2 = a * a;
+    float NdotL = max(dot(N, L), 0.0);
+    float NdotV = max(dot(N, V), 1e-4);
+    float NdotH = max(dot(N, H), 0.0);
+    float VdotH = max(dot(V, H), 0.0);
+    float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * d * d);
+    float k = (rough + 1.0) * (rough + 1.0) / 8.0;
+    float G = (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+    vec3 F0 = mix(vec3(0.04), base.rgb, uMetallic);
+    vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+    vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
+    vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
+    float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
+    vec3 direct = (diffuse + spec) * uLightColor * NdotL * sh * PI;
+    float hemi = N.y * 0.5 + 0.5;
+    vec3 ambient = mix(uAmbGround, uAmbSky, hemi) * base.rgb * (1.0 - uMetallic);
+    // Ambient is dimmed a little in shadow, so contact shadows stay readable.
+    ambient *= mix(0.75, 1.0, sh);
+    vec3 R = reflect(-V, N);
+    vec3 Fe = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
+    vec3 env = environment(R, rough) * Fe * mix(0.55, 1.0, sh);
+    color = direct + ambient + env + uEmission;
+    if (uFogDensity > 0.0) {
+      float dist = length(uCamPos - vWorld);
+      float f = 1.0 - exp(-uFogDensity * dist);
+      color = mix(color, uFogColor, clamp(f, 0.0, 1.0));
+    }
+    color = aces(color * uExposure);
+  }
+  fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// Background: a vertical gradient with a soft vignette.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vPos;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vPos = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vPos;
+out vec4 fragColor;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+void main() {
+  vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vPos.y));
+  float v = length((vPos - 0.5) * vec2(1.2, 1.0));
+  c *= 1.0 - 0.35 * smoothstep(0.35, 0.95, v);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("Shader compile failed: ") + log);
+  }
+  return s;
+}
+GLuint Link(const char* vs, const char* fs) {
+  GLuint p = glCreateProgram();
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("Shader link failed: ") + log);
+  }
+  return p;
+}
+
+Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+
+// Meshes and textures destroyed since the last frame; their GPU copies are freed on the main loop.
+struct Graveyard {
+  std::mutex mutex;
+  std::vector<const Mesh*> meshes;
+  std::vector<const Texture*> textures;
+};
+Graveyard& Dead() {
+  static Graveyard g;
+  return g;
+}
+void MeshDied(const Mesh* m) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().meshes.push_back(m);
+}
+void TextureDied(const Texture* t) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().textures.push_back(t);
+}
+
+struct GpuMesh {
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  GLenum mode = GL_TRIANGLES;
+};
+struct GpuTexture {
+  uint64_t version = 0;
+  GLuint id = 0;
+};
+
+}  // namespace
+
+struct RenderSystem::Impl {
+  GLuint program = 0, shadowProgram = 0, skyProgram = 0, emptyVao = 0;
+  std::unordered_map<std::string, GLint> loc;
+  GLint shadowMvp = -1, skyTop = -1, skyBottom = -1;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int fbWidth = 0, fbHeight = 0, samples = 0;
+  GLuint white = 0, flatNormal = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+
+  void FreeDead() {
+    std::vector<const Mesh*> ms;
+    std::vector<const Texture*> ts;
+    {
+      std::lock_guard lock(Dead().mutex);
+      ms.swap(Dead().meshes);
+      ts.swap(Dead().textures);
+    }
+    for (auto* m : ms) {
+      auto it = meshes.find(m);
+      if (it == meshes.end()) continue;
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      meshes.erase(it);
+    }
+    for (auto* t : ts) {
+      auto it = textures.find(t);
+      if (it == textures.end()) continue;
+      glDeleteTextures(1, &it->second.id);
+      textures.erase(it);
+    }
+  }
+
+  GLint L(const char* name) {
+    auto it = loc.find(name);
+    if (it != loc.end()) return it->second;
+    GLint l = glGetUniformLocation(program, name);
+    loc[name] = l;
+    return l;
+  }
+
+  GpuMesh& MeshFor(const Mesh& m) {
+    auto& g = meshes[&m];
+    if (g.version == m.version() && g.vao) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    std::vector<float> data;
+    data.reserve(m.vertices.size() * 8);
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+      const Vector3& p = m.vertices[i];
+      Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3(0, 1, 0);
+      Vector2 t = i < m.uv.size() ? m.uv[i] : Vector2(0);
+      data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(m.indices.size());
+    g.mode = m.topology == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES;
+    g.version = m.version();
+    return g;
+  }
+
+  float anisotropy = 1;
+  GLuint TextureFor(const Texture& t) {
+    auto& g = textures[&t];
+    if (g.version == t.version() && g.id) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, t.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, t.pixels().data());
+    GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t.filter == TextureFilter::Point) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else if (t.filter == TextureFilter::Bilinear) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    }
+    g.version = t.version();
+    return g.id;
+  }
+
+  void EnsureFramebuffer(int w, int h, int wantSamples) {
+    if (w == fbWidth && h == fbHeight && msFbo) return;
+    if (msFbo) {
+      glDeleteFramebuffers(1, &msFbo);
+      glDeleteRenderbuffers(1, &msColor);
+      glDeleteRenderbuffers(1, &msDepth);
+    }
+    fbWidth = w;
+    fbHeight = h;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(wantSamples, static_cast<int>(maxSamples));
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Multisampled frame buffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+};
+
+RenderSystem::RenderSystem(Engine& engine) : RenderSystem(engine, Options{}) {}
+
+RenderSystem::RenderSystem(Engine& engine, Options options)
+    : engine_(engine), options_(options), impl_(std::make_unique<Impl>()) {
+  auto& I = *impl_;
+  I.program = Link(kVertex, kFragment);
+  I.shadowProgram = Link(kShadowVertex, kShadowFragment);
+  I.skyProgram = Link(kSkyVertex, kSkyFragment);
+  I.shadowMvp = glGetUniformLocation(I.shadowProgram, "uMVP");
+  I.skyTop = glGetUniformLocation(I.skyProgram, "uTop");
+  I.skyBottom = glGetUniformLocation(I.skyProgram, "uBottom");
+  glGenVertexArrays(1, &I.emptyVao);
+
+  I.shadowSize = options_.shadowMapSize;
+  glGenTextures(1, &I.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, I.shadowSize, I.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  float border[] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &I.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  I.anisotropy = options_.anisotropy;
+  if (I.anisotropy <= 0) {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("swrast") != std::string::npos;
+    I.anisotropy = software ? 1.0f : 8.0f;
+  }
+  auto white = Texture::Solid(Color(1, 1, 1, 1));
+  auto flat = Texture::Solid(Color(0.5f, 0.5f, 1, 1));
+  flat->srgb = false;
+  I.white = I.TextureFor(*white);
+  I.flatNormal = I.TextureFor(*flat);
+  I.textures.clear();  // the solids are kept by id only
+
+  I.EnsureFramebuffer(std::max(1, Platform::ScreenWidth()), std::max(1, Platform::ScreenHeight()), options_.msaaSamples);
+  samples_ = I.samples;
+  Mesh::SetDestroyedHook(&MeshDied);
+  Texture::SetDestroyedHook(&TextureDied);
+  current_ = this;
+  engine_.AddSubsystem(this);
+}
+
+RenderSystem::~RenderSystem() {
+  engine_.RemoveSubsystem(this);
+  if (current_ == this) current_ = nullptr;
+  Mesh::SetDestroyedHook(nullptr);
+  Texture::SetDestroyedHook(nullptr);
+  {
+    std::lock_guard lock(Dead().mutex);
+    Dead().meshes.clear();
+    Dead().textures.clear();
+  }
+  auto& I = *impl_;
+  for (auto& [m, g] : I.meshes) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [t, g] : I.textures) glDeleteTextures(1, &g.id);
+  glDeleteTextures(1, &I.white);
+  glDeleteTextures(1, &I.flatNormal);
+  glDeleteTextures(1, &I.shadowTex);
+  glDeleteFramebuffers(1, &I.shadowFbo);
+  if (I.msFbo) {
+    glDeleteFramebuffers(1, &I.msFbo);
+    glDeleteRenderbuffers(1, &I.msColor);
+    glDeleteRenderbuffers(1, &I.msDepth);
+  }
+  glDeleteVertexArrays(1, &I.emptyVao);
+  glDeleteProgram(I.program);
+  glDeleteProgram(I.shadowProgram);
+  glDeleteProgram(I.skyProgram);
+}
+
+uint32_t RenderSystem::TextureId(const Texture& texture) {
+  impl_->FreeDead();
+  return impl_->TextureFor(texture);
+}
+
+void RenderSystem::Render() {
+  auto& I = *impl_;
+  I.FreeDead();
+  stats_ = {};
+  int W = std::max(1, Platform::ScreenWidth()), H = std::max(1, Platform::ScreenHeight());
+  I.EnsureFramebuffer(W, H, options_.msaaSamples);
+  samples_ = I.samples;
+
+  Scene& scene = engine_.scene();
+  std::vector<MeshRenderer*> renderers;
+  for (auto* r : scene.FindObjectsOfType<MeshRenderer>())
+    if (r->isActiveAndEnabled() && r->activeMesh() && r->sharedMaterial()) renderers.push_back(r);
+  Light* sun = nullptr;
+  for (auto* l : scene.FindObjectsOfType<Light>())
+    if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
+      sun = l;
+      break;
+    }
+
+  // ---- shadow pass ----
+  bool shadows = sun && sun->shadows != LightShadows::None;
+  Matrix4 lightVP(1);
+  Vector3 lightDir = sun ? sun->transform().forward() : Vector3(0.3f, -1, 0.2f);
+  lightDir = glm::normalize(lightDir);
+  if (shadows) {
+    Bounds b;
+    bool any = false;
+    for (auto* r : renderers) {
+      if (!r->castShadows || !r->sharedMaterial()->castShadows || r->sharedMaterial()->blend == BlendMode::Additive)
+        continue;
+      Bounds rb = r->bounds();
+      if (!any) {
+        b = rb;
+        any = true;
+      } else {
+        b.Encapsulate(rb.min());
+        b.Encapsulate(rb.max());
+      }
+    }
+    Vector3 center = b.center;
+    float radius = std::max(0.5f, glm::length(b.extents));
+    if (sun->shadowDistance > 0) {
+      center = sun->shadowCenter;
+      radius = sun->shadowDistance;
+    }
+    Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4 view = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
+    Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.0f);
+    lightVP = proj * view;
+    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    glViewport(0, 0, I.shadowSize, I.shadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(I.shadowProgram);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (auto* r : renderers) {
+      auto& mat = *r->sharedMaterial();
+      if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
+      auto mesh = r->activeMesh();
+      if (mesh->topology != MeshTopology::Triangles) continue;
+      auto& g = I.MeshFor(*mesh);
+      Matrix4 mvp = lightVP * r->transform().localToWorldMatrix();
+      glUniformMatrix4fv(I.shadowMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      glBindVertexArray(g.vao);
+      glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // ---- cameras ----
+  glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo);
+  glViewport(0, 0, W, H);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  std::vector<Camera*> cams = Camera::allCameras();
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  stats_.cameras = static_cast<int>(cams.size());
+
+  for (Camera* cam : cams) {
+    int vx = static_cast<int>(cam->rect.x * W), vy = static_cast<int>(cam->rect.y * H);
+    int vw = cam->pixelWidth(), vh = cam->pixelHeight();
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    if (cam->clearFlags == CameraClearFlags::SolidColor) {
+      Color c = cam->backgroundColor;
+      glClearColor(c.r, c.g, c.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClearFlags::Skybox) {
+      // The background is drawn after the opaque objects, only where nothing covers it.
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClearFlags::Depth) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    Vector3 camPos = cam->transform().position();
+    glUseProgram(I.program);
+    glUniformMatrix4fv(I.L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(I.L("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+    glUniform3fv(I.L("uCamPos"), 1, glm::value_ptr(camPos));
+    Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
+    glUniform3fv(I.L("uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(I.L("uLightColor"), 1, glm::value_ptr(lc));
+    Vector3 sky = Lin(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
+    Vector3 ground = Lin(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+    glUniform3fv(I.L("uAmbSky"), 1, glm::value_ptr(sky));
+    glUniform3fv(I.L("uAmbGround"), 1, glm::value_ptr(ground));
+    Vector3 rs = Lin(RenderSettings::reflectionSky), rh = Lin(RenderSettings::reflectionHorizon),
+            rg = Lin(RenderSettings::reflectionGround);
+    glUniform3fv(I.L("uReflSky"), 1, glm::value_ptr(rs));
+    glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
+    glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
+    glUniform1f(I.L("uExposure"), RenderSettings::exposure);
+    Vector3 fog = Lin(RenderSettings::fogColor);
+    glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
+    glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
+    glUniform1i(I.L("uMainTex"), 0);
+    glUniform1i(I.L("uBump"), 1);
+    glUniform1i(I.L("uMetalTex"), 2);
+    glUniform1i(I.L("uShadow"), 3);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+    glUniform2f(I.L("uShadowTexel"), 1.0f / I.shadowSize, 1.0f / I.shadowSize);
+    glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
+    glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
+    glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
+    glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
+
+    struct Item {
+      MeshRenderer* r;
+      float dist;
+      int queue;
+      bool transparent;
+    };
+    std::vector<Item> items;
+    for (auto* r : renderers) {
+      if (!(cam->cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
+      auto& m = *r->sharedMaterial();
+      bool tr = m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
+      Bounds rb = r->bounds();
+      float d = glm::length(rb.center - camPos);
+      // Opaque objects go front to back, so hidden pixels fail the depth test before shading; a
+      // large object counts by its far side (a floor under everything comes last).
+      if (!tr) d += glm::length(rb.extents);
+      items.push_back({r, d, m.renderQueue + (tr && m.renderQueue < 3000 ? 1000 : 0), tr});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.queue != b.queue) return a.queue < b.queue;
+      if (a.transparent) return a.dist > b.dist;
+      return a.dist < b.dist;
+    });
+    bool skyPending = cam->clearFlags == CameraClearFlags::Skybox;
+    auto drawSky = [&] {
+      skyPending = false;
+      glDisable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUseProgram(I.skyProgram);
+      Color c = cam->backgroundColor;
+      glUniform3f(I.skyTop, c.r, c.g, c.b);
+      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
+      glBindVertexArray(I.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glUseProgram(I.program);
+    };
+
+    auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
+    };
+    for (auto& it : items) {
+      if (skyPending && (it.transparent || it.queue >= 2500)) drawSky();
+      auto& m = *it.r->sharedMaterial();
+      auto mesh = it.r->activeMesh();
+      auto& g = I.MeshFor(*mesh);
+      if (g.count == 0) continue;
+      Matrix4 model = it.r->transform().localToWorldMatrix();
+      glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+      glUniformMatrix4fv(I.L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+      glUniform1i(I.L("uMode"), static_cast<int>(m.shader));
+      Color c = m.color();
+      Vector3 cl = Lin(c);
+      glUniform4f(I.L("uColor"), cl.x, cl.y, cl.z, c.a);
+      auto main = m.mainTexture();
+      bindTex(0, main, I.white);
+      Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
+      glUniform4f(I.L("uMainST"), sc.x, sc.y, off.x, off.y);
+      auto bump = m.GetTexture("_BumpMap");
+      bindTex(1, bump, I.flatNormal);
+      glUniform1i(I.L("uHasBump"), bump ? 1 : 0);
+      glUniform1f(I.L("uBumpScale"), m.HasProperty("_BumpScale") ? m.GetFloat("_BumpScale") : 1.0f);
+      auto metal = m.GetTexture("_MetalTex");
+      bindTex(2, metal, I.white);
+      glUniform1i(I.L("uHasMetal"), metal ? 1 : 0);
+      Vector2 moff = m.GetTextureOffset("_MetalTex"), msc = m.GetTextureScale("_MetalTex");
+      glUniform4f(I.L("uMetalST"), msc.x, msc.y, moff.x, moff.y);
+      glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
+      glUniform1f(I.L("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f);
+      Color e = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
+      Vector3 el = Lin(e);
+      glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
+      glUniform1i(I.L("uDoubleSided"), m.doubleSided ? 1 : 0);
+      Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
+      Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
+      Vector3 gal = Lin(ga), gbl = Lin(gb);
+      glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
+      glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
+      glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
+      glUniform1i(I.L("uShadowOn"), shadows && it.r->receiveShadows && m.receiveShadows ? 1 : 0);
+      if (m.blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      } else {
+        glEnable(GL_BLEND);
+        if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      glBindVertexArray(g.vao);
+      glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
+      stats_.drawCalls++;
+      if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
+    }
+    if (skyPending) drawSky();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Resolve into the window's frame buffer; the interface is drawn over it afterwards.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,401 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> nextVersion{1};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+float Smooth(float e0, float e1, float x) {
+  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+Color Mul(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
+
+uint32_t Hash(int x, int y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+float Rand01(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xffffff) / 16777215.0f; }
+int Wrap(int i, int p) { return ((i % p) + p) % p; }
+}  // namespace
+
+namespace noise {
+float TileValue2(float x, float y, int px, int py, uint32_t seed) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  auto at = [&](int i, int j) {
+    return Rand01(px > 0 ? Wrap(i, px) : i, py > 0 ? Wrap(j, py) : j, seed);
+  };
+  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+float Value2(float x, float y, uint32_t seed) { return TileValue2(x, y, 0, 0, seed); }
+float TileFbm(float x, float y, int px, int py, int octaves, uint32_t seed) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * TileValue2(x, y, px, py, seed + o * 1013);
+    norm += amp;
+    x *= 2;
+    y *= 2;
+    px *= 2;
+    py *= 2;
+    amp *= 0.5f;
+  }
+  return sum / norm;
+}
+float Fbm(float x, float y, int octaves, uint32_t seed) { return TileFbm(x, y, 0, 0, octaves, seed); }
+}  // namespace noise
+
+Texture::Texture(int width, int height, Color fill)
+    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(static_cast<size_t>(width_) * height_ * 4) {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) SetPixel(x, y, fill);
+  MarkChanged();
+}
+
+void Texture::MarkChanged() { version_ = nextVersion++; }
+
+namespace {
+std::atomic<void (*)(const Texture*)> destroyedHook{nullptr};
+}
+void Texture::SetDestroyedHook(void (*hook)(const Texture*)) { destroyedHook = hook; }
+Texture::~Texture() {
+  if (auto h = destroyedHook.load()) h(this);
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Color Texture::Sample(Vector2 uv) const {
+  float x = uv.x * width_ - 0.5f, y = uv.y * height_ - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  auto px = [&](int i, int j) {
+    if (wrap == TextureWrap::Repeat) return GetPixel(Wrap(i, width_), Wrap(j, height_));
+    return GetPixel(i, j);
+  };
+  return Mix(Mix(px(x0, y0), px(x0 + 1, y0), fx), Mix(px(x0, y0 + 1), px(x0 + 1, y0 + 1), fx), fy);
+}
+
+void Texture::Fill(const std::function<Color(float, float)>& f) {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) SetPixel(x, y, f((x + 0.5f) / width_, (y + 0.5f) / height_));
+  MarkChanged();
+}
+
+std::shared_ptr<Texture> Texture::Solid(Color c) {
+  auto t = std::make_shared<Texture>(4, 4, c);
+  t->name = "Solid";
+  t->filter = TextureFilter::Bilinear;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Wood(int size, Color light, Color dark, int planks, uint32_t seed) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "Wood";
+  planks = std::max(1, planks);
+  t->Fill([&](float u, float v) {
+    float pu = u * planks;
+    int plank = static_cast<int>(std::floor(pu));
+    float lu = pu - plank;  // across the plank 0..1
+    uint32_t ps = seed * 7919u + static_cast<uint32_t>(plank) * 104729u;
+    // Each plank has its own shade and grain offset; boards are cut at a random point along v.
+    float shade = 0.85f + 0.3f * Rand01(plank, 0, ps);
+    float cut = Rand01(plank, 1, ps);
+    float vv = v + cut;
+    int piece = static_cast<int>(std::floor(vv * 2));
+    shade *= 0.94f + 0.12f * Rand01(plank, piece + 7, ps);
+    // Annual rings: distorted stripes running along v.
+    float warp = noise::TileFbm(lu * 2 + plank * 3.1f, vv * 3, 0, 6 * 4, 4, ps) - 0.5f;
+    float ringPos = lu * (5 + 3 * Rand01(plank, 2, ps)) + warp * 2.2f + Rand01(plank, 3, ps) * 10;
+    float ring = 0.5f + 0.5f * std::sin(ringPos * 2 * math::Pi);
+    ring = std::pow(ring, 3.0f);
+    // Fine fibres: noise stretched along the grain.
+    float fibre = noise::TileFbm(lu * 60 + plank * 17, v * 4, 0, 4, 3, ps + 5);
+    float tone = std::clamp(0.55f * ring + 0.45f * fibre, 0.0f, 1.0f);
+    Color c = Mix(light, dark, tone * 0.85f);
+    c = Mul(c, shade);
+    // Grooves between planks and at the board ends.
+    float edge = std::min(lu, 1 - lu) * (static_cast<float>(size) / planks);
+    float gap = Smooth(0.6f, 2.2f, edge);
+    float fv = (vv * 2 - std::floor(vv * 2)) * size * 0.5f;
+    float endGap = Smooth(0.6f, 2.0f, std::min(fv, size * 0.5f - fv));
+    float k = 0.55f + 0.45f * std::min(gap, endGap);
+    c = Mul(c, k);
+    c.a = 1;
+    return c;
+  });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Painted(int size, Color base, float mottling, uint32_t seed) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "Painted";
+  t->Fill([&](float u, float v) {
+    float m = noise::TileFbm(u * 6, v * 6, 6, 6, 5, seed) - 0.5f;
+    float speck = Rand01(static_cast<int>(u * size), static_cast<int>(v * size), seed + 9) - 0.5f;
+    float k = 1 + 2 * mottling * m + 0.04f * speck;
+    Color c = Mul(base, k);
+    c.a = base.a;
+    return c;
+  });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Plastic(int size, Color base, uint32_t seed) {
+  auto t = Painted(size, base, 0.015f, seed);
+  t->name = "Plastic";
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::BrushedMetal(int size, Color base, uint32_t seed) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "BrushedMetal";
+  t->Fill([&](float u, float v) {
+    float streak = noise::TileFbm(u * 3, v * 160, 3, 160, 3, seed);
+    float fine = Rand01(static_cast<int>(u * 8), static_cast<int>(v * size), seed + 1);
+    float k = 0.82f + 0.26f * streak + 0.06f * (fine - 0.5f);
+    Color c = Mul(base, k);
+    c.a = 1;
+    return c;
+  });
+  return t;
+}
+
+namespace {
+float SdSegment(Vector2 p, Vector2 a, Vector2 b) {
+  Vector2 pa = p - a, ba = b - a;
+  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+  return glm::length(pa - ba * h);
+}
+// Distance to a five-pointed star of outer radius r.
+float SdStar(Vector2 p, float r, float inner) {
+  float best = 1e9f;
+  int n = 5;
+  std::vector<Vector2> pts;
+  for (int i = 0; i < 2 * n; ++i) {
+    float a = math::Pi / 2 + math::Pi * i / n;
+    float rr = (i % 2 == 0) ? r : r * inner;
+    pts.push_back({rr * std::cos(a), rr * std::sin(a)});
+  }
+  bool inside = false;
+  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    best = std::min(best, SdSegment(p, pts[j], pts[i]));
+    if (((pts[i].y > p.y) != (pts[j].y > p.y)) &&
+        (p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x))
+      inside = !inside;
+  }
+  return inside ? -best : best;
+}
+// Seven-segment digit strokes in a cell of height h centred at c.
+float SdDigit(Vector2 p, Vector2 c, float h, int digit) {
+  static const uint8_t seg[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+  float w = h * 0.5f, hh = h * 0.5f;
+  Vector2 A(c.x - w / 2, c.y + hh), B(c.x + w / 2, c.y + hh), C(c.x + w / 2, c.y), D(c.x - w / 2, c.y);
+  Vector2 E(c.x - w / 2, c.y - hh), F(c.x + w / 2, c.y - hh);
+  Vector2 s[7][2] = {{A, B}, {B, C}, {C, F}, {E, F}, {D, E}, {A, D}, {D, C}};
+  float d = 1e9f;
+  uint8_t m = seg[std::clamp(digit, 0, 9)];
+  for (int i = 0; i < 7; ++i)
+    if (m & (1 << i)) d = std::min(d, SdSegment(p, s[i][0], s[i][1]));
+  return d;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::CoinHeight(int size, int design, int value) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "CoinHeight";
+  t->wrap = TextureWrap::Clamp;
+  t->srgb = false;
+  float px = 1.0f / size;
+  t->Fill([&](float u, float v) {
+    Vector2 p(u - 0.5f, v - 0.5f);
+    float d = glm::length(p);
+    float ang = std::atan2(p.y, p.x);
+    float h = 0;
+    // Raised rim.
+    h = std::max(h, Smooth(0.425f, 0.44f, d) * (1 - Smooth(0.499f, 0.5f + px, d)));
+    // Bead ring.
+    int beads = 48;
+    float a = ang / (2 * math::Pi) * beads;
+    float fa = (a - std::floor(a) - 0.5f) * (2 * math::Pi * 0.39f / beads);
+    float bd = glm::length(Vector2(fa, d - 0.39f));
+    h = std::max(h, 0.75f * (1 - Smooth(0.006f, 0.011f, bd)));
+    // Thin inner circle.
+    h = std::max(h, 0.5f * (1 - Smooth(0.002f, 0.005f, std::abs(d - 0.36f))));
+    if (design % 2 == 0) {
+      // Star with a radiating pattern behind it.
+      float sd = SdStar(p, 0.2f, 0.45f);
+      float star = 1 - Smooth(-0.004f, 0.004f, sd);
+      float bevel = std::clamp(-sd / 0.05f, 0.0f, 1.0f);
+      h = std::max(h, star * (0.6f + 0.4f * bevel));
+      if (d < 0.34f && sd > 0.01f) {
+        float rays = 0.5f + 0.5f * std::cos(ang * 40);
+        h = std::max(h, 0.12f * Smooth(0.6f, 0.9f, rays));
+      }
+    } else {
+      // The value in numerals.
+      std::string digits = std::to_string(std::max(0, value));
+      float ch = 0.24f;
+      float totalW = digits.size() * ch * 0.75f;
+      float dd = 1e9f;
+      for (size_t i = 0; i < digits.size(); ++i) {
+        Vector2 c(-totalW / 2 + ch * 0.75f * (i + 0.5f), 0.02f);
+        dd = std::min(dd, SdDigit(p, c, ch, digits[i] - '0'));
+      }
+      float stroke = 0.028f;
+      h = std::max(h, (1 - Smooth(stroke - 0.004f, stroke + 0.004f, dd)) * (0.7f + 0.3f * std::clamp((stroke - dd) / stroke, 0.0f, 1.0f)));
+      // A laurel of small leaves round the lower half.
+      if (p.y < -0.05f) {
+        float la = ang * 14;
+        float leaf = std::abs(std::sin(la)) ;
+        float ld = std::abs(d - 0.3f);
+        h = std::max(h, 0.55f * (1 - Smooth(0.015f * leaf, 0.015f * leaf + 0.006f, ld)));
+      }
+    }
+    if (d > 0.5f) h = 0;
+    return Color(h, h, h, 1);
+  });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::CoinFace(const Texture& height, Color metal) {
+  int w = height.width(), hgt = height.height();
+  auto t = std::make_shared<Texture>(w, hgt);
+  t->name = "CoinFace";
+  t->wrap = TextureWrap::Clamp;
+  for (int y = 0; y < hgt; ++y)
+    for (int x = 0; x < w; ++x) {
+      float h = height.GetPixel(x, y).r;
+      float n = noise::Value2(x * 0.35f, y * 0.35f, 77) - 0.5f;
+      // The field is slightly darker and satin, the relief polished.
+      float k = 0.78f + 0.3f * h + 0.05f * n;
+      Color c = Mul(metal, k);
+      c.a = 1;
+      t->SetPixel(x, y, c);
+    }
+  t->MarkChanged();
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::NormalMap(const Texture& height, float strength) {
+  int w = height.width(), h = height.height();
+  auto t = std::make_shared<Texture>(w, h);
+  t->name = "NormalMap";
+  t->srgb = false;
+  t->wrap = height.wrap;
+  auto H = [&](int x, int y) {
+    if (height.wrap == TextureWrap::Repeat) return height.GetPixel(Wrap(x, w), Wrap(y, h)).r;
+    return height.GetPixel(x, y).r;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float dx = (H(x + 1, y) - H(x - 1, y)) * 0.5f * strength * (w / 64.0f);
+      float dy = (H(x, y + 1) - H(x, y - 1)) * 0.5f * strength * (h / 64.0f);
+      Vector3 n = glm::normalize(Vector3(-dx, -dy, 1));
+      t->SetPixel(x, y, Color(n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, 1));
+    }
+  t->MarkChanged();
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::PitchLines(int width, int height, float lw) {
+  auto t = std::make_shared<Texture>(width, height, Color(1, 1, 1, 0));
+  t->name = "PitchLines";
+  t->wrap = TextureWrap::Clamp;
+  float L = static_cast<float>(height) / width;  // field length in units of its width
+  float m = 0.04f;                               // margin inside the texture
+  float px = 1.0f / width;
+  t->Fill([&](float u, float v) {
+    Vector2 p(u, v * L);
+    float x0 = m, x1 = 1 - m, y0 = m, y1 = L - m;
+    float d = 1e9f;
+    // Outline.
+    if (p.y >= y0 - lw && p.y <= y1 + lw) d = std::min({d, std::abs(p.x - x0), std::abs(p.x - x1)});
+    if (p.x >= x0 - lw && p.x <= x1 + lw) d = std::min({d, std::abs(p.y - y0), std::abs(p.y - y1)});
+    float cx = 0.5f, cy = L / 2;
+    // Half-way line, centre circle and spot.
+    if (p.x >= x0 && p.x <= x1) d = std::min(d, std::abs(p.y - cy));
+    d = std::min(d, std::abs(glm::length(p - Vector2(cx, cy)) - 0.16f));
+    d = std::min(d, std::max(0.0f, glm::length(p - Vector2(cx, cy)) - lw * 1.6f));
+    for (int end = 0; end < 2; ++end) {
+      float gy = end == 0 ? y0 : y1, dir = end == 0 ? 1.0f : -1.0f;
+      auto box = [&](float halfW, float depth) {
+        float yy = gy + dir * depth;
+        float lo = std::min(gy, yy), hi = std::max(gy, yy);
+        if (p.y >= lo && p.y <= hi) d = std::min({d, std::abs(p.x - (cx - halfW)), std::abs(p.x - (cx + halfW))});
+        if (p.x >= cx - halfW && p.x <= cx + halfW) d = std::min(d, std::abs(p.y - yy));
+      };
+      box(0.3f, 0.18f * L / 1.6f);
+      box(0.14f, 0.065f * L / 1.6f);
+      Vector2 spot(cx, gy + dir * 0.13f * L / 1.6f);
+      d = std::min(d, std::max(0.0f, glm::length(p - spot) - lw * 1.4f));
+      // Penalty arc outside the box.
+      float arcR = 0.13f;
+      float boxEdge = gy + dir * 0.18f * L / 1.6f;
+      if ((p.y - boxEdge) * dir > 0) d = std::min(d, std::abs(glm::length(p - spot) - arcR));
+      // Corner arcs.
+      for (float cxx : {x0, x1}) {
+        Vector2 corner(cxx, gy);
+        Vector2 q = p - corner;
+        if (q.x * (cxx == x0 ? 1 : -1) >= 0 && q.y * dir >= 0) d = std::min(d, std::abs(glm::length(q) - 0.035f));
+      }
+    }
+    float a = 1 - Smooth(lw * 0.5f - px, lw * 0.5f + px, d);
+    return Color(0.97f, 0.96f, 0.92f, a * 0.92f);
+  });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Gradient(int size, Color a, Color b) {
+  auto t = std::make_shared<Texture>(4, size);
+  t->name = "Gradient";
+  t->wrap = TextureWrap::Clamp;
+  t->Fill([&](float, float v) { return Mix(a, b, v); });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "Checker";
+  t->filter = TextureFilter::Point;
+  t->Fill([&](float u, float v) {
+    int i = static_cast<int>(u * cells) + static_cast<int>(v * cells);
+    return (i % 2) ? b : a;
+  });
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::SoftDisc(int size, float hardness) {
+  auto t = std::make_shared<Texture>(size, size);
+  t->name = "SoftDisc";
+  t->wrap = TextureWrap::Clamp;
+  t->Fill([&](float u, float v) {
+    float d = glm::length(Vector2(u - 0.5f, v - 0.5f)) * 2;
+    float a = 1 - Smooth(hardness * 0.99f, 1.0f, d);
+    return Color(1, 1, 1, a);
+  });
+  return t;
+}
+
+}  // namespace engine

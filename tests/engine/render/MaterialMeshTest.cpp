@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/render/MeshRenderer.h"
+#include "support/World.h"
+
+using namespace engine;
+
+TEST(Material, SharedUntilARendererAsksForItsOwn) {
+  testing_support::World world;
+  auto shared = Material::Lit(Color(1, 0, 0, 1));
+  auto* a = world.scene().CreateObject("a")->AddComponent<MeshRenderer>();
+  auto* b = world.scene().CreateObject("b")->AddComponent<MeshRenderer>();
+  a->SetSharedMaterial(shared);
+  b->SetSharedMaterial(shared);
+
+  shared->SetColor("_GradientA", Color(0, 1, 0, 1));
+  EXPECT_EQ(b->sharedMaterial()->GetColor("_GradientA"), Color(0, 1, 0, 1));
+
+  Material& own = a->material();
+  EXPECT_TRUE(a->hasInstancedMaterial());
+  EXPECT_NE(a->sharedMaterial(), shared);
+  EXPECT_EQ(&a->material(), &own);  // made once
+  own.SetColor(Color(0, 0, 1, 1));
+  own.SetFloat("_GradientLerp", 7);
+  own.SetTextureOffset("_MetalTex", {0.25f, 0.5f});
+  EXPECT_EQ(shared->color(), Color(1, 0, 0, 1));
+  EXPECT_EQ(b->sharedMaterial()->GetFloat("_GradientLerp"), 0);
+  EXPECT_EQ(own.GetColor("_GradientA"), Color(0, 1, 0, 1));  // copied from the shared one
+  EXPECT_EQ(own.GetTextureOffset("_MetalTex"), Vector2(0.25f, 0.5f));
+  EXPECT_EQ(shared->GetTextureOffset("_MetalTex"), Vector2(0, 0));
+
+  // Putting a shared material back ends the instance.
+  a->SetSharedMaterial(shared);
+  EXPECT_FALSE(a->hasInstancedMaterial());
+  EXPECT_EQ(a->sharedMaterial(), shared);
+}
+
+TEST(Material, UnsetPropertiesReadAsDefaults) {
+  Material m(ShaderKind::Gradient);
+  EXPECT_EQ(m.GetColor("_GradientB"), Color(1, 1, 1, 1));
+  EXPECT_EQ(m.GetFloat("_GradientLerp"), 0);
+  EXPECT_EQ(m.GetTexture("_MetalTex"), nullptr);
+  EXPECT_EQ(m.GetTextureScale("_MetalTex"), Vector2(1, 1));
+  EXPECT_FALSE(m.HasProperty("_GradientLerp"));
+  m.SetInt("_GradientLerp", 3);
+  EXPECT_TRUE(m.HasProperty("_GradientLerp"));
+  EXPECT_EQ(m.GetFloat("_GradientLerp"), 3);
+}
+
+TEST(Mesh, BuildersMakeWellFormedMeshes) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    Vector3 size;
+  };
+  const Case cases[] = {
+      {"box", [] { return Mesh::Box({2, 1, 3}); }, {2, 1, 3}},
+      {"cylinder", [] { return Mesh::Cylinder(0.5f, 2, 24); }, {1, 2, 1}},
+      {"sphere", [] { return Mesh::Sphere(1, 24, 12); }, {2, 2, 2}},
+      {"plane", [] { return Mesh::Plane(4, 6, 3); }, {4, 0, 6}},
+      {"torus", [] { return Mesh::Torus(1, 0.25f, 24, 12); }, {2.5f, 0.5f, 2.5f}},
+      {"capsule", [] { return Mesh::Capsule(0.5f, 3, 16); }, {1, 3, 1}},
+      {"rounded box", [] { return Mesh::RoundedBox({2, 0.5f, 4}, 0.3f); }, {2, 0.5f, 4}},
+      {"coin", [] { return Mesh::Coin(0.4f, 0.1f, 48, 60); }, {0.8f, 0.1f, 0.8f}},
+      {"net", [] { return Mesh::NetGrid(2, 1, 8, 4, 0.02f); }, {2.02f, 1.02f, 0.02f}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = c.make();
+    ASSERT_FALSE(m->vertices.empty());
+    ASSERT_EQ(m->normals.size(), m->vertices.size());
+    ASSERT_EQ(m->uv.size(), m->vertices.size());
+    ASSERT_EQ(m->indices.size() % 3, 0u);
+    for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
+    for (auto& n : m->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+    Vector3 s = m->bounds().size();
+    EXPECT_NEAR(s.x, c.size.x, 0.02f);
+    EXPECT_NEAR(s.y, c.size.y, 0.02f);
+    EXPECT_NEAR(s.z, c.size.z, 0.02f);
+  }
+  auto lines = Mesh::LineGrid(2, 1, 4, 2);
+  EXPECT_EQ(lines->topology, MeshTopology::Lines);
+  EXPECT_EQ(lines->indices.size(), 2u * (5 + 3));
+}
+
+TEST(Mesh, RendererBoundsFollowTheTransform) {
+  testing_support::World world;
+  auto* go = world.scene().CreateObject("box");
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Box({1, 1, 1});
+  go->transform().SetPosition({3, 0, 0});
+  go->transform().SetLocalScale({2, 1, 1});
+  Bounds b = r->bounds();
+  EXPECT_NEAR(b.center.x, 3, 1e-5f);
+  EXPECT_NEAR(b.size().x, 2, 1e-5f);
+  // Changing a mesh gives it a new version, so the GPU copy is refreshed.
+  uint64_t v = r->mesh->version();
+  r->mesh->vertices[0].x += 1;
+  r->mesh->MarkChanged();
+  EXPECT_NE(r->mesh->version(), v);
+}
+
+TEST(Texture, ProceduralTexturesHaveTheirCharacter) {
+  auto flat = std::make_shared<Texture>(16, 16, Color(0.5f, 0.5f, 0.5f, 1));
+  auto n = Texture::NormalMap(*flat);
+  Color c = n->GetPixel(8, 8);
+  EXPECT_NEAR(c.r, 0.5f, 0.01f);
+  EXPECT_NEAR(c.b, 1.0f, 0.01f);
+  EXPECT_FALSE(n->srgb);
+
+  auto lines = Texture::PitchLines(128, 200);
+  int clear = 0, painted = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 128; ++x) (lines->GetPixel(x, y).a < 0.05f ? clear : painted)++;
+  EXPECT_GT(clear, painted * 5);
+  EXPECT_GT(painted, 500);
+
+  // Same seed, same wood; a different seed, different wood.
+  auto w1 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 1);
+  auto w2 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 1);
+  auto w3 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 2);
+  EXPECT_EQ(w1->pixels(), w2->pixels());
+  EXPECT_NE(w1->pixels(), w3->pixels());
+
+  // The coin's relief rises at the rim and is flat outside the disc.
+  auto h = Texture::CoinHeight(128);
+  EXPECT_GT(h->GetPixel(64 + 59, 64).r, 0.8f);
+  EXPECT_EQ(h->GetPixel(1, 1).r, 0.0f);
+}
