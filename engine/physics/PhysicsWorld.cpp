@@ -127,6 +127,7 @@ struct BodyEntry {
   uint64_t stamp = 0;
   Vector3 scale{1};
   Vector3 preVelocity{0};
+  bool kinematic = false, detect = true;  // as built
   bool dirty = true;
 };
 
@@ -318,20 +319,18 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 void PhysicsWorld::BodyChanged(Rigidbody* b) {
   auto it = impl_->bodies.find(b);
   if (it == impl_->bodies.end() || !it->second.body) return;
-  btRigidBody* body = it->second.body.get();
-  // Properties that Bullet takes in place.
-  float k = b->isKinematic_ ? 0.0f : std::max(1e-4f, b->mass_);
-  bool wasKinematic = body->isKinematicObject();
-  if (wasKinematic != b->isKinematic_ || (body->getBroadphaseHandle() &&
-                                          body->getBroadphaseHandle()->m_collisionFilterMask !=
-                                              static_cast<int>(b->detectCollisions_ ? layerMasks_[static_cast<size_t>(b->gameObject().layer & 31)] : 0))) {
-    it->second.dirty = true;
+  BodyEntry& e = it->second;
+  btRigidBody* body = e.body.get();
+  // Kinematic or collision switches change how Bullet holds the body: it is made again.
+  if (e.kinematic != b->isKinematic_ || e.detect != b->detectCollisions_) {
+    e.dirty = true;
     return;
   }
   if (!b->isKinematic_) {
+    float mass = std::max(1e-4f, b->mass_);
     btVector3 inertia(0, 0, 0);
-    body->getCollisionShape()->calculateLocalInertia(k, inertia);
-    body->setMassProps(k, inertia);
+    body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body->setMassProps(mass, inertia);
     body->updateInertiaTensor();
   }
   body->setDamping(1.0f - std::exp(-b->drag_), 1.0f - std::exp(-b->angularDrag_));
@@ -466,6 +465,8 @@ void PhysicsWorld::SyncParts(bool statics) {
         shape = e.compound.get();
       }
       e.trigger = parts[0]->collider->isTrigger();
+      e.kinematic = rb->isKinematic_;
+      e.detect = rb->detectCollisions_;
       const PhysicMaterial& mat = parts[0]->collider->material();
       float mass = rb->isKinematic_ ? 0.0f : std::max(1e-4f, rb->mass_);
       btVector3 inertia(0, 0, 0);
