@@ -188,6 +188,12 @@ const char* ToString(NailFormationType type) {
   return "Sparse";
 }
 
+std::string DisplayKey(NailFormationType type) {
+  std::string name = ToString(type);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "qrx-formation-" + name;
+}
+
 int FieldTemplateList::IndexOf(const BoardItem* board) const {
   for (size_t i = 0; i < templates.size(); ++i)
     if (templates[i].get() == board) return static_cast<int>(i);

@@ -118,6 +118,8 @@ struct NailItem : ui::ProductItem {
 
 enum class NailFormationType : int32_t { Sparse = 0, Tight = 1, Packed = 2, Custom = 3 };
 const char* ToString(NailFormationType type);
+// The localisation key of a type's display name: "qrx-formation-" and the name in lower case.
+std::string DisplayKey(NailFormationType type);
 
 // An authored formation: every nail's place, the two keepers and the shootout kick spots.
 struct FormationTemplate {

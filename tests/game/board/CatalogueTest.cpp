@@ -69,6 +69,7 @@ TEST(Catalogue, AuthoredContentIsCompleteAndReal) {
     EXPECT_FALSE(f->penaltyPositions.empty()) << f->id;
   }
   EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_EQ(DisplayKey(NailFormationType::Tight), "qrx-formation-tight");
   ASSERT_GE(c->pins.Length(), 3);
   int plastic = 0;
   for (auto& item : c->nailItems) {
