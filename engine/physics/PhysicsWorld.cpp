@@ -943,8 +943,8 @@ Bounds Collider::bounds() const {
     float across, along;
     acrossAlong(k->direction(), across, along);
     float r = k->radius() * across;
+    // The core cylinder, then the caps: |axis_i| × half core + r along every world axis.
     round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f), k->direction(), across, along);
-    b.extents += Vector3(0);  // the caps are inside the rounded bound: r along the axis is added below
     Vector3 axis = q * (k->direction() == 0 ? math::Right : k->direction() == 2 ? math::Forward : math::Up);
     for (int i = 0; i < 3; ++i) b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
   } else if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
