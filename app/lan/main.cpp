@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
       if (client->IsConnected()) engine::Log::Warning("Already connected");
       else client->Connect(endpoint);
     };
+    discovery->Discover();  // binds the port and announces before "listening" is printed
     Emit({{"event", "listening"}, {"port", port}, {"tcp", client->ListeningPort() != 0}, {"host", discovery->host}});
-    discovery->Discover();
   }
 
   // The main loop: take one incoming item per frame, as the game's multiplayer client does.

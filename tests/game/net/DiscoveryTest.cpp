@@ -226,7 +226,10 @@ TEST_F(DiscoveryTest, LanToolPairsTwoCopiesAndExchangesPlayers) {
     return popen(("ip netns exec " + ns + " " + bin + " --port 45575 --timeout 8 " + args + " 2>/dev/null").c_str(), "r");
   };
   FILE* first = start(ns_.a(), "--name Ana --send-player --color 2 --secondary 5");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first copy listens before the second announces
+  // The second copy announces only once the first one is bound and listening.
+  std::string a;
+  char line[512];
+  while (a.find(R"("event":"listening")") == std::string::npos && fgets(line, sizeof line, first)) a += line;
   FILE* second = start(ns_.b(), "--name Bea --send-player --close-after 0.5");
   auto readAll = [](FILE* f) {
     std::string out;
@@ -235,16 +238,17 @@ TEST_F(DiscoveryTest, LanToolPairsTwoCopiesAndExchangesPlayers) {
     pclose(f);
     return out;
   };
-  std::string a = readAll(first), b = readAll(second);
+  a += readAll(first);
+  std::string b = readAll(second);
   EXPECT_NE(a.find(R"({"event":"found","address":"10.213.7.2","port":45575})"), std::string::npos) << a;
   EXPECT_NE(a.find(R"({"event":"connected","as":"client","remote":"10.213.7.2:45575"})"), std::string::npos) << a;
   EXPECT_NE(a.find(R"("player":{"isCPU":false,"id":0,"name":"Bea","colorIndex":0,"secondaryColorIndex":1})"), std::string::npos) << a;
   EXPECT_NE(b.find(R"({"event":"connected","as":"server","remote":"10.213.7.1:)"), std::string::npos) << b;
   EXPECT_NE(b.find(R"("player":{"isCPU":false,"id":0,"name":"Ana","colorIndex":2,"secondaryColorIndex":5})"), std::string::npos) << b;
-  for (const std::string* out : {&a, &b}) {
-    EXPECT_NE(out->find(R"({"event":"found self"})"), std::string::npos) << *out;
-    EXPECT_NE(out->find(R"({"event":"disconnected"})"), std::string::npos) << *out;
-  }
+  // The second copy may be connected (and stop discovering) before its own announcement comes
+  // back to it, so only the first copy is sure to see itself.
+  EXPECT_NE(a.find(R"({"event":"found self"})"), std::string::npos) << a;
+  for (const std::string* out : {&a, &b}) EXPECT_NE(out->find(R"({"event":"disconnected"})"), std::string::npos) << *out;
 }
 
 }  // namespace
