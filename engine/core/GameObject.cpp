@@ -51,11 +51,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touch();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
     localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    Touch();
   }
   bool nowActive = gameObject_->activeInHierarchy();
   if (wasActive != nowActive) gameObject_->PropagateActive(nowActive);
@@ -98,10 +100,12 @@ Vector3 Transform::position() const {
 }
 void Transform::SetPosition(const Vector3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Touch();
 }
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  Touch();
 }
 static Vector3 EulerDegrees(const Quaternion& q) {
   // Inverse of math::Euler (y, then x, then z).

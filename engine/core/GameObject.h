@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, their transforms and components.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,13 +101,25 @@ class Transform {
   Transform* root();
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Touch();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 localEulerAngles() const;
-  void SetLocalEulerAngles(const Vector3& deg) { localRotation_ = math::Euler(deg); }
+  void SetLocalEulerAngles(const Vector3& deg) {
+    localRotation_ = math::Euler(deg);
+    Touch();
+  }
 
   Vector3 position() const;
   void SetPosition(const Vector3& world);
@@ -128,11 +141,29 @@ class Transform {
   Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
   void Translate(const Vector3& delta) { SetPosition(position() + delta); }
-  void Rotate(const Vector3& eulerDeg) { localRotation_ = localRotation_ * math::Euler(eulerDeg); }
+  void Rotate(const Vector3& eulerDeg) {
+    localRotation_ = localRotation_ * math::Euler(eulerDeg);
+    Touch();
+  }
   void RotateAround(const Vector3& point, const Vector3& axis, float deg);
   void LookAt(const Vector3& target, const Vector3& up = math::Up);
 
+  // Change stamps: every change of a local position, rotation, scale or parent takes a new value
+  // of one global counter. hierarchyVersion() is the newest stamp of this transform and its
+  // parents, so a world pose changed since stamp s exactly when hierarchyVersion() > s.
+  uint64_t version() const { return version_; }
+  uint64_t hierarchyVersion() const {
+    uint64_t v = version_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+      if (p->version_ > v) v = p->version_;
+    return v;
+  }
+  static uint64_t CurrentVersion() { return versionCounter_; }
+
  private:
+  void Touch() { version_ = ++versionCounter_; }
+  static inline uint64_t versionCounter_ = 0;
+  uint64_t version_ = 0;
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_;

@@ -1,0 +1,31 @@
+#pragma once
+// What a board part, nail or coin looks like, as data for the renderer: a simple mesh and one
+// material slot. Setting the material replaces the slot (the renderer reads it every frame).
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "game/board/Catalogue.h"
+
+namespace com::quennerbolt::morvantis {
+
+struct MeshShape {
+  // "box", "cylinder" (vertical) or "coin" (a cylinder along local z).
+  std::string kind = "box";
+  engine::Vector3 size{1};  // box: full size; cylinder and coin: (diameter, height, diameter)
+  int segments = 24;
+  bool operator==(const MeshShape&) const = default;
+};
+
+class SurfaceRenderer : public engine::Behaviour {
+ public:
+  MeshShape mesh;
+  MaterialPtr material;
+  // The material was set at run time (a per-renderer instance rather than the authored one).
+  bool instanced = false;
+  void SetMaterial(MaterialPtr m, bool instance) {
+    material = std::move(m);
+    instanced = instance;
+  }
+};
+
+}  // namespace com::quennerbolt::morvantis
