@@ -328,3 +328,21 @@ TEST_F(Shootout, SuddenDeathStartsTheHeartbeatUntilTheEnd) {
 }
 
 }  // namespace matchflow
+
+namespace matchflow {
+
+TEST_F(MatchFlow, FacadesFollowTheScenesMatchController) {
+  Build();
+  EXPECT_EQ(m::Controller::Instance(), &mc());
+  EXPECT_EQ(m::QRX::CurrentCoin(), mc().CurrentCoin());
+  EXPECT_EQ(m::QRX::CoinBody(), &body());
+  EXPECT_EQ(m::QRX::CoinPosition(), CoinPosition());
+  // A rebuilt scene has a new controller; the facade does not keep the destroyed one.
+  recorder.reset();
+  scene.reset();
+  EXPECT_EQ(m::Controller::Instance(), nullptr);
+  Build();
+  EXPECT_EQ(m::Controller::Instance(), &mc());
+}
+
+}  // namespace matchflow
