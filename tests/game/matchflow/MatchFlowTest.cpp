@@ -305,6 +305,25 @@ TEST_F(Shootout, DecidedEarlyWhenOneSideCannotCatchUp) {
   EXPECT_FALSE(HeartBeat());
 }
 
+TEST_F(Shootout, AKickOutOfBoundsIsAMissAndTheNextKickerTakesHisSpot) {
+  Start(2, m::MatchMode::Shootout);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  ShootOut(+1);
+  ASSERT_TRUE(RunUntil([&] { return Count(MatchEventType::Outside) == 1; }, 10));
+  EXPECT_FALSE(mc().IsOutside());  // no throw-in in a shootout
+  EXPECT_EQ(state().CurrentPlayer(), 1);
+  EXPECT_EQ(Moves(0), 1u);
+  Vector3 spot = mc().penaltyController->GetCurrent(1);
+  EXPECT_NEAR(glm::length(CoinPosition() - spot), 0, 1e-3);
+  EXPECT_GT(spot.z * GoalAttackedBy(1).z, 0);  // player 1 kicks from the mirror spot, at his end
+
+  // After a kick out of bounds the clocks were stopped: this kick has no time limit.
+  float turnClock = state().TurnTimer().Elapsed();
+  world.RunFor(1.0f);
+  EXPECT_FLOAT_EQ(state().TurnTimer().Elapsed(), turnClock);
+}
+
 TEST_F(Shootout, SuddenDeathStartsTheHeartbeatUntilTheEnd) {
   Start(2, m::MatchMode::Shootout);
   ClearNails();
