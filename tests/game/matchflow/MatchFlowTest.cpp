@@ -84,6 +84,21 @@ TEST_F(MatchFlow, TurnTimeUpPassesTheTurnWithoutAShot) {
   EXPECT_NEAR(glm::length(CoinPosition() - before), 0, 1e-3);
 }
 
+TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 4);
+  Start(2);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  body().SetSleepThresholds(0, 0);  // it can never fall asleep now
+  double began = mc().TurnBeganAt();
+  Nudge();
+  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 10));
+  EXPECT_LE(engine::Time::timeAsDouble() - began, 4.0 + 3.0);
+  EXPECT_EQ(mc().stalledCoins, 1);
+  EXPECT_EQ(Moves(0), 1u);
+  EXPECT_EQ(world.log().Count(engine::LogLevel::Warning, "Coin still moving at the end of the turn: stopped"), 1u);
+}
+
 struct GoalCase {
   const char* name;
   int target;       // the player whose attacked goal the coin is sent into
