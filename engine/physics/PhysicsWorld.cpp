@@ -144,6 +144,14 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Touch> touches;
   std::vector<PairKey> now;
+  // Pairs with contact points (touching or about to): the bodies' velocities when the pair was
+  // first seen, so a contact reports the speed it came in with, not the speed left after the
+  // solver began to slow it down.
+  struct Approach {
+    PairKey key;
+    Vector3 va, vb;
+  };
+  std::vector<Approach> approach, approachNext;
 
   uint32_t IdOf(const btCollisionObject* o, int childIndex) const {
     if (o->getUserIndex() == kStaticEntry) return static_cast<const ColliderEntry*>(o->getUserPointer())->id;
@@ -556,31 +564,53 @@ void PhysicsWorld::DiffContacts() {
   Impl& m = *impl_;
   m.touches.clear();
   m.now.clear();
+  auto less = [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+  auto velocityOf = [&](uint32_t id) {
+    auto it = m.colliders.find(id);
+    if (it == m.colliders.end() || !it->second.owner) return Vector3(0);
+    auto b = m.bodies.find(it->second.owner);
+    return b == m.bodies.end() ? Vector3(0) : b->second.preVelocity;
+  };
+  m.approachNext.clear();
   int count = m.dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
     int pts = mf->getNumContacts();
-    int index0 = -1, index1 = -1;
+    if (pts == 0) continue;
+    int index0 = mf->getContactPoint(0).m_index0, index1 = mf->getContactPoint(0).m_index1;
     bool touching = false;
     for (int p = 0; p < pts; ++p) {
       const btManifoldPoint& cp = mf->getContactPoint(p);
-      if (cp.getDistance() <= settings_.contactDistance) {
+      // Touching: the points are within the contact distance, or the solver pushed them apart
+      // before they met (a fast bounce never closes the last gap).
+      if (cp.getDistance() <= settings_.contactDistance || cp.getAppliedImpulse() > 0) {
         touching = true;
         index0 = cp.m_index0;
         index1 = cp.m_index1;
         break;
       }
     }
-    if (!touching) continue;
     uint32_t a = m.IdOf(mf->getBody0(), index0);
     uint32_t b = m.IdOf(mf->getBody1(), index1);
     if (!a || !b || a == b) continue;
     bool swapped = a > b;
     PairKey k = swapped ? PairKey{b, a} : PairKey{a, b};
+    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    if (seen != m.approach.end() && seen->key == k) m.approachNext.push_back(*seen);
+    else m.approachNext.push_back({k, velocityOf(k.a), velocityOf(k.b)});
+    // A pair that touches stays touching while it keeps any contact point (no flicker).
+    if (!touching) touching = std::binary_search(touching_.begin(), touching_.end(), k, less);
+    if (!touching) continue;
     m.touches.push_back({k, mf, swapped});
     m.now.push_back(k);
   }
-  auto less = [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+  std::sort(m.approachNext.begin(), m.approachNext.end(),
+            [&](const Impl::Approach& x, const Impl::Approach& y) { return less(x.key, y.key); });
+  m.approachNext.erase(std::unique(m.approachNext.begin(), m.approachNext.end(),
+                                   [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
+                       m.approachNext.end());
+  std::swap(m.approach, m.approachNext);
   std::sort(m.now.begin(), m.now.end(), less);
   m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
   if (m.now == touching_) return;
@@ -601,10 +631,14 @@ void PhysicsWorld::DiffContacts() {
     out.collider = o.collider;
     out.rigidbody = o.owner;
     out.gameObject = &o.collider->gameObject();
-    Vector3 vs(0), vo(0);
-    ColliderEntry& s = m.colliders.at(self);
-    if (s.owner && m.bodies.count(s.owner)) vs = m.bodies[s.owner].preVelocity;
-    if (o.owner && m.bodies.count(o.owner)) vo = m.bodies[o.owner].preVelocity;
+    Vector3 vs = velocityOf(self), vo = velocityOf(other);
+    PairKey k = self < other ? PairKey{self, other} : PairKey{other, self};
+    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    if (seen != m.approach.end() && seen->key == k) {
+      vs = self == k.a ? seen->va : seen->vb;
+      vo = self == k.a ? seen->vb : seen->va;
+    }
     out.relativeVelocity = vo - vs;
   };
   for (const PairKey& k : ended) {
@@ -623,7 +657,7 @@ void PhysicsWorld::DiffContacts() {
       if (!(t.key == k)) continue;
       for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
         const btManifoldPoint& cp = t.manifold->getContactPoint(p);
-        if (cp.getDistance() > settings_.contactDistance) continue;
+        if (cp.getDistance() > settings_.contactDistance && cp.getAppliedImpulse() <= 0) continue;
         // normalWorldOnB points from body1 to body0.
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         Vector3 on0 = FromBt(cp.getPositionWorldOnA()), on1 = FromBt(cp.getPositionWorldOnB());
@@ -787,12 +821,46 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 Bounds Collider::bounds() const {
-  auto shape = MakeShape(transform().lossyScale());
-  btVector3 lo, hi;
-  shape->getAabb(WorldOf(transform(), center_), lo, hi);
   Bounds b;
-  b.center = FromBt((lo + hi) * 0.5f);
-  b.extents = FromBt((hi - lo) * 0.5f);
+  Vector3 scale = glm::abs(transform().lossyScale());
+  Quaternion q = transform().rotation();
+  b.center = transform().TransformPoint(center_);
+  auto round = [&](float radius, float halfLength, int direction, float across, float along) {
+    // Exact bounds of a rotated cylinder (or capsule core) of this radius and half length.
+    Vector3 axis = q * (direction == 0 ? math::Right : direction == 2 ? math::Forward : math::Up);
+    float r = radius * across, h = halfLength * along;
+    for (int i = 0; i < 3; ++i) b.extents[i] = std::abs(axis[i]) * h + r * std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i]));
+  };
+  auto acrossAlong = [&](int direction, float& across, float& along) {
+    along = direction == 0 ? scale.x : direction == 2 ? scale.z : scale.y;
+    across = direction == 0 ? std::max(scale.y, scale.z) : direction == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+  };
+  if (auto* c = dynamic_cast<const CylinderCollider*>(this)) {
+    float across, along;
+    acrossAlong(c->direction(), across, along);
+    round(c->radius(), c->height() * 0.5f, c->direction(), across, along);
+  } else if (auto* k = dynamic_cast<const CapsuleCollider*>(this)) {
+    float across, along;
+    acrossAlong(k->direction(), across, along);
+    float r = k->radius() * across;
+    round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f), k->direction(), across, along);
+    b.extents += Vector3(0);  // the caps are inside the rounded bound: r along the axis is added below
+    Vector3 axis = q * (k->direction() == 0 ? math::Right : k->direction() == 2 ? math::Forward : math::Up);
+    for (int i = 0; i < 3; ++i) b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
+  } else if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
+    b.extents = Vector3(s->radius() * std::max({scale.x, scale.y, scale.z}));
+  } else if (auto* x = dynamic_cast<const BoxCollider*>(this)) {
+    Vector3 h = x->size() * scale * 0.5f;
+    Matrix4 m = glm::toMat4(q);
+    for (int i = 0; i < 3; ++i)
+      b.extents[i] = std::abs(m[0][i]) * h.x + std::abs(m[1][i]) * h.y + std::abs(m[2][i]) * h.z;
+  } else {
+    auto shape = MakeShape(transform().lossyScale());
+    btVector3 lo, hi;
+    shape->getAabb(WorldOf(transform(), center_), lo, hi);
+    b.center = FromBt((lo + hi) * 0.5f);
+    b.extents = FromBt((hi - lo) * 0.5f);
+  }
   return b;
 }
 
