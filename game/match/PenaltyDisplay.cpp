@@ -69,7 +69,7 @@ void PenaltyScoreController::OnEnable() {
   }
   auto state = controller_ ? controller_->MatchState() : nullptr;
   if (state && image)
-    if (const ui::ColorTemplate* c = state->PlayerColors()[static_cast<size_t>(player)]) image->color = c->imageColor;
+    if (const ui::ColorTemplate* c = ColorsOf(*state, player)) image->color = c->imageColor;
 }
 
 void PenaltyScoreController::OnDestroy() { Q::Unsubscribe(this); }
@@ -111,7 +111,7 @@ void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
     link_.Post([this] {
       auto state = controller_ ? controller_->MatchState() : nullptr;
       if (!state) return;
-      if (const ui::ColorTemplate* c = state->PlayerColors()[static_cast<size_t>(player)]) {
+      if (const ui::ColorTemplate* c = ColorsOf(*state, player)) {
         if (image) image->color = c->imageColor;
         if (text) text->color = c->textColor;
       }

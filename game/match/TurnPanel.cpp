@@ -29,14 +29,14 @@ void TurnPanel::SetColors(const ui::ColorTemplate& colorTemplate) {
 void TurnPanel::ShowPlayer(int player) {
   auto state = controller ? controller->MatchState() : nullptr;
   if (!state) return;
-  if (const ui::ColorTemplate* colors = state->PlayerColors()[static_cast<size_t>(player)]) SetColors(*colors);
+  if (const ui::ColorTemplate* colors = ColorsOf(*state, player)) SetColors(*colors);
 }
 
 void TurnPanel::ChangeTurn(int player) {
   Setup();
   ShowPlayer(player);
   if (auto state = controller ? controller->MatchState() : nullptr; state && text)
-    text->text = state->PlayerNames()[static_cast<size_t>(player)];
+    text->text = NameOf(*state, player);
   StartAnim(ChangeTurnTrigger);
 }
 
@@ -53,7 +53,7 @@ void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   auto state = controller ? controller->MatchState() : nullptr;
   int player = state ? state->CurrentPlayer() : 0;
   ShowPlayer(player);
-  std::string name = state ? state->PlayerNames()[static_cast<size_t>(player)] : std::string();
+  std::string name = state ? NameOf(*state, player) : std::string();
   if (text) text->text = ui::LocaleManager::Localized(key) + ":\n" + name;
   StartAnim(ChangeTurnTrigger);
 }
