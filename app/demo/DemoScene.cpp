@@ -57,8 +57,8 @@ void BuildScene(Scene& s) {
   cam->backgroundColor = Color(0.16f, 0.2f, 0.27f, 1);
   cam->nearClipPlane = 0.1f;
   cam->farClipPlane = 100;
-  camGo->transform().SetPosition({0.0f, 8.2f, -10.4f});
-  camGo->transform().LookAt({0.0f, 0.0f, 0.6f});
+  camGo->transform().SetPosition({0.0f, 8.9f, -9.1f});
+  camGo->transform().LookAt({0.0f, 0.0f, -0.35f});
 
   GameObject* sunGo = s.CreateObject("Sun");
   auto* sun = sunGo->AddComponent<Light>();
@@ -70,12 +70,18 @@ void BuildScene(Scene& s) {
   RenderSettings::ambientSkyColor = Color(0.55f, 0.62f, 0.75f, 1);
   RenderSettings::ambientGroundColor = Color(0.35f, 0.27f, 0.2f, 1);
   RenderSettings::ambientIntensity = 0.5f;
+  // Shiny things reflect a bright room above and the warm wooden table below.
+  RenderSettings::reflectionSky = Color(0.9f, 0.92f, 0.96f, 1);
+  RenderSettings::reflectionHorizon = Color(0.62f, 0.56f, 0.5f, 1);
+  RenderSettings::reflectionGround = Color(0.5f, 0.38f, 0.26f, 1);
 
   // ---- table and board ----
-  auto tableTex = Texture::Painted(256, Color(0.3f, 0.22f, 0.17f, 1), 0.1f, 11);
+  auto tableTex = Texture::Painted(256, Color(0.16f, 0.26f, 0.22f, 1), 0.12f, 11);
   auto table = Material::Lit(Color(1, 1, 1, 1), tableTex, 0, 0.25f);
   table->SetTextureScale("_MainTex", {6, 6});
-  Obj(s, "Table", Mesh::Plane(60, 60, 1, {1, 1}), table, {0, -0.32f, 0});
+  GameObject* tableGo = Obj(s, "Table", Mesh::Plane(60, 60, 1, {1, 1}), table, {0, -0.32f, 0});
+  tableGo->GetComponent<MeshRenderer>()->castShadows = false;
+  table->SetFloat("_Glossiness", 0.15f);
 
   auto woodTex = Texture::Wood(1024, Color(0.86f, 0.66f, 0.42f, 1), Color(0.6f, 0.38f, 0.2f, 1), 6, 3);
   auto wood = Material::Lit(Color(1, 1, 1, 1), woodTex, 0, 0.45f);
@@ -244,9 +250,30 @@ void BuildScene(Scene& s) {
   so->effectColor = Color(0.05f, 0.2f, 0.1f, 0.9f);
   so->effectDistance = {2, 2};
 
-  // Big announcement with an outline.
+  // Big announcement with an outline, on a ribbon across the screen.
+  GameObject* ribbon = widget("Ribbon", &canvasGo->transform());
+  auto* rrt = ribbon->GetComponent<ui::RectTransform>();
+  rrt->anchorMin = {0, 0.5f};
+  rrt->anchorMax = {1, 0.5f};
+  rrt->anchoredPosition = {0, 40};
+  rrt->sizeDelta = {0, 104};
+  auto* ri = ribbon->AddComponent<ui::Image>();
+  ri->sprite = ui::Sprite::FromTexture(
+      [] {
+        // Fades out towards both ends.
+        auto t = std::make_shared<Texture>(256, 4);
+        t->wrap = TextureWrap::Clamp;
+        t->Fill([](float u, float) {
+          float e = std::min(u, 1 - u) * 4;
+          return Color(1, 1, 1, std::min(1.0f, e));
+        });
+        return t;
+      }(),
+      "ribbon");
+  ri->color = Color(0.05f, 0.07f, 0.12f, 0.55f);
+  ri->raycastTarget = false;
   GameObject* title = widget("Announcement", &canvasGo->transform());
-  title->GetComponent<ui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 170}, {900, 110});
+  title->GetComponent<ui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 40}, {900, 110});
   auto* tt = title->AddComponent<ui::Text>();
   tt->text = "¡GOL! Pontuação máxima";
   tt->fontSize = 64;
@@ -258,7 +285,7 @@ void BuildScene(Scene& s) {
 
   // A raised button.
   GameObject* btn = widget("Play button", &canvasGo->transform());
-  btn->GetComponent<ui::RectTransform>()->Anchor({0.5f, 0}, {0, 36}, {300, 78});
+  btn->GetComponent<ui::RectTransform>()->Anchor({1, 0}, {-36, 36}, {260, 72});
   auto* bi = btn->AddComponent<ui::Image>();
   bi->color = Color(0.22f, 0.72f, 0.32f, 1);
   bi->cornerRadius = 24;

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   int benchmarkFrames = 0;
   bool headless = false;
   int width = 1280, height = 720;
+  int msaa = 4;
+  bool noUi = false, noShadows = false;
+  float camPos[3] = {0, 0, 0}, camTarget[3] = {0, 0, 0};
+  bool customCamera = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](const char* what) -> std::string {
@@ -47,13 +51,24 @@ int main(int argc, char** argv) {
       else if (a == "--screenshot-after") screenshotAfter = std::stof(next("--screenshot-after"));
       else if (a == "--benchmark-frames") benchmarkFrames = std::stoi(next("--benchmark-frames"));
       else if (a == "--headless") headless = true;
+      else if (a == "--msaa") msaa = std::stoi(next("--msaa"));
+      else if (a == "--no-ui") noUi = true;
+      else if (a == "--no-shadows") noShadows = true;
+      else if (a == "--camera") {
+        std::string v = next("--camera");
+        if (std::sscanf(v.c_str(), "%f,%f,%f,%f,%f,%f", &camPos[0], &camPos[1], &camPos[2], &camTarget[0], &camTarget[1],
+                        &camTarget[2]) != 6)
+          throw std::invalid_argument(v);
+        customCamera = true;
+      }
       else if (a == "--size") {
         std::string s = next("--size");
         if (std::sscanf(s.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64) throw std::invalid_argument(s);
       } else {
         std::fprintf(stderr,
                      "usage: morvantis-demo [--screenshot FILE] [--screenshot-after SECONDS] "
-                     "[--benchmark-frames N] [--size WxH] [--headless] [--data-dir DIR]\n");
+                     "[--benchmark-frames N] [--size WxH] [--msaa N] [--camera X,Y,Z,TX,TY,TZ] [--no-shadows] [--no-ui] [--headless] "
+                     "[--data-dir DIR]\n");
         return a == "--help" ? 0 : 2;
       }
     } catch (const std::exception&) {
@@ -82,11 +97,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<RenderSystem> renderer;
-  if (!headless) renderer = std::make_unique<RenderSystem>(engine);
-  ui::UISystem uiSystem(engine, !headless);
+  if (!headless) {
+    RenderSystem::Options ro;
+    ro.msaaSamples = msaa;
+    renderer = std::make_unique<RenderSystem>(engine, ro);
+  }
+  ui::UISystem uiSystem(engine, !headless && !noUi);
   AudioSystem audio(engine, headless ? AudioBackendKind::Silent : AudioBackendKind::Device);
 
   demo::BuildScene(engine.scene());
+  if (customCamera)
+    if (Camera* cam = Camera::main()) {
+      cam->transform().SetPosition({camPos[0], camPos[1], camPos[2]});
+      cam->transform().LookAt({camTarget[0], camTarget[1], camTarget[2]});
+    }
+  if (noShadows)
+    for (auto* l : engine.scene().FindObjectsOfType<Light>()) l->shadows = LightShadows::None;
 
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now();

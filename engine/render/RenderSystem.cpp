@@ -81,12 +81,11 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 
 const float PI = 3.14159265;
-const vec2 poisson[12] = vec2[](
-  vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-  vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-  vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+// Six taps of hardware-filtered (bilinear) depth comparisons: 24 depth tests, soft edges.
+const vec2 poisson[6] = vec2[](
+  vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.791),
+  vec2(0.645, 0.493), vec2(-0.651, -0.217), vec2(0.421, -0.674));
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 float shadowFactor(vec3 N, vec3 L) {
   if (uShadowOn == 0) return 1.0;
@@ -95,9 +94,9 @@ float shadowFactor(vec3 N, vec3 L) {
   float slope = 1.0 - clamp(dot(N, L), 0.0, 1.0);
   float bias = uShadowBias * (1.0 + 2.0 * slope);
   float s = 0.0;
-  for (int i = 0; i < 12; ++i)
+  for (int i = 0; i < 6; ++i)
     s += texture(uShadow, vec3(p.xy + poisson[i] * uShadowTexel * uShadowSoft, p.z - bias));
-  s /= 12.0;
+  s /= 6.0;
   return mix(1.0, s, uShadowStrength);
 }
 
@@ -131,11 +130,10 @@ vec3 aces(vec3 x) {
 void main() {
   vec2 uv = vUV * uMainST.xy + uMainST.zw;
   vec4 tex = texture(uMainTex, uv);
-  vec4 base = vec4(toLinear(uColor.rgb), uColor.a) * tex;
+  vec4 base = uColor * tex;  // uColor, uGradA and uGradB arrive linear
   if (uMode == 2) {
     float t = pow(clamp(vUV.y, 0.0, 1.0), 1.0 + max(uGradLerp, 0.0));
-    vec4 g = mix(uGradA, uGradB, t);
-    base *= vec4(toLinear(g.rgb), g.a);
+    base *= mix(uGradA, uGradB, t);
   }
   if (uHasMetal != 0) {
     vec4 m = texture(uMetalTex, vUV * uMetalST.xy + uMetalST.zw);
@@ -170,7 +168,7 @@ void main() {
     vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
     vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
     vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
-    float sh = shadowFactor(N, L);
+    float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
     vec3 direct = (diffuse + spec) * uLightColor * NdotL * sh * PI;
     float hemi = N.y * 0.5 + 0.5;
     vec3 ambient = mix(uAmbGround, uAmbSky, hemi) * base.rgb * (1.0 - uMetallic);
@@ -179,11 +177,11 @@ void main() {
     vec3 R = reflect(-V, N);
     vec3 Fe = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
     vec3 env = environment(R, rough) * Fe * mix(0.55, 1.0, sh);
-    color = direct + ambient + env + toLinear(uEmission);
+    color = direct + ambient + env + uEmission;
     if (uFogDensity > 0.0) {
       float dist = length(uCamPos - vWorld);
       float f = 1.0 - exp(-uFogDensity * dist);
-      color = mix(color, toLinear(uFogColor), clamp(f, 0.0, 1.0));
+      color = mix(color, uFogColor, clamp(f, 0.0, 1.0));
     }
     color = aces(color * uExposure);
   }
@@ -254,7 +252,6 @@ GLuint Link(const char* vs, const char* fs) {
 }
 
 Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
-Vector3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
 struct GpuMesh {
   uint64_t version = 0;
@@ -580,7 +577,7 @@ void RenderSystem::Render() {
     glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
     glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
     glUniform1f(I.L("uExposure"), RenderSettings::exposure);
-    Vector3 fog = Rgb(RenderSettings::fogColor);
+    Vector3 fog = Lin(RenderSettings::fogColor);
     glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
     glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
     glUniform1i(I.L("uMainTex"), 0);
@@ -593,7 +590,7 @@ void RenderSystem::Render() {
     glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
     glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
     glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
-    glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.5f : 0.0f);
+    glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
 
     struct Item {
       MeshRenderer* r;
@@ -630,7 +627,8 @@ void RenderSystem::Render() {
       glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
       glUniform1i(I.L("uMode"), static_cast<int>(m.shader));
       Color c = m.color();
-      glUniform4f(I.L("uColor"), c.r, c.g, c.b, c.a);
+      Vector3 cl = Lin(c);
+      glUniform4f(I.L("uColor"), cl.x, cl.y, cl.z, c.a);
       auto main = m.mainTexture();
       bindTex(0, main, I.white);
       Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
@@ -647,12 +645,14 @@ void RenderSystem::Render() {
       glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
       glUniform1f(I.L("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f);
       Color e = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
-      glUniform3f(I.L("uEmission"), e.r, e.g, e.b);
+      Vector3 el = Lin(e);
+      glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
       glUniform1i(I.L("uDoubleSided"), m.doubleSided ? 1 : 0);
       Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
       Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
-      glUniform4f(I.L("uGradA"), ga.r, ga.g, ga.b, ga.a);
-      glUniform4f(I.L("uGradB"), gb.r, gb.g, gb.b, gb.a);
+      Vector3 gal = Lin(ga), gbl = Lin(gb);
+      glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
+      glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
       glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
       glUniform1i(I.L("uShadowOn"), shadows && it.r->receiveShadows && m.receiveShadows ? 1 : 0);
       if (m.blend == BlendMode::Opaque) {
