@@ -144,6 +144,14 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Touch> touches;
   std::vector<PairKey> now;
+  // Pairs with contact points (touching or about to): the bodies' velocities when the pair was
+  // first seen, so a contact reports the speed it came in with, not the speed left after the
+  // solver began to slow it down.
+  struct Approach {
+    PairKey key;
+    Vector3 va, vb;
+  };
+  std::vector<Approach> approach, approachNext;
 
   uint32_t IdOf(const btCollisionObject* o, int childIndex) const {
     if (o->getUserIndex() == kStaticEntry) return static_cast<const ColliderEntry*>(o->getUserPointer())->id;
@@ -556,11 +564,20 @@ void PhysicsWorld::DiffContacts() {
   Impl& m = *impl_;
   m.touches.clear();
   m.now.clear();
+  auto less = [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+  auto velocityOf = [&](uint32_t id) {
+    auto it = m.colliders.find(id);
+    if (it == m.colliders.end() || !it->second.owner) return Vector3(0);
+    auto b = m.bodies.find(it->second.owner);
+    return b == m.bodies.end() ? Vector3(0) : b->second.preVelocity;
+  };
+  m.approachNext.clear();
   int count = m.dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
     int pts = mf->getNumContacts();
-    int index0 = -1, index1 = -1;
+    if (pts == 0) continue;
+    int index0 = mf->getContactPoint(0).m_index0, index1 = mf->getContactPoint(0).m_index1;
     bool touching = false;
     for (int p = 0; p < pts; ++p) {
       const btManifoldPoint& cp = mf->getContactPoint(p);
@@ -571,16 +588,27 @@ void PhysicsWorld::DiffContacts() {
         break;
       }
     }
-    if (!touching) continue;
     uint32_t a = m.IdOf(mf->getBody0(), index0);
     uint32_t b = m.IdOf(mf->getBody1(), index1);
     if (!a || !b || a == b) continue;
     bool swapped = a > b;
     PairKey k = swapped ? PairKey{b, a} : PairKey{a, b};
+    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    if (seen != m.approach.end() && seen->key == k) m.approachNext.push_back(*seen);
+    else m.approachNext.push_back({k, velocityOf(k.a), velocityOf(k.b)});
+    // A pair that touches stays touching while it keeps any contact point (no flicker).
+    if (!touching) touching = std::binary_search(touching_.begin(), touching_.end(), k, less);
+    if (!touching) continue;
     m.touches.push_back({k, mf, swapped});
     m.now.push_back(k);
   }
-  auto less = [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+  std::sort(m.approachNext.begin(), m.approachNext.end(),
+            [&](const Impl::Approach& x, const Impl::Approach& y) { return less(x.key, y.key); });
+  m.approachNext.erase(std::unique(m.approachNext.begin(), m.approachNext.end(),
+                                   [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
+                       m.approachNext.end());
+  std::swap(m.approach, m.approachNext);
   std::sort(m.now.begin(), m.now.end(), less);
   m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
   if (m.now == touching_) return;
@@ -601,10 +629,14 @@ void PhysicsWorld::DiffContacts() {
     out.collider = o.collider;
     out.rigidbody = o.owner;
     out.gameObject = &o.collider->gameObject();
-    Vector3 vs(0), vo(0);
-    ColliderEntry& s = m.colliders.at(self);
-    if (s.owner && m.bodies.count(s.owner)) vs = m.bodies[s.owner].preVelocity;
-    if (o.owner && m.bodies.count(o.owner)) vo = m.bodies[o.owner].preVelocity;
+    Vector3 vs = velocityOf(self), vo = velocityOf(other);
+    PairKey k = self < other ? PairKey{self, other} : PairKey{other, self};
+    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    if (seen != m.approach.end() && seen->key == k) {
+      vs = self == k.a ? seen->va : seen->vb;
+      vo = self == k.a ? seen->vb : seen->va;
+    }
     out.relativeVelocity = vo - vs;
   };
   for (const PairKey& k : ended) {
