@@ -13,7 +13,7 @@ void Chronometer::Awake() {
 }
 
 void Chronometer::Update() {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
   const float remaining = state->RemainingTime();
   if (remaining < 0) return;  // time is up: the clock keeps its last value

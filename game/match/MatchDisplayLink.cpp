@@ -20,4 +20,9 @@ BaseMatchController* FindMatchController(const engine::Component& from) {
   return from.gameObject().scene().FindObjectOfType<BaseMatchController>(true);
 }
 
+std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller, const engine::Component& from) {
+  if (!controller) controller = FindMatchController(from);
+  return controller ? controller->MatchState() : nullptr;
+}
+
 }  // namespace com::quennerbolt::morvantis

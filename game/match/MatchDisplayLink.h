@@ -41,4 +41,8 @@ std::string NameOf(const IMatchState& state, int player);
 // there is none).
 BaseMatchController* FindMatchController(const engine::Component& from);
 
+// Main loop: the state of the component's match controller, finding the controller first when it
+// is not known yet (a widget made before the controller); nullptr while there is none.
+std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller, const engine::Component& from);
+
 }  // namespace com::quennerbolt::morvantis

@@ -67,7 +67,7 @@ void PenaltyScoreController::OnEnable() {
     controller_ = FindMatchController(*this);
     Q::Subscribe(this, {GameEventType::MatchEvent});
   }
-  auto state = controller_ ? controller_->MatchState() : nullptr;
+  auto state = CurrentState(controller_, *this);
   if (state && image)
     if (const ui::ColorTemplate* c = ColorsOf(*state, player)) image->color = c->imageColor;
 }
@@ -81,7 +81,7 @@ void PenaltyScoreController::Listen(const GameEventPtr& data) {
 }
 
 void PenaltyScoreController::Refresh() {
-  auto state = controller_ ? controller_->MatchState() : nullptr;
+  auto state = CurrentState(controller_, *this);
   if (!state) return;
   auto stats = state->PlayerStats()[static_cast<size_t>(player)];
   if (!stats) return;
@@ -109,7 +109,7 @@ void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
   // The match state is read on the main loop, where the match controller replaces it.
   if (e->EventType() == MatchEventType::MatchStarted) {
     link_.Post([this] {
-      auto state = controller_ ? controller_->MatchState() : nullptr;
+      auto state = CurrentState(controller_, *this);
       if (!state) return;
       if (const ui::ColorTemplate* c = ColorsOf(*state, player)) {
         if (image) image->color = c->imageColor;
@@ -118,7 +118,7 @@ void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
     });
   } else if (e->EventType() == MatchEventType::TurnEnded) {
     link_.Post([this] {
-      auto state = controller_ ? controller_->MatchState() : nullptr;
+      auto state = CurrentState(controller_, *this);
       if (!state || !text) return;
       if (auto stats = state->PlayerStats()[static_cast<size_t>(player)]) text->text = std::to_string(stats->Moves().size());
     });

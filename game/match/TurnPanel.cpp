@@ -27,7 +27,7 @@ void TurnPanel::SetColors(const ui::ColorTemplate& colorTemplate) {
 }
 
 void TurnPanel::ShowPlayer(int player) {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
   if (const ui::ColorTemplate* colors = ColorsOf(*state, player)) SetColors(*colors);
 }
@@ -35,7 +35,7 @@ void TurnPanel::ShowPlayer(int player) {
 void TurnPanel::ChangeTurn(int player) {
   Setup();
   ShowPlayer(player);
-  if (auto state = controller ? controller->MatchState() : nullptr; state && text)
+  if (auto state = CurrentState(controller, *this); state && text)
     text->text = NameOf(*state, player);
   StartAnim(ChangeTurnTrigger);
 }
@@ -50,7 +50,7 @@ void TurnPanel::Goal(int goal) {
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
   gameObject().SetActive(true);
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   int player = state ? state->CurrentPlayer() : 0;
   ShowPlayer(player);
   std::string name = state ? NameOf(*state, player) : std::string();

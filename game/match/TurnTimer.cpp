@@ -23,7 +23,7 @@ void TurnTimer::Listen(const GameEventPtr& data) {
 }
 
 void TurnTimer::Update() {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
   const int s = RoundHalfToEven(state->TurnTimer().Remaining(static_cast<float>(turnTime.load())));
   if (s < 0 || s == secRemaining) return;
