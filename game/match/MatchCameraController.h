@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "game/events/EventQueue.h"
 #include "game/match/CameraTemplate.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace com::quennerbolt::morvantis {
 
 class BaseMatchController;
 
-class MatchCameraController : public engine::Behaviour {
+class MatchCameraController : public engine::Behaviour, public IEventSubscriber {
  public:
   std::vector<std::shared_ptr<const CameraTemplate>> templates;  // the views offered
   float goalSpeed = 2.5f;     // rate of the swoop to the coin after a goal
@@ -36,10 +37,15 @@ class MatchCameraController : public engine::Behaviour {
   engine::Quaternion topRotation = engine::math::Euler(90, 0, 0);
   engine::Camera* cam = nullptr;
 
+  // Creation: finds the camera and the match controller, reads the stored view (loading the
+  // authored views when none were set) and subscribes to match records.
   void Awake() override;
   void OnDestroy() override;
   void LateUpdate() override;
+  // Head-to-head: turns the picture upside down while player 1 of a two-person match is in charge.
   void OnPreRender() override;
+  // Bus worker: a goal starts the swoop.
+  void Listen(const GameEventPtr& data) override;
 
   // Places the camera; `direct` puts it at its target at once and re-reads the stored view.
   void UpdateCamera(bool direct);
@@ -53,10 +59,11 @@ class MatchCameraController : public engine::Behaviour {
   const CameraTemplate& CurrentTemplate() const;
 
  private:
+  // The stored view, or the default one (logged as an error) when the stored one is not listed.
+  int StoredIndex() const;
+  bool Follows() const;
   engine::Vector3 CoinPosition() const;
   engine::Vector3 CoinVelocity() const;
-  engine::Vector3 GoalPosition() const;
-  void SetProjection(bool orthographic, float size);
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -1,7 +1,8 @@
 #pragma once
 // The turn panel: the short announcement of whose turn it is, a goal, a throw-in or a second shot.
 // The match controller drives it; its parent's animator plays each announcement and calls
-// AnimationEnd when one has finished.
+// AnimationEnd when one has finished. Announcements that overlap keep the panel shown until the
+// last one has ended.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -28,6 +29,7 @@ class TurnPanel : public engine::Behaviour {
   int triggerCount = 0;  // announcements started and not yet finished
   bool isInitialized = false;
 
+  // Creation: finds its parts, disables the animator and hides the panel.
   void Awake() override;
 
   // Called by the match controller.
@@ -42,8 +44,15 @@ class TurnPanel : public engine::Behaviour {
   void SetColors(const ui::ColorTemplate& colorTemplate);
   void StartAnim(const std::string& trigger);
 
+  // The triggers of the panel's animation.
+  static constexpr const char* ChangeTurnTrigger = "ChangeTurn";
+  static constexpr const char* ScoreTrigger = "Score";
+
  private:
   void Setup();
+  void ShowPlayer(int player);
+  // "<localised key>:\n<name of the player in charge>" in that player's colours.
+  void AnnounceCurrentPlayer(const char* key);
 };
 
 }  // namespace com::quennerbolt::morvantis
