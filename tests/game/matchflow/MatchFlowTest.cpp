@@ -282,6 +282,32 @@ TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) 
   EXPECT_NEAR(engine::Time::unscaledTime() - start, 1.0f, 2 * world.frameSeconds());
 }
 
+TEST_F(MatchFlow, ADrawnMatchContinuesIntoATieBreakerShootout) {
+  engine::Prefs::SetInt(m::Setting::MatchTime, 1);
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 100);
+  Start(2);
+  ASSERT_TRUE(WaitForPhase(TurnController::Ended, 63));
+  auto drawn = mc().MatchState();
+  ASSERT_TRUE(drawn->Tie());
+  recorder->Drain();
+  recorder->Clear();
+
+  mc().StartGame(true);
+  EXPECT_EQ(mc().Mode, m::MatchMode::Shootout);
+  auto shootout = std::dynamic_pointer_cast<m::PenaltyMatchState>(mc().MatchState());
+  ASSERT_NE(shootout, nullptr);
+  EXPECT_EQ(shootout->TotalScore(), drawn->TotalScore());
+  EXPECT_EQ(shootout->PlayerNames(), drawn->PlayerNames());
+  auto types = Types();
+  EXPECT_EQ(types, (std::vector<MatchEventType>{MatchEventType::MatchStarted, MatchEventType::TurnEnded,
+                                                MatchEventType::TurnStarted}));
+  auto events = Events();
+  EXPECT_TRUE(events[0].TieBreaker);
+  EXPECT_EQ(events[0].MatchMode, m::MatchMode::Shootout);
+  EXPECT_NEAR(glm::length(CoinPosition() - mc().penaltyController->GetCurrent(0)), 0, 1e-3);
+  EXPECT_TRUE(input->IsEnabled());
+}
+
 // ---- shootouts --------------------------------------------------------------------------------
 
 class Shootout : public MatchFlow {
