@@ -125,6 +125,17 @@ TEST_F(PhysicsWorldTest, IgnoredLayerPairsPassThroughEachOther) {
   LayerMask::Reset();
 }
 
+TEST_F(PhysicsWorldTest, BodyThatDetectsNoCollisionsFallsThrough) {
+  Ground();
+  auto* ball = Ball({0, 1, 0});
+  auto* probe = ball->AddComponent<Probe>();
+  world.Frame();
+  ball->GetComponent<Rigidbody>()->SetDetectCollisions(false);
+  world.RunFor(1.0f);
+  EXPECT_LT(ball->transform().position().y, -1.0f);
+  EXPECT_TRUE(probe->calls.empty());
+}
+
 TEST(LayerRegistry, NamesNumbersAndMasks) {
   LayerMask::Reset();
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);

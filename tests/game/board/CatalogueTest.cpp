@@ -10,6 +10,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/resources/Resources.h"
 #include "game/board/Catalogue.h"
+#include "game/board/CoinController.h"
+#include "game/board/Environment.h"
 #include "support/World.h"
 
 using namespace com::quennerbolt::morvantis;
@@ -93,6 +95,13 @@ TEST(Catalogue, AuthoredContentIsCompleteAndReal) {
   EXPECT_TRUE(engine::Tags::IsDefined("LateralWall"));
   EXPECT_TRUE(engine::Prefab::Has(c->formations[0]->Prefab()));
   EXPECT_TRUE(engine::Prefab::Has(c->pins[0]->demostration->Prefab()));
+  // The board and the coin come as prefabs too.
+  engine::GameObject* board = world.scene().Instantiate("Environment");
+  EXPECT_NE(board->GetComponent<Environment>(), nullptr);
+  EXPECT_EQ(board->GetComponentsInChildren<Outside>().size(), 1u);
+  engine::GameObject* coin = world.scene().Instantiate("Coin");
+  EXPECT_EQ(coin->layer, engine::LayerMask::NameToLayer("Player"));
+  EXPECT_NE(coin->GetComponent<CoinController>(), nullptr);
 }
 
 TEST(Catalogue, EveryPairOfPlayerColoursStaysApartForRedGreenColourBlindness) {
