@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -253,6 +254,25 @@ GLuint Link(const char* vs, const char* fs) {
 
 Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
+// Meshes and textures destroyed since the last frame; their GPU copies are freed on the main loop.
+struct Graveyard {
+  std::mutex mutex;
+  std::vector<const Mesh*> meshes;
+  std::vector<const Texture*> textures;
+};
+Graveyard& Dead() {
+  static Graveyard g;
+  return g;
+}
+void MeshDied(const Mesh* m) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().meshes.push_back(m);
+}
+void TextureDied(const Texture* t) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().textures.push_back(t);
+}
+
 struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -277,6 +297,30 @@ struct RenderSystem::Impl {
   GLuint white = 0, flatNormal = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+
+  void FreeDead() {
+    std::vector<const Mesh*> ms;
+    std::vector<const Texture*> ts;
+    {
+      std::lock_guard lock(Dead().mutex);
+      ms.swap(Dead().meshes);
+      ts.swap(Dead().textures);
+    }
+    for (auto* m : ms) {
+      auto it = meshes.find(m);
+      if (it == meshes.end()) continue;
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      meshes.erase(it);
+    }
+    for (auto* t : ts) {
+      auto it = textures.find(t);
+      if (it == textures.end()) continue;
+      glDeleteTextures(1, &it->second.id);
+      textures.erase(it);
+    }
+  }
 
   GLint L(const char* name) {
     auto it = loc.find(name);
@@ -428,6 +472,8 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
 
   I.EnsureFramebuffer(std::max(1, Platform::ScreenWidth()), std::max(1, Platform::ScreenHeight()), options_.msaaSamples);
   samples_ = I.samples;
+  Mesh::SetDestroyedHook(&MeshDied);
+  Texture::SetDestroyedHook(&TextureDied);
   current_ = this;
   engine_.AddSubsystem(this);
 }
@@ -435,6 +481,13 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
 RenderSystem::~RenderSystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  Mesh::SetDestroyedHook(nullptr);
+  Texture::SetDestroyedHook(nullptr);
+  {
+    std::lock_guard lock(Dead().mutex);
+    Dead().meshes.clear();
+    Dead().textures.clear();
+  }
   auto& I = *impl_;
   for (auto& [m, g] : I.meshes) {
     glDeleteVertexArrays(1, &g.vao);
@@ -457,10 +510,14 @@ RenderSystem::~RenderSystem() {
   glDeleteProgram(I.skyProgram);
 }
 
-uint32_t RenderSystem::TextureId(const Texture& texture) { return impl_->TextureFor(texture); }
+uint32_t RenderSystem::TextureId(const Texture& texture) {
+  impl_->FreeDead();
+  return impl_->TextureFor(texture);
+}
 
 void RenderSystem::Render() {
   auto& I = *impl_;
+  I.FreeDead();
   stats_ = {};
   int W = std::max(1, Platform::ScreenWidth()), H = std::max(1, Platform::ScreenHeight());
   I.EnsureFramebuffer(W, H, options_.msaaSamples);
