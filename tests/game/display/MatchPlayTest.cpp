@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -107,6 +108,17 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
                 std::to_string(state->PlayerStats()[static_cast<size_t>(i)]->Goals()));
   }
   EXPECT_EQ(w.hud.matchClock->text->text, "00:00.0");
+
+  // Back behind the menu, then the next match: its first turn is announced and ends as well.
+  w.mc().CloseEndPanel();
+  w.world.Frames(5);
+  w.mc().StartGame(false);
+  ASSERT_TRUE(w.world.RunUntil([&] { return w.hud.inPlay->activeSelf(); }, 2));
+  w.world.Frames(3);
+  EXPECT_TRUE(w.hud.turnPanel->gameObject().activeInHierarchy());
+  EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"));
+  ASSERT_TRUE(w.world.RunUntil([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
+  EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
 }
 
 TEST(MatchPlay, CameraSettlesBehindTheCoinLookingAtTheAttackedGoal) {
