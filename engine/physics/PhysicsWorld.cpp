@@ -581,7 +581,9 @@ void PhysicsWorld::DiffContacts() {
     bool touching = false;
     for (int p = 0; p < pts; ++p) {
       const btManifoldPoint& cp = mf->getContactPoint(p);
-      if (cp.getDistance() <= settings_.contactDistance) {
+      // Touching: the points are within the contact distance, or the solver pushed them apart
+      // before they met (a fast bounce never closes the last gap).
+      if (cp.getDistance() <= settings_.contactDistance || cp.getAppliedImpulse() > 0) {
         touching = true;
         index0 = cp.m_index0;
         index1 = cp.m_index1;
@@ -655,7 +657,7 @@ void PhysicsWorld::DiffContacts() {
       if (!(t.key == k)) continue;
       for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
         const btManifoldPoint& cp = t.manifold->getContactPoint(p);
-        if (cp.getDistance() > settings_.contactDistance) continue;
+        if (cp.getDistance() > settings_.contactDistance && cp.getAppliedImpulse() <= 0) continue;
         // normalWorldOnB points from body1 to body0.
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         Vector3 on0 = FromBt(cp.getPositionWorldOnA()), on1 = FromBt(cp.getPositionWorldOnB());
@@ -819,12 +821,46 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 Bounds Collider::bounds() const {
-  auto shape = MakeShape(transform().lossyScale());
-  btVector3 lo, hi;
-  shape->getAabb(WorldOf(transform(), center_), lo, hi);
   Bounds b;
-  b.center = FromBt((lo + hi) * 0.5f);
-  b.extents = FromBt((hi - lo) * 0.5f);
+  Vector3 scale = glm::abs(transform().lossyScale());
+  Quaternion q = transform().rotation();
+  b.center = transform().TransformPoint(center_);
+  auto round = [&](float radius, float halfLength, int direction, float across, float along) {
+    // Exact bounds of a rotated cylinder (or capsule core) of this radius and half length.
+    Vector3 axis = q * (direction == 0 ? math::Right : direction == 2 ? math::Forward : math::Up);
+    float r = radius * across, h = halfLength * along;
+    for (int i = 0; i < 3; ++i) b.extents[i] = std::abs(axis[i]) * h + r * std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i]));
+  };
+  auto acrossAlong = [&](int direction, float& across, float& along) {
+    along = direction == 0 ? scale.x : direction == 2 ? scale.z : scale.y;
+    across = direction == 0 ? std::max(scale.y, scale.z) : direction == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+  };
+  if (auto* c = dynamic_cast<const CylinderCollider*>(this)) {
+    float across, along;
+    acrossAlong(c->direction(), across, along);
+    round(c->radius(), c->height() * 0.5f, c->direction(), across, along);
+  } else if (auto* k = dynamic_cast<const CapsuleCollider*>(this)) {
+    float across, along;
+    acrossAlong(k->direction(), across, along);
+    float r = k->radius() * across;
+    round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f), k->direction(), across, along);
+    b.extents += Vector3(0);  // the caps are inside the rounded bound: r along the axis is added below
+    Vector3 axis = q * (k->direction() == 0 ? math::Right : k->direction() == 2 ? math::Forward : math::Up);
+    for (int i = 0; i < 3; ++i) b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
+  } else if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
+    b.extents = Vector3(s->radius() * std::max({scale.x, scale.y, scale.z}));
+  } else if (auto* x = dynamic_cast<const BoxCollider*>(this)) {
+    Vector3 h = x->size() * scale * 0.5f;
+    Matrix4 m = glm::toMat4(q);
+    for (int i = 0; i < 3; ++i)
+      b.extents[i] = std::abs(m[0][i]) * h.x + std::abs(m[1][i]) * h.y + std::abs(m[2][i]) * h.z;
+  } else {
+    auto shape = MakeShape(transform().lossyScale());
+    btVector3 lo, hi;
+    shape->getAabb(WorldOf(transform(), center_), lo, hi);
+    b.center = FromBt((lo + hi) * 0.5f);
+    b.extents = FromBt((hi - lo) * 0.5f);
+  }
   return b;
 }
 

@@ -321,6 +321,7 @@ struct RenderSystem::Impl {
     return g;
   }
 
+  float anisotropy = 1;
   GLuint TextureFor(const Texture& t) {
     auto& g = textures[&t];
     if (g.version == t.version() && g.id) return g.id;
@@ -342,8 +343,8 @@ struct RenderSystem::Impl {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+      if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
     g.version = t.version();
     return g.id;
@@ -410,6 +411,14 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+  I.anisotropy = options_.anisotropy;
+  if (I.anisotropy <= 0) {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("swrast") != std::string::npos;
+    I.anisotropy = software ? 1.0f : 8.0f;
+  }
   auto white = Texture::Solid(Color(1, 1, 1, 1));
   auto flat = Texture::Solid(Color(0.5f, 0.5f, 1, 1));
   flat->srgb = false;
@@ -542,15 +551,8 @@ void RenderSystem::Render() {
       glClearColor(c.r, c.g, c.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam->clearFlags == CameraClearFlags::Skybox) {
+      // The background is drawn after the opaque objects, only where nothing covers it.
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(I.skyProgram);
-      Color c = cam->backgroundColor;
-      glUniform3f(I.skyTop, c.r, c.g, c.b);
-      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
-      glBindVertexArray(I.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
     } else if (cam->clearFlags == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -603,20 +605,39 @@ void RenderSystem::Render() {
       if (!(cam->cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
       auto& m = *r->sharedMaterial();
       bool tr = m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
-      float d = glm::length(r->bounds().center - camPos);
+      Bounds rb = r->bounds();
+      float d = glm::length(rb.center - camPos);
+      // Opaque objects go front to back, so hidden pixels fail the depth test before shading; a
+      // large object counts by its far side (a floor under everything comes last).
+      if (!tr) d += glm::length(rb.extents);
       items.push_back({r, d, m.renderQueue + (tr && m.renderQueue < 3000 ? 1000 : 0), tr});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.transparent) return a.dist > b.dist;
-      return a.r->sharedMaterial().get() < b.r->sharedMaterial().get();
+      return a.dist < b.dist;
     });
+    bool skyPending = cam->clearFlags == CameraClearFlags::Skybox;
+    auto drawSky = [&] {
+      skyPending = false;
+      glDisable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUseProgram(I.skyProgram);
+      Color c = cam->backgroundColor;
+      glUniform3f(I.skyTop, c.r, c.g, c.b);
+      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
+      glBindVertexArray(I.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glUseProgram(I.program);
+    };
 
     auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
     };
     for (auto& it : items) {
+      if (skyPending && (it.transparent || it.queue >= 2500)) drawSky();
       auto& m = *it.r->sharedMaterial();
       auto mesh = it.r->activeMesh();
       auto& g = I.MeshFor(*mesh);
@@ -669,6 +690,7 @@ void RenderSystem::Render() {
       stats_.drawCalls++;
       if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
     }
+    if (skyPending) drawSky();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

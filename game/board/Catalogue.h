@@ -222,7 +222,7 @@ class NailFormationList {
   static int FormationIndex();
   static void SetFormationIndex(int index);
   int IndexOf(const FormationTemplate* formation) const;
-  void SetIndex(const FormationTemplate* formation) { SetFormationIndex(IndexOf(formation)); }
+  void SetIndex(const FormationTemplate* formation) const { SetFormationIndex(IndexOf(formation)); }
   bool IsSelected(const FormationTemplate* formation) const { return IndexOf(formation) == FormationIndex(); }
   FormationPtr Random() const;
   // Random when the stored index is −1 (or beyond the list), else the formation at it.

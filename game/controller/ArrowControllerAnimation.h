@@ -9,9 +9,13 @@
 
 namespace engine {
 class MeshRenderer;
-}
+class Scene;
+class Transform;
+}  // namespace engine
 
 namespace com::quennerbolt::morvantis::controller {
+
+class PointerInputController;
 
 class ArrowControllerAnimation : public ControllerAnimation {
  public:
@@ -29,6 +33,12 @@ class ArrowControllerAnimation : public ControllerAnimation {
   engine::MeshRenderer* fingerSprite = nullptr;
   // The markers are already hidden.
   bool indicatorsDisabled = false;
+
+  // Builds the game's aim display under `parent` and binds it to `pointer`: three arrow chevrons,
+  // the finger ring, the cancel cross, the boost ring, the boost glow, the power-coloured bar and
+  // the stretched aim line. Call it while the scene builds the pointer (inside Scene::Build).
+  static ArrowControllerAnimation* CreateAimDisplay(engine::Scene& scene, engine::Transform* parent,
+                                                    PointerInputController* pointer);
 
   void Show() override;
   void Hide() override;

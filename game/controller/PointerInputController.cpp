@@ -9,8 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
-#include "game/controller/ControllerAnimation.h"
 #include "game/board/CoinContainer.h"
+#include "game/controller/ControllerAnimation.h"
 #include "game/match/Controller.h"
 #include "game/match/IBaseGameController.h"
 #include "game/match/Setting.h"
@@ -75,8 +75,10 @@ bool PointerInputController::ButtonUp() const {
 
 engine::Vector2 PointerInputController::Position() const {
   if (engine::Input::touchSupported()) {
-    if (engine::Input::touchCount() == 1) return engine::Input::GetTouch(0).position;
-    return {0, 0};
+    int touches = engine::Input::touchCount();
+    if (touches == 1) return engine::Input::GetTouch(0).position;
+    // A desktop with a touch screen also has its mouse: with no finger down the mouse aims.
+    if (touches > 0 || !kMousePresent) return {0, 0};
   }
   auto m = engine::Input::mousePosition();
   return {m.x, m.y};
@@ -163,6 +165,9 @@ void PointerInputController::BoostStep() {
   float cycle = std::fmod(e, boostTime.max);
   float dc = boostTime.Clamp(cycle);
   boost_ = (dc - boostTime.min) / (boostTime.max - boostTime.min);
+  // A cycle of no length (boostTime.max not above its min) gives no boost rather than a
+  // non-finite one that would reach the impulse.
+  if (!std::isfinite(boost_)) boost_ = 0;
 }
 
 void PointerInputController::ShotStep() {

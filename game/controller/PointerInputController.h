@@ -68,8 +68,8 @@ class PointerInputController : public engine::Behaviour, public IInputController
   bool ButtonDown() const;
   // The primary button (or the one finger) was released in this frame; a cancelled touch is no release.
   bool ButtonUp() const;
-  // The pointer's screen position: the one touch on a touch device ((0, 0) without exactly one
-  // touch), else the mouse.
+  // The pointer's screen position: the one touch on a touch device, else the mouse; (0, 0) while
+  // more than one finger is down (or, without a mouse, while no finger is).
   engine::Vector2 Position() const;
   // The point under `screenPoint` on the horizontal plane through the coin.
   engine::Vector3 WorldPos(const engine::Vector3& screenPoint) const;

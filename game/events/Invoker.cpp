@@ -12,14 +12,18 @@ Invoker* instance = nullptr;
 float Now(bool unscaledTime) { return unscaledTime ? engine::Time::unscaledTime() : engine::Time::time(); }
 }  // namespace
 
-bool Invokable::Execute() {
+bool Invokable::IsDue() {
   if (creationTime == 0) {
     // Never runs in the frame in which it is stamped; a stamp at time 0 counts as none.
     creationTime = Now(unscaledTime);
     return false;
   }
   float elapsed = Now(unscaledTime) - creationTime;
-  if (!(elapsed > delay)) return false;
+  return elapsed > delay;
+}
+
+bool Invokable::Execute() {
+  if (!IsDue()) return false;
   try {
     if (action) action();
   } catch (...) {
@@ -59,23 +63,21 @@ void Invoker::Update() {
   if (count_.load() == 0) return;
   // The walk visits the list in order, re-reading its length at every step, so actions added
   // meanwhile (from a running action or from another thread) are visited too, where they are only
-  // stamped. The lock is held to read and to remove, never while an action runs: an action may
-  // then publish on the bus while a bus subscriber adds to this list without either waiting on
-  // the other. Only this walk removes, so the action at an index stays there until it is removed.
-  for (size_t index = 0;;) {
-    std::shared_ptr<Invokable> item;
-    {
-      std::lock_guard lock(lock_);
-      if (index >= invokableActions.size()) break;
-      item = invokableActions[index];
-    }
-    if (item->Execute()) {
-      std::lock_guard lock(lock_);
-      invokableActions.erase(invokableActions.begin() + static_cast<long>(index));
-      count_.store(invokableActions.size());
-    } else {
+  // stamped. A due action is taken out of the list and run with the lock released: an action may
+  // then publish on the bus while a bus subscriber adds to this list, without either thread
+  // waiting on the other.
+  std::unique_lock lock(lock_);
+  for (size_t index = 0; index < invokableActions.size();) {
+    if (!invokableActions[index]->IsDue()) {
       ++index;
+      continue;
     }
+    std::shared_ptr<Invokable> due = std::move(invokableActions[index]);
+    invokableActions.erase(invokableActions.begin() + static_cast<long>(index));
+    count_.store(invokableActions.size());
+    lock.unlock();
+    due->Execute();
+    lock.lock();
   }
 }
 

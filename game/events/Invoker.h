@@ -33,6 +33,9 @@ class Invokable {
   // seconds have passed (a failure is logged as "Exception on invokable"). Returns true once the
   // action has run or failed and may be dropped.
   bool Execute();
+  // The first two steps of Execute without running the action: stamps when not stamped yet
+  // (returning false), else tells whether more than `delay` seconds have passed.
+  bool IsDue();
 };
 
 class Invoker : public engine::Behaviour {

@@ -7,9 +7,10 @@
 namespace com::quennerbolt::morvantis {
 namespace {
 
-// Placeholder indexes and widths above this are refused (as .NET does).
+// Placeholder indexes from this on are refused (as .NET does). Widths are held far lower: no game
+// text needs a column wider than this, and a hostile text cannot make one lookup build megabytes.
 constexpr long kMaxIndex = 1000000;
-constexpr long kMaxWidth = 1000000;
+constexpr long kMaxWidth = 10000;
 
 [[noreturn]] void Malformed(std::string_view format, size_t at) {
   throw FormatError(fmt::format("malformed placeholder at {} in \"{}\"", at, format));

@@ -445,11 +445,14 @@ std::string Format(std::uint64_t value, std::string_view format, const NumberCul
 
 std::string Format(float value, std::string_view format, const NumberCulture& culture) {
   if (!std::isfinite(value)) return NonFinite(value);
+  // The plain form needs only the shortest digits; the exact expansion is dear.
+  if (format.empty()) return General(Shortest(value), 0, 7, 'E', culture);
   return Dispatch(Exact(static_cast<double>(value)), Shortest(value), Kind::Float, 0, format, culture);
 }
 
 std::string Format(double value, std::string_view format, const NumberCulture& culture) {
   if (!std::isfinite(value)) return NonFinite(value);
+  if (format.empty()) return General(Shortest(value), 0, 15, 'E', culture);
   return Dispatch(Exact(value), Shortest(value), Kind::Double, 0, format, culture);
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <array>
 #include <set>
 
 #include "BusSupport.h"
@@ -232,6 +233,43 @@ TEST(EventQueue, MoreThanAThousandPendingRecordsAreAllDeliveredInOrder) {
   EXPECT_GE(w.world.log().Count(LogLevel::Warning, "Event queue: more than 1000 records pending"), 1u);
   EXPECT_EQ(w.bus->PendingCount(), 0u);
   Q::Unsubscribe(&r);
+}
+
+TEST(EventQueue, ConcurrentPublishersKeepEachThreadsOrderWhileSubscriptionsChange) {
+  BusWorld w;
+  constexpr int threads = 4, perThread = 3000;
+  std::array<int, threads> last;
+  last.fill(-1);
+  std::atomic<int> outOfOrder{0}, delivered{0};
+  Recorder ordered("ordered", nullptr);
+  ordered.onListen = [&](const GameEventPtr& e) {
+    int n = NumberOf(e);
+    int thread = n / perThread, seq = n % perThread;
+    if (seq <= last[static_cast<size_t>(thread)]) outOfOrder++;
+    last[static_cast<size_t>(thread)] = seq;
+    delivered++;
+  };
+  Recorder churn("churn", nullptr);
+  Q::Subscribe(&ordered, {GameEventType::MatchEvent});
+  std::atomic<bool> stop{false};
+  std::thread changer([&] {
+    while (!stop) {
+      Q::Subscribe(&churn, {GameEventType::MatchEvent, GameEventType::Any});
+      Q::Unsubscribe(&churn);
+    }
+  });
+  std::vector<std::thread> publishers;
+  for (int t = 0; t < threads; ++t)
+    publishers.emplace_back([t] {
+      for (int i = 0; i < perThread; ++i) Q::Publish(Numbered(t * perThread + i));
+    });
+  for (auto& p : publishers) p.join();
+  w.Drain();
+  stop = true;
+  changer.join();
+  EXPECT_EQ(delivered.load(), threads * perThread);
+  EXPECT_EQ(outOfOrder.load(), 0);
+  Q::Unsubscribe(&ordered);
 }
 
 TEST(EventQueue, UnsubscribeFromAnotherThreadWaitsForTheRecordInDelivery) {

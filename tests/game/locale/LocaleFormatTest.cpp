@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[{0, 4}]", {7}, "en", "[   7]"},
         Case{"[{0 ,3:D2}]", {7}, "en", "[ 07]"},
         Case{"[{0,1}]", {"longer"}, "en", "[longer]"},
+        Case{"{0}", {std::vector<std::string>{"from a text list"}}, "en", "from a text list"},
         // alignment counts characters, not bytes
         Case{"[{0,4}]", {"ñu"}, "en", "[  ñu]"},
         Case{"{{{0}}}", {7}, "en", "{7}"},
@@ -129,7 +130,7 @@ TEST(CompositeFormattingFailures, AMalformedOrMissingPlaceholderThrows) {
       {"{0;5}", {"a"}},
       {"{0:a{b}", {1}},         // a brace inside the format string
       {"{9999999}", {"a"}},     // index too large
-      {"{0,9999999}", {"a"}},   // width too large
+      {"{0,10000}", {"a"}},     // width too large
       {"{0:D}", {1.5}},         // D is for integers only
       {"{0:X}", {1.5f}},
       {"{0:C}", {3}},           // no currency in a game

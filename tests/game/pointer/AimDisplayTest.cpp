@@ -5,6 +5,7 @@
 
 #include "PointerWorld.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace pointer_test {
 namespace {
@@ -29,7 +30,7 @@ struct Visible {
 
 class AimDisplay : public ::testing::Test {
  protected:
-  AimDisplay() : w(true), d(w.displays()) {}
+  AimDisplay() : w(PointerWorld::Display::TestRig), d(w.displays()) {}
   void SetUp() override {
     w.pointer().Enable();
     w.world().Frame();
@@ -170,6 +171,54 @@ TEST_F(AimDisplay, StretchedSpriteSpansFromTheCoinRimToTheMarker) {
   Vector3 marker = w.pointer().Pointer();
   EXPECT_NEAR(glm::length(d.stretch->transform().position() - (rim + marker) * 0.5f), 0.0f, 1e-2f);
   EXPECT_NEAR(d.stretch->transform().localScale().y, glm::length(marker - rim) / 2.0f, 1e-2f);
+}
+
+// The game's own display, as the match scene builds it.
+TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
+  PointerWorld w(PointerWorld::Display::GameArt);
+  auto* arrow = w.gameArt();
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_EQ(w.pointer().controllerAnimations.size(), 1u);
+  EXPECT_EQ(w.pointer().controllerAnimations[0], arrow);
+  EXPECT_EQ(arrow->inputController, &w.pointer());
+  ASSERT_NE(arrow->fingerSprite, nullptr);
+  auto* bar = arrow->transform().Find("PowerBar")->gameObject().GetComponent<engine::MeshRenderer>();
+  auto* line = arrow->transform().Find("AimLine")->gameObject().GetComponent<SpriteStrectch>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(line, nullptr);
+
+  w.pointer().Enable();
+  w.world().Frame();
+  EXPECT_TRUE(arrow->gameObject().activeSelf());
+  EXPECT_FALSE(bar->isActiveAndEnabled());
+  for (auto* piece : arrow->arrows) EXPECT_FALSE(piece->gameObject().activeSelf());
+
+  Vector2 far = w.AtDistance(6);
+  w.PressAndAim(w.AtDistance(1), far, 10, 30);
+  ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
+  EXPECT_TRUE(bar->isActiveAndEnabled());
+  for (auto* piece : arrow->arrows) EXPECT_TRUE(piece->gameObject().activeSelf());
+  EXPECT_TRUE(arrow->finger->activeSelf());
+  EXPECT_TRUE(arrow->boost->activeSelf());
+  EXPECT_FALSE(arrow->cancel->activeSelf());
+  // The aim line reaches from the coin's rim to the finger ring.
+  Vector3 rim = w.coin().transform().position() + Vector3{0, 0, -0.3f};
+  EXPECT_NEAR(glm::length(line->StartPoint() - rim), 0.0f, 1e-2f);
+  EXPECT_NEAR(glm::length(line->transform().position() - (rim + w.pointer().Pointer()) * 0.5f), 0.0f, 1e-2f);
+  EXPECT_NEAR(line->transform().localScale().y, glm::length(w.pointer().Pointer() - rim), 1e-2f);
+
+  w.Release(far);
+  EXPECT_FALSE(arrow->gameObject().activeSelf());
+}
+
+TEST(GameAimDisplay, CanBeAddedToAPointerThatAlreadyRuns) {
+  PointerWorld w;
+  auto* arrow = ArrowControllerAnimation::CreateAimDisplay(w.world().scene(), nullptr, &w.pointer());
+  EXPECT_NE(arrow->fingerSprite, nullptr);
+  w.pointer().Enable();
+  w.PressAndAim(w.AtDistance(1), w.AtDistance(2));
+  EXPECT_TRUE(arrow->finger->activeSelf());
+  EXPECT_EQ(w.pointer().controllerAnimations.back(), arrow);
 }
 
 }  // namespace

@@ -151,6 +151,17 @@ TEST_F(PointerGesture, BoostSwitchedOffStaysZero) {
   EXPECT_EQ(w.pointer().Boost(), 0.0f);
 }
 
+TEST_F(PointerGesture, BoostCycleOfNoLengthGivesNoBoost) {
+  w.pointer().boostTime = {0, 0};
+  Vector2 far = w.AtDistance(6);
+  w.PressAndAim(far, far, 10, 30);
+  ASSERT_EQ(w.pointer().PowerPercentage(), 1.0f);
+  EXPECT_EQ(w.pointer().Boost(), 0.0f);
+  w.Release(far);
+  ASSERT_EQ(w.table().shots, 1);
+  EXPECT_NEAR(glm::length(w.table().velocityAtShot), 4.0f / PointerWorld::kCoinMass, 1e-2f);
+}
+
 struct SensitivityCase {
   int sensitivity;
   float power;  // at the midpoint of the accepted drag length
@@ -316,15 +327,26 @@ TEST_F(PointerTouch, SecondFingerCancelsEvenIfTheFirstIsThenLifted) {
   EXPECT_EQ(w.table().shots, 0);
 }
 
+TEST_F(PointerTouch, MouseStillAimsOnADesktopWithATouchScreen) {
+  Vector2 far = w.AtDistance(6);
+  w.PressAndAim(w.AtDistance(2), far);
+  ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
+  EXPECT_EQ(w.pointer().PowerPercentage(), 1.0f);
+  EXPECT_NEAR(w.pointer().Direction().z, 1.0f, kEps);
+  w.Release(far);
+  EXPECT_EQ(w.table().shots, 1);
+}
+
 TEST_F(PointerTouch, CancelledTouchEndsTheGestureWithoutAShot) {
   Vector2 far = w.AtDistance(6);
   FingerAim(w.AtDistance(2), far);
   ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Canceled}});
   EXPECT_EQ(w.pointer().State(), PointerState::NotStarted);
-  // Without exactly one touch the position reads (0, 0).
-  TouchFrame({});
+  // With two fingers down the position reads (0, 0).
+  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Began}, Touch{1, far, {0, 0}, TouchPhase::Began}});
   EXPECT_EQ(w.pointer().Position(), Vector2(0, 0));
+  TouchFrame({});
   // A quick tap afterwards is a new gesture, not the end of the cancelled one.
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Began}});
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Ended}});

@@ -1,5 +1,8 @@
 #include "PointerWorld.h"
 
+#include "engine/physics/Physics.h"
+#include "game/board/CoinContainer.h"
+
 #include "engine/physics/Layers.h"
 #include "engine/platform/Platform.h"
 
@@ -8,17 +11,16 @@ namespace pointer_test {
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
-engine::GameObject* Sprite(engine::Scene& scene, const char* name, engine::Transform* parent) {
-  auto* object = scene.CreateObject(name, parent);
-  auto* renderer = object->AddComponent<engine::MeshRenderer>();
-  renderer->mesh = engine::Mesh::Quad(1, 1);
-  renderer->SetSharedMaterial(engine::Material::Unlit(engine::Color(1, 1, 1, 1)));
-  return object;
-}
-}  // namespace
+TableController::TableController() = default;
+TableController::~TableController() { Controller::Forget(this); }
 
-PointerWorld::PointerWorld(bool withDisplays) {
+void TableController::Shot() {
+  ++shots;
+  velocityAtShot = coin->Body->velocity();
+  if (pointer) pointer->Disable();
+}
+
+PointerWorld::PointerWorld(Display display) {
   physics_ = std::make_unique<engine::PhysicsWorld>();
   world_.engine().AddSubsystem(physics_.get());
   engine::LayerMask::Define(8, "Player");
@@ -56,41 +58,10 @@ PointerWorld::PointerWorld(bool withDisplays) {
     auto* rig = scene.CreateObject("Controls");
     auto* input = scene.CreateObject("Input", &rig->transform());
     pointer_ = input->AddComponent<PointerInputController>();
-    if (!withDisplays) return rig;
-    auto* arrowObject = scene.CreateObject("Arrow", &rig->transform());
-    auto* root = &arrowObject->transform();
-    auto& d = displays_;
-    for (const char* name : {"Piece0", "Piece1"})
-      d.pieces.push_back(Sprite(scene, name, root)->GetComponent<engine::MeshRenderer>());
-    d.finger = Sprite(scene, "Finger", root);
-    d.cancel = Sprite(scene, "Cancel", root);
-    d.boost = Sprite(scene, "Boost", root);
-    auto* glowObject = Sprite(scene, "Glow", root);
-    glowObject->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(
-        std::make_shared<engine::Material>(engine::ShaderKind::Gradient, "Glow"));
-    d.glow = glowObject->AddComponent<BoostAnimator>();
-    d.glow->controller = pointer_;
-    d.glow->start = engine::Color(1, 1, 0, 1);
-    d.glow->end = engine::Color(1, 0.5f, 0, 0);
-    auto* mesh = Sprite(scene, "PowerMesh", root);
-    d.colors = mesh->AddComponent<ColorChangerControl>();
-    d.colors->start = engine::Color(0, 0, 1, 1);
-    d.colors->end = engine::Color(1, 1, 0, 1);
-    d.colors->animationSpeed = {0.5f, 1};
-    // The stretched sprite lies flat on the board, its length along z.
-    auto* stretchObject = scene.CreateObject("Stretch", &rig->transform());
-    stretchObject->transform().SetRotation(engine::math::Euler(90, 0, 0));
-    auto* stretchRenderer = stretchObject->AddComponent<engine::MeshRenderer>();
-    stretchRenderer->mesh = engine::Mesh::Quad(0.5f, 2);
-    d.stretch = stretchObject->AddComponent<SpriteStrectch>();
-    d.stretch->inputController = pointer_;
-
-    d.arrow = arrowObject->AddComponent<ArrowControllerAnimation>();
-    d.arrow->arrows = d.pieces;
-    d.arrow->finger = d.finger;
-    d.arrow->cancel = d.cancel;
-    d.arrow->boost = d.boost;
-    pointer_->controllerAnimations = {d.arrow};
+    if (display == Display::GameArt)
+      gameArt_ = ArrowControllerAnimation::CreateAimDisplay(scene, &rig->transform(), pointer_);
+    if (display != Display::TestRig) return rig;
+    displays_ = BuildDisplays(scene, &rig->transform(), pointer_);
     return rig;
   });
   table_->pointer = pointer_;

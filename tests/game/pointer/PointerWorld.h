@@ -4,10 +4,11 @@
 // game controller that counts the shots it is told about and can mark the next shot as a throw-in.
 #include <memory>
 
-#include "engine/physics/Physics.h"
+// The table is built in PointerWorld.cpp and the displays in PointerDisplays.cpp.
+#include <vector>
+
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/board/CoinContainer.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/controller/ArrowControllerAnimation.h"
 #include "game/controller/BoostAnimator.h"
 #include "game/controller/ColorChangerControl.h"
@@ -16,6 +17,11 @@
 #include "game/match/Controller.h"
 #include "game/match/IBaseGameController.h"
 #include "support/World.h"
+
+namespace engine {
+class PhysicsWorld;
+class MeshRenderer;
+}  // namespace engine
 
 namespace pointer_test {
 
@@ -32,18 +38,15 @@ using com::quennerbolt::morvantis::controller::PointerState;
 // match controller, disables the pointer once the shot is reported.
 class TableController : public engine::Behaviour, public IBaseGameController {
  public:
-  ~TableController() override { Controller::Forget(this); }
+  TableController();
+  ~TableController() override;
   CoinContainer* CurrentCoin() const override { return coin.get(); }
   bool IsOutside() const override { return outside; }
   engine::Vector3 GoalPosition() const override { return {0, 0, 10}; }
   void Score(int, engine::GameObject*) override {}
   void Pause() override {}
   void Resume() override {}
-  void Shot() override {
-    ++shots;
-    velocityAtShot = coin->Body->velocity();
-    if (pointer) pointer->Disable();
-  }
+  void Shot() override;
   bool IsPaused() const override { return false; }
 
   std::unique_ptr<CoinContainer> coin;
@@ -66,12 +69,16 @@ struct Displays {
   SpriteStrectch* stretch = nullptr;
 };
 
+// Lays the aim display out under `parent` and binds it to `pointer` (before the pointer's creation).
+Displays BuildDisplays(engine::Scene& scene, engine::Transform* parent, PointerInputController* pointer);
+
 class PointerWorld {
  public:
   static constexpr float kCoinMass = 0.6f;
   static constexpr float kCoinY = 0.1f;
 
-  explicit PointerWorld(bool withDisplays = false);
+  enum class Display { None, TestRig, GameArt };
+  explicit PointerWorld(Display display = Display::None);
   ~PointerWorld();
 
   testing_support::World& world() { return world_; }
@@ -82,6 +89,8 @@ class PointerWorld {
   engine::GameObject& coin() { return *coinObject_; }
   engine::Camera& camera() { return *camera_; }
   Displays& displays() { return displays_; }
+  // The game's own aim display (Display::GameArt).
+  ArrowControllerAnimation* gameArt() { return gameArt_; }
 
   // The screen point under a world point on the plane of the coin.
   engine::Vector2 Screen(const engine::Vector3& world) const;
@@ -100,6 +109,7 @@ class PointerWorld {
   testing_support::World world_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   engine::Camera* camera_ = nullptr;
+  com::quennerbolt::morvantis::controller::ArrowControllerAnimation* gameArt_ = nullptr;
   engine::GameObject* coinObject_ = nullptr;
   engine::Rigidbody* body_ = nullptr;
   TableController* table_ = nullptr;
