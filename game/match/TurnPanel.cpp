@@ -68,7 +68,6 @@ void TurnPanel::Goal(int goal) {
 
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
-  gameObject().SetActive(true);
   auto state = CurrentState(controller, *this);
   int player = state ? state->CurrentPlayer() : 0;
   ShowPlayer(player);
