@@ -380,6 +380,9 @@ void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneS
 // ---- the end ---------------------------------------------------------------------------------
 
 void MatchController::EndGame() {
+  // A match ends once: a second end (the end button pressed during the final slow motion) would
+  // publish a second MatchEnded for the same match.
+  if (turnController == TurnController::Ending || turnController == TurnController::Ended) return;
   isOutside = false;
   StopHeartBeat();
   Required(whistle, "whistle").PlayOneShot(endGameWhistle, 1.0f);

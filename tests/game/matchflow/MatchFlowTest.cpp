@@ -261,6 +261,12 @@ TEST_F(MatchFlow, UserEndingTheMatchCutsTheSlowMotionShort) {
   EXPECT_LE(took, 0.2f + 2 * world.frameSeconds() + 1e-4f);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_TRUE(state().Ended());
+
+  // The match has ended once: ending it again publishes nothing more.
+  mc().UserEndGame();
+  world.RunFor(0.5f);
+  EXPECT_EQ(Count(MatchEventType::MatchEnded), 1u);
+  EXPECT_EQ(mc().turnController, TurnController::Ended);
 }
 
 TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) {
