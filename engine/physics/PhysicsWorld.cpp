@@ -1,3 +1,4 @@
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -43,7 +44,11 @@ struct PairFilter : btOverlapFilterCallback {
     if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
     auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
-    return !(a->isStaticObject() && b->isStaticObject());
+    if (a->isStaticObject() && b->isStaticObject()) return false;
+    // Triggers only need to know whether they overlap: the world tests them itself, without the
+    // contact points and penetration depths Bullet would compute.
+    return !(a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+           !(b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
 };
 
@@ -136,6 +141,9 @@ struct PhysicsWorld::Impl {
   std::unordered_map<Rigidbody*, BodyEntry> bodies;
   uint32_t nextId = 1;
   bool structureDirty = false;
+  // The trigger objects (static trigger colliders, and the first collider of each trigger body).
+  std::vector<uint32_t> triggers;
+  bool triggersDirty = true;
   // Scratch for the contact diff.
   struct Touch {
     PairKey key;
@@ -170,6 +178,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings), impl
   impl_->world.setForceUpdateAllAabbs(false);
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.getSolverInfo().m_numIterations = settings_.solverIterations;
+  // Only awake bodies move by themselves; statics get their bounds updated when they are moved.
+  impl_->world.setForceUpdateAllAabbs(false);
   gDeactivationTime = settings_.deactivationTime;
   gContactAddedCallback = CombineMaterials;
   previous_ = current_;
@@ -246,6 +256,7 @@ void PhysicsWorld::Add(Collider* c) {
   e.collider = c;
   e.id = c->id_;
   impl_->structureDirty = true;
+  impl_->triggersDirty = true;
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -267,6 +278,7 @@ void PhysicsWorld::Remove(Collider* c) {
   c->world_ = nullptr;
   c->id_ = 0;
   impl_->structureDirty = true;
+  impl_->triggersDirty = true;
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
@@ -338,6 +350,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b) {
 void PhysicsWorld::ColliderChanged(Collider* c) {
   auto it = impl_->colliders.find(c->id_);
   if (it == impl_->colliders.end()) return;
+  impl_->triggersDirty = true;
   it->second.dirty = true;
   if (it->second.owner) {
     auto b = impl_->bodies.find(it->second.owner);
@@ -346,8 +359,11 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 }
 
 // ---- keeping Bullet in step with the scene ----
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync() { SyncParts(true); }
+
+void PhysicsWorld::SyncParts(bool statics) {
   Impl& m = *impl_;
+  if (m.structureDirty) statics = true;
   if (m.structureDirty) {
     m.structureDirty = false;
     for (auto& [id, e] : m.colliders) {
@@ -369,7 +385,9 @@ void PhysicsWorld::Sync() {
   }
   // Statics.
   for (auto& [id, e] : m.colliders) {
+    if (!statics) break;
     if (e.owner) continue;
+    if (e.dirty) m.triggersDirty = true;
     Transform& t = e.collider->transform();
     if (!e.dirty && t.hierarchyVersion() <= e.stamp) continue;
     Vector3 scale = t.lossyScale();
@@ -405,6 +423,7 @@ void PhysicsWorld::Sync() {
     bool moved = t.hierarchyVersion() > e.stamp;
     if (!e.dirty && moved && t.lossyScale() != e.scale) e.dirty = true;
     if (e.dirty) {
+      m.triggersDirty = true;
       if (e.body) {
         rb->velocity_ = FromBt(e.body->getLinearVelocity());
         rb->angularVelocity_ = FromBt(e.body->getAngularVelocity());
@@ -518,9 +537,10 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::FixedStep(float dt) {
   int n = std::max(1, settings_.substeps);
   float h = dt / static_cast<float>(n);
-  Sync();
+  SyncParts(true);
   for (int i = 0; i < n; ++i) {
-    if (i > 0) Sync();
+    // A contact handler may have moved a body (or changed what is in the world) meanwhile.
+    if (i > 0) SyncParts(false);
     Substep(h);
   }
   for (auto& [rb, e] : impl_->bodies) rb->pendingForce_ = rb->pendingTorque_ = Vector3(0);
@@ -558,6 +578,86 @@ void PhysicsWorld::Substep(float h) {
     e.stamp = Transform::CurrentVersion();
   }
   DiffContacts();
+}
+
+namespace {
+// The convex parts of an object in world space, with their collider ids.
+template <typename F>
+void ForEachPart(const btCollisionObject* o, const std::vector<uint32_t>* ids, uint32_t single, F&& f) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->isCompound()) {
+    auto* c = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < c->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = c->getChildShape(i);
+      if (!child->isConvex() || !ids || i >= static_cast<int>(ids->size())) continue;
+      f(static_cast<const btConvexShape*>(child), o->getWorldTransform() * c->getChildTransform(i), (*ids)[static_cast<size_t>(i)]);
+    }
+  } else if (shape->isConvex()) {
+    f(static_cast<const btConvexShape*>(shape), o->getWorldTransform(), single);
+  }
+}
+bool AabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, const btVector3& b1) {
+  return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() && a0.z() <= b1.z() && a1.z() >= b0.z();
+}
+}  // namespace
+
+void PhysicsWorld::TriggerTouches() {
+  Impl& m = *impl_;
+  if (m.triggersDirty) {
+    m.triggersDirty = false;
+    m.triggers.clear();
+    for (auto& [id, e] : m.colliders)
+      if (e.collider->isTrigger()) m.triggers.push_back(id);
+  }
+  for (uint32_t tid : m.triggers) {
+    auto found = m.colliders.find(tid);
+    if (found == m.colliders.end()) continue;
+    ColliderEntry& te = found->second;
+    const btCollisionObject* t = nullptr;
+    const std::vector<uint32_t>* tids = nullptr;
+    if (!te.owner) {
+      if (!te.collider->isTrigger() || !te.object) continue;
+      t = te.object.get();
+    } else {
+      auto tb = m.bodies.find(te.owner);
+      if (tb == m.bodies.end() || !tb->second.trigger || !tb->second.body) continue;
+      if (tb->second.colliders.empty() || tb->second.colliders[0] != tid) continue;  // once per body
+      t = tb->second.body.get();
+      tids = &tb->second.colliders;
+    }
+    const btBroadphaseProxy* tp = t->getBroadphaseHandle();
+    if (!tp) continue;
+    for (auto& [rb, be] : m.bodies) {
+      const btRigidBody* b = be.body.get();
+      if (!b || b == t || be.colliders.empty()) continue;
+      const btBroadphaseProxy* bp = b->getBroadphaseHandle();
+      if (!bp || !(tp->m_collisionFilterGroup & bp->m_collisionFilterMask) ||
+          !(bp->m_collisionFilterGroup & tp->m_collisionFilterMask))
+        continue;
+      if (!AabbOverlap(tp->m_aabbMin, tp->m_aabbMax, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      // A body whose bounds lie wholly inside an axis-aligned box trigger is inside it.
+      if (!tids && t->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+          t->getWorldTransform().getBasis() == btMatrix3x3::getIdentity()) {
+        btVector3 h = static_cast<const btBoxShape*>(t->getCollisionShape())->getHalfExtentsWithMargin();
+        btVector3 c = t->getWorldTransform().getOrigin();
+        btVector3 lo = c - h, hi = c + h;
+        if (bp->m_aabbMin.x() >= lo.x() && bp->m_aabbMin.y() >= lo.y() && bp->m_aabbMin.z() >= lo.z() &&
+            bp->m_aabbMax.x() <= hi.x() && bp->m_aabbMax.y() <= hi.y() && bp->m_aabbMax.z() <= hi.z()) {
+          for (uint32_t part : be.colliders) m.now.push_back(tid < part ? PairKey{tid, part} : PairKey{part, tid});
+          continue;
+        }
+      }
+      ForEachPart(t, tids, tid, [&](const btConvexShape* ts, const btTransform& tx, uint32_t tpart) {
+        ForEachPart(b, &be.colliders, be.colliders[0], [&](const btConvexShape* bs, const btTransform& bx, uint32_t bpart) {
+          if (tpart == bpart) return;
+          btGjkEpaSolver2::sResults r;
+          bool separated = btGjkEpaSolver2::Distance(ts, tx, bs, bx, btVector3(1, 0, 0), r);
+          if (separated && r.distance > settings_.contactDistance) return;
+          m.now.push_back(tpart < bpart ? PairKey{tpart, bpart} : PairKey{bpart, tpart});
+        });
+      });
+    }
+  }
 }
 
 void PhysicsWorld::DiffContacts() {
@@ -611,6 +711,7 @@ void PhysicsWorld::DiffContacts() {
                                    [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
                        m.approachNext.end());
   std::swap(m.approach, m.approachNext);
+  TriggerTouches();
   std::sort(m.now.begin(), m.now.end(), less);
   m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
   if (m.now == touching_) return;

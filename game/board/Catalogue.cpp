@@ -412,6 +412,9 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
   json doc = r.Parse(text);
   BoardLayout b;
   b.millimetresPerUnit = r.Positive(doc, "millimetresPerUnit", "");
+  const json& area = r.Member(doc, "playingArea", "");
+  b.playingLength = r.Positive(area, "length", "playingArea");
+  b.playingWidth = r.Positive(area, "width", "playingArea");
   const json& parts = r.Array(doc, "parts", "", 1);
   static const std::set<std::string> roles{"field", "wall", "net", "goal", "outside"};
   int goals[2] = {0, 0}, fields = 0, outsides = 0;

@@ -155,6 +155,8 @@ struct BoardPart {
 
 struct BoardLayout {
   float millimetresPerUnit = 50;
+  // The playing area inside the walls: length along z (goal line to goal line), width along x.
+  float playingLength = 14, playingWidth = 9;
   std::vector<BoardPart> parts;
   engine::Vector3 topLeft{0}, bottomRight{0};
   engine::Vector3 centreSpot{0, 0.1f, 0};

@@ -34,7 +34,12 @@ class FakeController : public engine::Behaviour, public IBaseGameController {
   CoinContainer* CurrentCoin() const override { return coin; }
   bool IsOutside() const override { return false; }
   Vector3 GoalPosition() const override { return {}; }
-  void Score(int goal, engine::GameObject* c) override { goals.push_back({goal, c}); }
+  // Like the match controller, a goal switches the goal triggers off until the next turn.
+  void Score(int goal, engine::GameObject* c) override {
+    goals.push_back({goal, c});
+    if (auto* env = gameObject().scene().FindObjectOfType<Environment>())
+      for (auto* g : env->Field->GoalColliders) g->DisableColliders();
+  }
   void Pause() override {}
   void Resume() override {}
   void Shot() override {}
