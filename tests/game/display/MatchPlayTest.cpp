@@ -101,7 +101,7 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
   w.world.RunFor(4);  // the last records reach the widgets; the last announcement ends
   EXPECT_FALSE(w.hud.inPlay->activeSelf()) << "hidden after the final whistle";
   EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
-  EXPECT_FALSE(w.hud.turnPanel->gameObject().activeSelf());
+  EXPECT_FALSE(w.hud.turnPanel->gameObject().activeInHierarchy());
   if (scored) {
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(w.hud.score->scoreText[static_cast<size_t>(i)]->text,
