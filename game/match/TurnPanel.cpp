@@ -1,5 +1,7 @@
 #include "game/match/TurnPanel.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
@@ -19,6 +21,23 @@ void TurnPanel::Setup() {
   text = GetComponentInChildren<engine::ui::Text>(true);
   if (anim) anim->SetEnabled(false);
   gameObject().SetActive(false);
+}
+
+void TurnPanel::OnEnable() {
+  if (triggerCount == 0) {
+    gameObject().SetActive(false);
+    return;
+  }
+  if (anim)
+    for (const auto& trigger : pendingTriggers_) anim->SetTrigger(trigger);
+  pendingTriggers_.clear();
+}
+
+void TurnPanel::OnDisable() {
+  if (triggerCount == 0) return;
+  triggerCount = 0;
+  pendingTriggers_.clear();
+  if (anim) anim->SetEnabled(false);
 }
 
 void TurnPanel::SetColors(const ui::ColorTemplate& colorTemplate) {
@@ -49,7 +68,6 @@ void TurnPanel::Goal(int goal) {
 
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
-  gameObject().SetActive(true);
   auto state = CurrentState(controller, *this);
   int player = state ? state->CurrentPlayer() : 0;
   ShowPlayer(player);
@@ -65,13 +83,16 @@ void TurnPanel::ShootAgain() { AnnounceCurrentPlayer("label-shootAgain"); }
 void TurnPanel::StartAnim(const std::string& trigger) {
   // An announcement whose trigger is still waiting (set while another one plays) merges with the
   // waiting one: a trigger is taken once, so counting it twice would keep the panel up for good.
-  const bool waiting = anim && anim->enabled() && triggerCount > 0 && anim->GetBool(trigger);
+  const bool pending = std::find(pendingTriggers_.begin(), pendingTriggers_.end(), trigger) != pendingTriggers_.end();
+  const bool waiting = triggerCount > 0 && (pending || (anim && anim->enabled() && anim->GetBool(trigger)));
   if (!waiting) triggerCount += 1;
   gameObject().SetActive(true);
-  if (anim) {
-    anim->SetEnabled(true);
-    anim->SetTrigger(trigger);
-  }
+  if (!anim) return;
+  anim->SetEnabled(true);
+  // An animator on a hidden play screen would drop the trigger when it is shown (it starts afresh):
+  // the trigger is set once the panel is shown.
+  if (anim->isActiveAndEnabled()) anim->SetTrigger(trigger);
+  else if (!pending) pendingTriggers_.push_back(trigger);
 }
 
 void TurnPanel::AnimationEnd() {
