@@ -175,8 +175,6 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings), impl_(std::make_unique<Impl>()) {
   layerMasks_.fill(0xffffffffu);
   impl_->world.setGravity(ToBt(settings_.gravity));
-  // Static colliders update their bounds when they move (Sync); only awake bodies need it per step.
-  impl_->world.setForceUpdateAllAabbs(false);
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.getSolverInfo().m_numIterations = settings_.solverIterations;
   // Only awake bodies move by themselves; statics get their bounds updated when they are moved.
