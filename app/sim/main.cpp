@@ -1,12 +1,11 @@
 // morvantis-sim: headless runs of the game's physics and play.
-#include <cstdio>
 #include <cstring>
 
+#include "app/sim/MatchSim.h"
 #include "app/sim/PhysicsCheck.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--physics-check") == 0) return morvantis_sim::RunPhysicsCheck();
-  std::fprintf(stderr, "usage: morvantis-sim --physics-check\n");
-  return 2;
+  return sim::RunMatchSimulation(argc, argv);
 }

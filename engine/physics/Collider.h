@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/GameObject.h"
 
 class btCollisionShape;
@@ -22,19 +23,6 @@ struct PhysicMaterial {
   // Rolling resistance of round shapes (0: none).
   float rollingFriction = 0.0f;
   bool operator==(const PhysicMaterial&) const = default;
-};
-
-// An axis-aligned box in world space.
-struct Bounds {
-  Vector3 center{0};
-  Vector3 extents{0};
-  Vector3 size() const { return extents * 2.0f; }
-  Vector3 min() const { return center - extents; }
-  Vector3 max() const { return center + extents; }
-  bool Contains(const Vector3& p) const {
-    Vector3 a = min(), b = max();
-    return p.x >= a.x && p.y >= a.y && p.z >= a.z && p.x <= b.x && p.y <= b.y && p.z <= b.z;
-  }
 };
 
 class Collider : public Component {

@@ -1,0 +1,84 @@
+#pragma once
+// The computer opponent: when its turn comes and the coin rests, it searches for a straight path
+// to the goal that no nail blocks, fanning out to both sides, and shoots after a thinking time.
+// Now and then it blunders and knocks the coin with a random blow.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "game/controller/IInputController.h"
+#include "game/controller/ShootProperties.h"
+#include "game/utils/Interval.h"
+
+class CoinDescriptionList;
+
+namespace com::quennerbolt::morvantis {
+
+class BaseMatchController;
+
+class CPUController : public engine::Behaviour, public controller::IInputController {
+ public:
+  // Set in the scene.
+  // The turn banner's text: the scene binds it to the label that shows the thinking text.
+  std::function<void(const std::string&)> turnText;
+  float minForce = 100;
+  float maxForce = 700;
+  float stupidChance = 5;
+  utils::Interval stupidForceLow{20, 30};
+  utils::Interval stupidForceHigh{50, 100};
+  utils::Interval stupidImpactY{-0.05f, 0.05f};
+  float level = 1;
+
+  // Working state.
+  bool playing = false;
+  float deltaSeconds = 0;
+  float thinkingSeconds = 0;
+  int physicsMask = 0;
+  float variance = 0;
+  bool aiStarted = false;
+  bool hasMoved = true;
+  ShootProperties sp;
+  int nailLayer = 0;
+  std::shared_ptr<const ::CoinDescriptionList> coinList;
+  BaseMatchController* matchController = nullptr;
+
+  // Counters for the simulator and the tests: shots taken and blunders among them.
+  int shots = 0;
+  int blunders = 0;
+  int throwIns = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // IInputController.
+  controller::PointerState State() const override { return controller::PointerState::NotStarted; }
+  // Not provided by the computer: it has no gesture. Asking for it is a programming error.
+  engine::Vector3 Start() const override;
+  engine::Vector3 Pointer() const override { return {0, 0, 0}; }
+  engine::Vector3 Direction() const override { return {0, 0, 0}; }
+  float Magnitude() const override { return 0; }
+  float PowerPercentage() const override { return 0; }
+  float Boost() const override { return 0; }
+  void Enable() override;
+  void Disable() override;
+  bool IsEnabled() const override { return enabled(); }
+
+  // The direction of the chosen shot with the level's stray.
+  engine::Vector3 ShootDirection() const;
+  // Whether a nail blocks the straight path from the coin along `direction`.
+  bool Blocked(const engine::Vector3& direction) const;
+  // Draws for a blunder and, when it happens, strikes the coin with it.
+  bool DoSomethingStupid();
+  // Whether a draw x (0 to 100) is a blunder: only a draw above stupidChance is not.
+  bool IsBlunder(float x) const { return !(x > stupidChance); }
+  void Shoot();
+
+ private:
+  engine::Routine Search();
+  engine::RoutineId searchRoutine = 0;
+};
+
+}  // namespace com::quennerbolt::morvantis

@@ -1,0 +1,475 @@
+#include "game/match/MatchController.h"
+
+#include <stdexcept>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "game/board/CoinContainer.h"
+#include "game/board/CoinConstructor.h"
+#include "game/board/CoinController.h"
+#include "game/board/Environment.h"
+#include "game/board/Sound.h"
+#include "game/controller/CPUController.h"
+#include "game/controller/IInputController.h"
+#include "game/controller/PointerInputController.h"
+#include "game/events/EventQueue.h"
+#include "game/events/Invoker.h"
+#include "game/events/GameEvent.h"
+#include "game/match/Controller.h"
+#include "game/match/MatchCameraController.h"
+#include "game/match/MatchState.h"
+#include "game/match/Setting.h"
+#include "game/match/TurnPanel.h"
+
+namespace com::quennerbolt::morvantis {
+
+using controller::IInputController;
+using engine::Prefs;
+using engine::Time;
+
+namespace {
+
+template <typename T>
+T& Required(T* reference, const char* what) {
+  if (!reference) throw std::logic_error(std::string("match controller: scene reference not set: ") + what);
+  return *reference;
+}
+
+void PublishMatch(const std::shared_ptr<MatchEvent>& evt) { Q::Publish(evt); }
+
+std::shared_ptr<MatchEvent> Record(MatchEventType type) {
+  auto evt = std::make_shared<MatchEvent>();
+  evt->SetEventType(type);
+  return evt;
+}
+
+float TurboOr1(int turbo, float turboSpeed) { return turbo == 1 ? turboSpeed : 1.0f; }
+
+}  // namespace
+
+// ---- creation --------------------------------------------------------------------------------
+
+void MatchController::Awake() {
+  int volume = Prefs::GetInt(Setting::Volume, 9);
+  Prefs::SetInt(Setting::Volume, volume);
+  listenerVolume = static_cast<float>(volume) / 10.0f;
+  engine::AudioListener::SetVolume(listenerVolume);
+
+  Instance = this;
+
+  auto& scene = gameObject().scene();
+  environment = scene.FindObjectOfType<Environment>();
+  Required(environment, "board");
+  outsideHandler = environment->OnOutside.Subscribe([this](engine::GameObject* coin) { Outside(coin); });
+
+  auto* coin = scene.FindObjectOfType<CoinController>();
+  Required(coin, "coin");
+  currentCoin = std::make_unique<CoinContainer>(&coin->gameObject());
+
+  IInputController* pointer = demoController;
+  if (!pointer) pointer = scene.FindObjectOfType<controller::PointerInputController>();
+  Required(pointer, "pointer input");
+  pointer->Disable();
+  playerController = pointer;
+  playerOneController = pointer;
+  playerTwoController = &Required(cpuController, "computer opponent");
+  cpuController->Disable();
+
+  ResetGameState();
+  environment->Refresh(false, nullptr);
+}
+
+void MatchController::OnDestroy() {
+  if (environment && outsideHandler) environment->OnOutside.Unsubscribe(outsideHandler);
+  if (matchState) matchState->Unsubscribe();
+  Controller::Forget(this);
+  if (Instance == this) Instance = nullptr;
+}
+
+void MatchController::ResetGameState() {
+  CreateMatchSate(false);
+  matchState->StartMatch();
+  matchState->StopTime();
+  playerMode = morvantis::PlayerMode::SinglePlayer;
+  PlayerCount = 1;
+  Pause();
+}
+
+void MatchController::CreateMatchSate(bool tiebreaker) {
+  auto previous = matchState;
+  if (previous) previous->Unsubscribe();
+  std::shared_ptr<IMatchState> state;
+  if (Mode == MatchMode::Shootout)
+    state = std::make_shared<PenaltyMatchState>(tiebreaker ? previous : nullptr, PlayerCount == 1);
+  else
+    state = std::make_shared<morvantis::MatchState>(PlayerCount == 1);
+  SetMatchState(std::move(state));
+}
+
+// ---- starting --------------------------------------------------------------------------------
+
+void MatchController::StartGame(bool continueToShootout) {
+  if (!continueToShootout) {
+    environment->Refresh(false, nullptr);
+    currentCoin->Constructor->UpdateCoin(false, -1);
+  }
+  playerMode = PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers : morvantis::PlayerMode::SinglePlayer;
+  currentCoin->Controller->SetPosition(currentCoin->Controller->restPos);
+  playerOneController = playerController;
+  playerTwoController = PlayerCount == 1 ? static_cast<IInputController*>(cpuController) : playerController;
+  if (continueToShootout) Mode = MatchMode::Shootout;
+  GameStart(continueToShootout);
+}
+
+void MatchController::GameStart(bool tieBreaker) {
+  terminated = false;
+  DisableInputs();
+  cpuController->level = static_cast<float>(Prefs::GetInt(Setting::AILevel, 1));
+  CreateMatchSate(tieBreaker);
+  matchState->StartMatch();
+  if (matchState->Mode() == MatchMode::Shootout)
+    penaltyController = std::make_unique<PenaltyController>(environment->PenaltyPositions->positions);
+  currentCoin->Controller->Center();
+
+  auto started = Record(MatchEventType::MatchStarted);
+  started->PlayerMode = playerMode;
+  started->MatchMode = Mode;
+  started->CpuLevel = Prefs::GetInt(Setting::AILevel, 1);
+  started->MatchTime = Prefs::GetInt(Setting::MatchTime, 3);
+  started->TurnTimer = Prefs::GetInt(Setting::TurnTimer, 15);
+  started->TieBreaker = tieBreaker;
+  started->PlayerId = 0;
+  PublishMatch(started);
+
+  Resume();
+  PlayShortWhistle();
+  NextPlayer();
+  if (Mode != MatchMode::Shootout) PublishMatch(Record(MatchEventType::BallToCenter));
+}
+
+// ---- turns -----------------------------------------------------------------------------------
+
+IInputController* MatchController::CurrentInput() const {
+  return matchState->CurrentPlayer() == 1 ? playerTwoController : playerOneController;
+}
+
+void MatchController::DisableInputs() {
+  playerOneController->Disable();
+  playerTwoController->Disable();
+}
+
+int MatchController::TurnTime() const { return Prefs::GetInt(Setting::TurnTimer, 15); }
+
+void MatchController::NextPlayer() {
+  delay = 0.5f;
+  turnController = TurnController::ChangingTurn;
+  EnableColliders();
+  PublishMatch(Record(MatchEventType::TurnEnded));
+  ChangeTurn();
+  Required(matchCamera, "match camera").speedTimer = delay * 0.5f;
+  if (!isOutside) Required(turnPanel, "turn panel").ChangeTurn(matchState->CurrentPlayer());
+}
+
+void MatchController::ChangeTurn() {
+  CurrentInput()->Enable();
+  if (Mode == MatchMode::Shootout)
+    currentCoin->Controller->SetPosition(penaltyController->GetNext(matchState->CurrentPlayer()));
+  auto started = Record(MatchEventType::TurnStarted);
+  started->PlayerId = matchState->CurrentPlayer();
+  started->IsCpu = PlayerCount == 1 && matchState->CurrentPlayer() == 1;
+  PublishMatch(started);
+  turnBeganAt = Time::timeAsDouble();
+}
+
+void MatchController::EnableColliders() {
+  environment->EnableOutside();
+  auto& goals = environment->Field->GoalColliders;
+  if (Mode == MatchMode::Shootout) {
+    goals[static_cast<size_t>(matchState->CurrentPlayer())]->EnableColliders();
+  } else {
+    goals[0]->EnableColliders();
+    goals[1]->EnableColliders();
+  }
+}
+
+void MatchController::DisableColliders() {
+  auto& goals = environment->Field->GoalColliders;
+  goals[0]->DisableColliders();
+  goals[1]->DisableColliders();
+  environment->DisableOutside();
+}
+
+void MatchController::Update() {
+  switch (turnController) {
+    case TurnController::Playing: {
+      if (Mode == MatchMode::Match && matchState->RemainingTime() <= 0) {
+        EndGame();
+      } else if (static_cast<float>(TurnTime()) - matchState->TurnTimer().Elapsed() < 0) {
+        ++turnTimeOuts;
+        CurrentInput()->Disable();
+        isOutside = false;
+        RecordMove();
+        NextPlayer();
+      } else if (matchState->Ended()) {
+        EndGame();
+      } else {
+        GuardStalledCoin();
+      }
+      break;
+    }
+    case TurnController::Waiting:
+      WaitForRest();
+      break;
+    case TurnController::ChangingTurn:
+      delay -= Time::deltaTime();
+      if (delay <= 0) {
+        turnController = TurnController::Playing;
+        if (Mode != MatchMode::Shootout) matchState->ResumeTime();
+      }
+      break;
+    case TurnController::Goal:
+      GoalDelay();
+      break;
+    case TurnController::Ending:
+      goalDelay -= Time::deltaTime();
+      if (goalDelay <= 0) {
+        Time::SetTimeScale(0);
+        turnController = TurnController::Ended;
+      }
+      break;
+    case TurnController::Ended:
+    case TurnController::AnimatingInstructions:
+      break;
+  }
+}
+
+void MatchController::WaitForRest() {
+  GuardStalledCoin();
+  if (!currentCoin->Body->IsSleeping()) return;
+  if (!isOutside) {
+    RecordMove();
+    if (matchState->RemainingTime() <= 0 || matchState->Ended())
+      EndGame();
+    else
+      NextPlayer();
+    return;
+  }
+  // The throw-in has come to rest: the thrower shoots again, and the throw-in is not a move.
+  isOutside = false;
+  matchState->ResetTurn();
+  Required(turnPanel, "turn panel").ShootAgain();
+  CurrentInput()->Enable();
+  turnController = TurnController::Playing;
+  turnBeganAt = Time::timeAsDouble();
+}
+
+void MatchController::GuardStalledCoin() {
+  auto* body = currentCoin->Body;
+  if (body->IsSleeping()) return;
+  if (Time::timeAsDouble() - turnBeganAt < static_cast<double>(TurnTime()) + stallGuard) return;
+  ++stalledCoins;
+  engine::Log::Warning("Coin still moving at the end of the turn: stopped");
+  currentCoin->Controller->StopMovement();
+  body->Sleep();
+}
+
+void MatchController::RecordMove() {
+  auto* coin = currentCoin->Controller;
+  int rebounds = coin->rebounds;
+  coin->rebounds = 0;
+  matchState->Move(rebounds);
+  CheckForSuddenDeath();
+}
+
+void MatchController::Shot() {
+  PublishMatch(std::make_shared<MatchEvent>(MatchEventType::Action));
+  CurrentInput()->Disable();
+  turnController = TurnController::Waiting;
+}
+
+// ---- goals and the board ----------------------------------------------------------------------
+
+void MatchController::Score(int goal, engine::GameObject* coin) {
+  if (isOutside) {
+    Outside(nullptr);
+    return;
+  }
+  DisableColliders();
+  Time::SetTimeScale(0.12f);
+  goalDelay = 0.5f;
+  if (Prefs::GetInt(Setting::Vibration, -1) == 1) engine::Platform::Vibrate();
+  PlayShortWhistle();
+  if (!goalCommemoration.empty()) {
+    int count = static_cast<int>(goalCommemoration.size());
+    int index = engine::Random::Range(0, count);
+    if (index == lastGoalIndex) index = engine::Random::Range(0, count);
+    lastGoalIndex = index;
+    Required(commemoration, "celebration sound").PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
+  }
+  int p = matchState->CurrentPlayer();
+  bool isCpu = p == 1 && PlayerCount == 1;
+  auto* controller = currentCoin->Controller;
+  int rebounds = controller->rebounds;
+  controller->rebounds = 0;
+  matchState->Score(goal, rebounds);
+  matchState->StopTime();
+
+  auto scored = Record(MatchEventType::Scored);
+  scored->GoalId = goal;
+  scored->PlayerId = p;
+  scored->IsCpu = isCpu;
+  PublishMatch(scored);
+
+  CheckForSuddenDeath();
+  Required(turnPanel, "turn panel").Goal(goal);
+  turnController = TurnController::Goal;
+}
+
+void MatchController::GoalDelay() {
+  goalDelay -= Time::deltaTime();
+  if (!(goalDelay < 0)) return;
+  isOutside = false;
+  currentCoin->Controller->Center();
+  currentCoin->Controller->rebounds = 0;
+  Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, 0), turboSpeed));
+  NextPlayer();
+  PublishMatch(std::make_shared<MatchEvent>(MatchEventType::BallToCenter));
+}
+
+void MatchController::Outside(engine::GameObject*) {
+  auto out = Record(MatchEventType::Outside);
+  out->PlayerId = matchState->CurrentPlayer();
+  PublishMatch(out);
+  PlayShortWhistle();
+  auto* coin = currentCoin->Controller;
+  int rebounds = coin->rebounds;
+  coin->rebounds = 0;
+  matchState->Move(rebounds);
+  matchState->StopTime();
+  if (Mode == MatchMode::Shootout) {
+    isOutside = false;
+  } else {
+    isOutside = true;
+    coin->ThrowIn(*environment->Limits);
+    Required(turnPanel, "turn panel").ThrowIn();
+    EnableColliders();
+    matchState->StopTime();
+  }
+  NextPlayer();
+}
+
+void MatchController::CheckForSuddenDeath() {
+  auto penalty = std::dynamic_pointer_cast<PenaltyMatchState>(matchState);
+  if (penalty && penalty->SuddenDeath()) SuddenDeath();
+}
+
+void MatchController::SuddenDeath() {
+  auto& source = Required(heartBeat, "heartbeat sound");
+  if (!source.isPlaying()) source.Play();
+}
+
+void MatchController::StopHeartBeat() { Required(heartBeat, "heartbeat sound").Stop(); }
+
+void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneShot(singleWhistle, 1.0f); }
+
+// ---- the end ---------------------------------------------------------------------------------
+
+void MatchController::EndGame() {
+  // A match ends once: a second end (the end button pressed during the final slow motion) would
+  // publish a second MatchEnded for the same match.
+  if (turnController == TurnController::Ending || turnController == TurnController::Ended) return;
+  isOutside = false;
+  StopHeartBeat();
+  Required(whistle, "whistle").PlayOneShot(endGameWhistle, 1.0f);
+  goalDelay = 0.2f;
+  Time::SetTimeScale(0.2f);
+  turnController = TurnController::Ending;
+  DisableInputs();
+  currentCoin->Controller->Center();
+
+  auto ended = Record(MatchEventType::MatchEnded);
+  ended->Winner = matchState->Winner();
+  ended->Terminated = terminated;
+  PublishMatch(ended);
+
+  std::weak_ptr<IMatchState> state = matchState;
+  std::weak_ptr<bool> living = alive;
+  I::Add(
+      [this, state, living] {
+        if (living.expired()) return;
+        if (auto s = state.lock()) s->EndMatch();
+        if (terminated) goalDelay = 0;
+      },
+      0.2f, true);
+}
+
+void MatchController::UserEndGame() {
+  terminated = true;
+  EndGame();
+}
+
+// ---- pause -----------------------------------------------------------------------------------
+
+void MatchController::Pause() {
+  Time::SetTimeScale(0);
+  if (playerOneController->IsEnabled()) {
+    controllerEnabledOnPause = playerOneController;
+    playerOneController->Disable();
+  } else if (playerTwoController->IsEnabled() && PlayerCount == 2) {
+    controllerEnabledOnPause = playerTwoController;
+    playerTwoController->Disable();
+  } else {
+    controllerEnabledOnPause = nullptr;
+  }
+  currentCoin->Pause();
+  SetEnabled(false);
+}
+
+void MatchController::Resume() {
+  Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, -1), turboSpeed));
+  if (controllerEnabledOnPause) {
+    controllerEnabledOnPause->Enable();
+    controllerEnabledOnPause = nullptr;
+  }
+  SetEnabled(true);
+}
+
+bool MatchController::IsPaused() const { return !enabled() && Time::timeScale() == 0; }
+
+// ---- back to the menu ------------------------------------------------------------------------
+
+void MatchController::ResetGame() {
+  engine::Log::Info("Reset Match");
+  ResetGameState();
+  PublishMatch(Record(MatchEventType::Reset));
+  Required(matchCamera, "match camera").UpdateCamera(true);
+  StopHeartBeat();
+  if (auto* table = environment->Field->FieldSource) table->SetVolume(0);
+  DisableInputs();
+  EnableColliders();
+  Mode = MatchMode::Match;
+  penaltyController = std::make_unique<PenaltyController>(environment->PenaltyPositions->positions);
+  turnController = TurnController::Playing;
+}
+
+void MatchController::CloseEndPanel() {
+  engine::Log::Info("Close end panel");
+  ResetGame();
+  Time::SetTimeScale(0);
+}
+
+void MatchController::RestartCoin() {
+  currentCoin->Controller->SetPosition(currentCoin->Controller->restPos);
+  currentCoin->Controller->Center();
+}
+
+engine::Vector3 MatchController::GoalPosition() const {
+  return environment->NailController->GoalKeepers[static_cast<size_t>(matchState->CurrentPlayer())]->position();
+}
+
+}  // namespace com::quennerbolt::morvantis

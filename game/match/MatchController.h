@@ -1,0 +1,119 @@
+#pragma once
+// The match controller of the game scene: kick-off, turns, shots, goals with their slow-motion
+// celebration, throw-ins, turn time-outs, pause and resume, the final whistle and the shootout.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/match/BaseMatchController.h"
+#include "game/match/PenaltyController.h"
+
+namespace com::quennerbolt::morvantis {
+
+namespace controller {
+class IInputController;
+}
+class CPUController;
+class Environment;
+class MatchCameraController;
+class TurnPanel;
+class SoundSource;
+
+class MatchController : public BaseMatchController {
+ public:
+  // Set in the scene.
+  float turboSpeed = 1.35f;
+  TurnPanel* turnPanel = nullptr;
+  SoundSource* whistle = nullptr;
+  SoundSource* commemoration = nullptr;
+  // Sound clips are named; the audio module resolves the names.
+  std::vector<std::string> goalCommemoration;
+  std::string singleWhistle;
+  std::string endGameWhistle;
+  SoundSource* heartBeat = nullptr;
+  CPUController* cpuController = nullptr;
+  MatchCameraController* matchCamera = nullptr;
+  // Demonstration play: when set, this controller plays player 0 in place of the pointer input
+  // (a second computer opponent, for the title screen and the headless simulator).
+  controller::IInputController* demoController = nullptr;
+
+  // Set at run time.
+  controller::IInputController* controllerEnabledOnPause = nullptr;
+  TurnController turnController = TurnController::Ended;
+  controller::IInputController* playerController = nullptr;
+  controller::IInputController* playerOneController = nullptr;
+  controller::IInputController* playerTwoController = nullptr;
+  Environment* environment = nullptr;
+  std::unique_ptr<PenaltyController> penaltyController;
+  float delay = 0;
+  float goalDelay = 0;
+  // The listener volume set at creation from "Volume" (value ÷ 10).
+  float listenerVolume = 1;
+  int lastGoalIndex = -1;
+
+  // A coin still moving this long after its turn began (scaled seconds beyond the turn time) is
+  // stopped, so a coin that never falls asleep cannot stall a match.
+  float stallGuard = 2.5f;
+
+  // Counters of the current controller's life, for the simulator and the tests.
+  int turnTimeOuts = 0;
+  int stalledCoins = 0;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  // BaseMatchController.
+  morvantis::PlayerMode PlayerMode() const override { return playerMode; }
+  void SetPlayerMode(morvantis::PlayerMode mode) override { playerMode = mode; }
+  engine::Vector3 GoalPosition() const override;
+  void StartGame(bool continueToShootout) override;
+  void EndGame() override;
+  void UserEndGame() override;
+  void Pause() override;
+  void Resume() override;
+  void Score(int goal, engine::GameObject* coin) override;
+  void Outside(engine::GameObject* coin) override;
+  void Shot() override;
+  bool Terminated() const override { return terminated; }
+  void SetTerminated(bool value) override { terminated = value; }
+  bool IsPaused() const override;
+
+  // Scene buttons.
+  void ResetGame();
+  void CloseEndPanel();
+  void RestartCoin();
+  void StopHeartBeat();
+
+  // The input of the player in charge.
+  controller::IInputController* CurrentInput() const;
+  // Scaled time at which the current turn (or the shot again after a throw-in) began.
+  double TurnBeganAt() const { return turnBeganAt; }
+
+ private:
+  void ResetGameState();
+  void CreateMatchSate(bool tiebreaker);
+  void GameStart(bool tieBreaker);
+  void NextPlayer();
+  void ChangeTurn();
+  void EnableColliders();
+  void DisableColliders();
+  void RecordMove();
+  void CheckForSuddenDeath();
+  void GoalDelay();
+  void WaitForRest();
+  void GuardStalledCoin();
+  void SuddenDeath();
+  void PlayShortWhistle();
+  void DisableInputs();
+  int TurnTime() const;
+
+  morvantis::PlayerMode playerMode = morvantis::PlayerMode::SinglePlayer;
+  bool terminated = false;
+  int outsideHandler = 0;
+  double turnBeganAt = 0;
+  // Lets deferred actions see whether this controller still exists.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace com::quennerbolt::morvantis

@@ -1,0 +1,86 @@
+#pragma once
+// The shootout panel: for each player a tally of five kick markers and a kick counter.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "game/events/EventQueue.h"
+#include "game/match/MatchDisplayFormat.h"
+#include "game/match/MatchDisplayLink.h"
+
+namespace engine::ui {
+class Text;
+class Image;
+}  // namespace engine::ui
+
+namespace com::quennerbolt::morvantis {
+
+class PenaltyScoreController;
+
+// Shown exactly while a shootout runs.
+class PenaltyDisplayController : public engine::Behaviour, public IEventSubscriber {
+ public:
+  std::vector<PenaltyScoreController*> controllers;  // the tallies under it
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+  void Listen(const GameEventPtr& data) override;
+
+ private:
+  bool shown_ = false;  // a kick-off has decided whether it is shown
+  MainLoopLink link_;
+};
+
+// One kick marker.
+class PenaltyScoreButtonController : public engine::Behaviour {
+ public:
+  engine::ui::Image* image = nullptr;
+  engine::Color invisibleColor{1, 1, 1, 0};
+  engine::Color showColor{1, 1, 1, 1};  // authoring preview only
+  engine::Color enabledColor{1, 1, 1, 0.3f};
+  engine::Color scoredColor{1, 1, 1, 1};
+  engine::Color failedColor{1, 0, 0, 1};
+  PenaltyButtonTypes Scored = PenaltyButtonTypes::Invisible;
+
+  void Awake() override;
+  void Update() override;
+};
+
+// The tally of one player: five markers, then each further group of five sudden-death kicks.
+class PenaltyScoreController : public engine::Behaviour, public IEventSubscriber {
+ public:
+  int player = 0;
+  engine::ui::Image* image = nullptr;
+  std::vector<PenaltyScoreButtonController*> penaltyButtons;  // expected 5
+  bool initialized = false;
+
+  void OnEnable() override;
+  void OnDestroy() override;
+  void Listen(const GameEventPtr& data) override;
+  // Shows the kicks of the player's statistics on the markers.
+  void Refresh();
+
+ private:
+  BaseMatchController* controller_ = nullptr;
+  MainLoopLink link_;
+};
+
+// The number of kicks one player has taken.
+class PenaltyScoreCountController : public engine::Behaviour, public IEventSubscriber {
+ public:
+  int player = 0;
+  engine::ui::Text* text = nullptr;
+  engine::ui::Image* image = nullptr;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Listen(const GameEventPtr& data) override;
+
+ private:
+  BaseMatchController* controller_ = nullptr;
+  MainLoopLink link_;
+};
+
+}  // namespace com::quennerbolt::morvantis

@@ -1,0 +1,29 @@
+#include "game/match/TurnDisplay.h"
+
+#include "engine/ui/UI.h"
+#include "game/match/BaseMatchController.h"
+
+namespace com::quennerbolt::morvantis {
+
+void TurnDisplay::Awake() {
+  if (!image) image = GetComponent<engine::ui::Image>();
+  controller_ = FindMatchController(*this);
+  Q::Subscribe(this, {GameEventType::MatchEvent});
+}
+
+void TurnDisplay::OnDestroy() { Q::Unsubscribe(this); }
+
+void TurnDisplay::Listen(const GameEventPtr& data) {
+  auto* e = dynamic_cast<const MatchEvent*>(data.get());
+  if (!e || e->EventType() != MatchEventType::TurnStarted) return;
+  const int player = e->PlayerId;
+  link_.Post([this, player] {
+    auto state = CurrentState(controller_, *this);
+    if (!state || !image || player < 0 || player > 1) return;
+    // The players' own colours (in a one-person tie-breaker they can differ from PlayerColors).
+    if (auto p = state->Players()[player])
+      if (const ui::ColorTemplate* c = p->color()) image->color = c->imageColor;
+  });
+}
+
+}  // namespace com::quennerbolt::morvantis

@@ -1,0 +1,32 @@
+#pragma once
+// The turn clock: whole seconds left of the turn, in the colour of the player in charge (or of a
+// fixed player).
+#include <atomic>
+
+#include "engine/core/GameObject.h"
+#include "game/events/EventQueue.h"
+
+namespace engine::ui {
+class Text;
+}
+
+namespace com::quennerbolt::morvantis {
+
+class BaseMatchController;
+
+class TurnTimer : public engine::Behaviour, public IEventSubscriber {
+ public:
+  int playerColor = -1;  // −1 = the colour of the player in charge
+  engine::ui::Text* text = nullptr;
+  BaseMatchController* controller = nullptr;
+  // Seconds of one turn, from the last kick-off record (written on the bus worker).
+  std::atomic<int> turnTime{100};
+  int secRemaining = 0;  // last shown value
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  void Listen(const GameEventPtr& data) override;
+};
+
+}  // namespace com::quennerbolt::morvantis

@@ -1,0 +1,137 @@
+#include "game/scene/MatchScene.h"
+
+#include <stdexcept>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "game/board/Catalogue.h"
+#include "game/board/CoinConstructor.h"
+#include "game/board/CoinController.h"
+#include "game/board/Environment.h"
+#include "game/board/Sound.h"
+#include "game/controller/CPUController.h"
+#include "game/controller/PointerInputController.h"
+#include "game/events/EventQueue.h"
+#include "game/events/Invoker.h"
+#include "game/match/CameraTemplate.h"
+#include "game/match/MatchCameraController.h"
+#include "game/match/MatchController.h"
+#include "game/match/TurnPanel.h"
+#include "game/scene/BoardScene.h"
+
+namespace com::quennerbolt::morvantis::scene {
+
+namespace {
+
+std::shared_ptr<const Catalogue> CurrentCatalogue() {
+  if (auto c = Catalogue::Current()) return c;
+  return Catalogue::LoadAndApply();
+}
+
+// The computer opponent with the catalogue's shot strengths.
+CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, const char* name, float level) {
+  CPUController* cpu = nullptr;
+  scene.Build([&] {
+    auto* o = scene.CreateObject(name);
+    cpu = o->AddComponent<CPUController>();
+    cpu->minForce = catalogue.physics.cpu.minForce;
+    cpu->maxForce = catalogue.physics.cpu.maxForce;
+    cpu->stupidForceLow = catalogue.physics.cpu.stupidForceLow;
+    cpu->stupidForceHigh = catalogue.physics.cpu.stupidForceHigh;
+    cpu->level = level;
+    return o;
+  });
+  return cpu;
+}
+
+SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const char* name, bool loop = false) {
+  auto* o = scene.CreateObject(name, parent);
+  auto* s = o->AddComponent<SoundSource>();
+  s->loop = loop;
+  return s;
+}
+
+}  // namespace
+
+MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options) : engine(engine_) {
+  engine::Scene& scene = engine.scene();
+  auto catalogue = CurrentCatalogue();
+  physics_ = CreatePhysicsWorld(*catalogue);
+  engine.AddSubsystem(physics_.get());
+
+  // The bus and the Invoker come first: components subscribe to the bus at their creation.
+  bus = scene.CreateObject("EventQueue")->AddComponent<EventQueue>();
+  invoker = scene.CreateObject("Invoker")->AddComponent<Invoker>();
+
+  BoardScene board = BuildBoardScene(scene, catalogue);
+  environment = board.environment;
+  coin = board.coin->GetComponent<CoinController>();
+
+  // The people's input.
+  if (options.playerInput) {
+    playerInput = options.playerInput(scene);
+  } else if (!options.demo) {
+    scene.Build([&] {
+      auto* o = scene.CreateObject("PointerInput");
+      pointer = o->AddComponent<controller::PointerInputController>();
+      const auto& p = catalogue->physics.pointer;
+      pointer->force = p.force;
+      pointer->distanceLimit = p.distanceLimit;
+      pointer->boostTime = p.boostTime;
+      pointer->boostDisplacement = p.boostDisplacement;
+      pointer->boostPower = p.boostPower;
+      return o;
+    });
+    playerInput = pointer;
+  }
+
+  cpu = BuildComputer(scene, *catalogue, "CPUController", 1);
+  if (options.demo && !options.playerInput) {
+    demoCpu = BuildComputer(scene, *catalogue, "DemoController", options.demoLevel);
+    playerInput = demoCpu;
+  }
+
+  turnPanel = scene.Build([&] { return scene.CreateObject("TurnPanel"); })->AddComponent<TurnPanel>();
+
+  scene.Build([&] {
+    auto* o = scene.CreateObject("MatchCamera");
+    camera = o->AddComponent<MatchCameraController>();
+    camera->templates = CameraTemplate::LoadAuthored();
+    return o;
+  });
+
+  auto* sounds = scene.CreateObject("MatchSounds");
+  whistle = BuildSource(scene, &sounds->transform(), "Whistle");
+  commemoration = BuildSource(scene, &sounds->transform(), "Commemoration");
+  heartBeat = BuildSource(scene, &sounds->transform(), "HeartBeat", true);
+  heartBeat->clip = "heartbeat";
+
+  scene.Build([&] {
+    auto* o = scene.CreateObject("MatchController");
+    match = o->AddComponent<MatchController>();
+    match->playerColors = catalogue->colors;
+    match->turnPanel = turnPanel;
+    match->whistle = whistle;
+    match->commemoration = commemoration;
+    match->goalCommemoration = {"goal-celebration-1", "goal-celebration-2", "goal-celebration-3"};
+    match->singleWhistle = "whistle-short";
+    match->endGameWhistle = "whistle-final";
+    match->heartBeat = heartBeat;
+    match->cpuController = cpu;
+    match->matchCamera = camera;
+    if (options.playerInput || options.demo) match->demoController = playerInput;
+    return o;
+  });
+  turnPanel->controller = match;
+  camera->matchController = match;
+  cpu->matchController = match;
+  if (demoCpu) demoCpu->matchController = match;
+}
+
+MatchScene::~MatchScene() {
+  engine.scene().Clear();
+  engine.RemoveSubsystem(physics_.get());
+  physics_.reset();
+}
+
+}  // namespace com::quennerbolt::morvantis::scene

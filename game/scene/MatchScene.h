@@ -1,0 +1,75 @@
+#pragma once
+// The match part of the game scene built headless: the bus and the Invoker first, then the board
+// and the coin, the input controllers, the turn panel, the match camera, the sounds and last the
+// match controller, with every reference wired. The window adds rendering and screens on top; the
+// headless simulator, the benchmarks and the tests run it as it is.
+#include <functional>
+#include <memory>
+
+#include "engine/loop/Engine.h"
+
+namespace engine {
+class PhysicsWorld;
+class Scene;
+}  // namespace engine
+
+namespace com::quennerbolt::morvantis {
+class CPUController;
+class Environment;
+class EventQueue;
+class Invoker;
+class MatchCameraController;
+class MatchController;
+class SoundSource;
+class TurnPanel;
+class CoinController;
+namespace controller {
+class IInputController;
+class PointerInputController;
+}  // namespace controller
+}  // namespace com::quennerbolt::morvantis
+
+namespace com::quennerbolt::morvantis::scene {
+
+struct MatchSceneOptions {
+  // Demonstration play: player 0 is a second computer opponent (title screen, --autoplay, the
+  // simulator) instead of the pointer input.
+  bool demo = false;
+  // Level of player 0's computer in demonstration play.
+  float demoLevel = 1;
+  // Builds the input controller of the people in place of the pointer input (tests).
+  std::function<controller::IInputController*(engine::Scene&)> playerInput;
+};
+
+class MatchScene {
+ public:
+  // Builds the scene into the engine's running scene and adds the physics world to the engine.
+  MatchScene(engine::Engine& engine, const MatchSceneOptions& options = {});
+  // Clears the scene, then takes the physics world out of the engine.
+  ~MatchScene();
+  MatchScene(const MatchScene&) = delete;
+  MatchScene& operator=(const MatchScene&) = delete;
+
+  engine::Engine& engine;
+  EventQueue* bus = nullptr;
+  Invoker* invoker = nullptr;
+  Environment* environment = nullptr;
+  CoinController* coin = nullptr;
+  controller::PointerInputController* pointer = nullptr;
+  // The input of the people (the pointer input, or the test input).
+  controller::IInputController* playerInput = nullptr;
+  CPUController* cpu = nullptr;
+  // Player 0's computer in demonstration play.
+  CPUController* demoCpu = nullptr;
+  TurnPanel* turnPanel = nullptr;
+  MatchCameraController* camera = nullptr;
+  SoundSource* whistle = nullptr;
+  SoundSource* commemoration = nullptr;
+  SoundSource* heartBeat = nullptr;
+  MatchController* match = nullptr;
+
+ private:
+  std::unique_ptr<engine::PhysicsWorld> physics_;
+};
+
+}  // namespace com::quennerbolt::morvantis::scene

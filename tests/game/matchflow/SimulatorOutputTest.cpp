@@ -1,0 +1,103 @@
+// The headless simulator plays whole matches and reports each as one JSON line, then a summary.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct SimRun {
+  int exitCode = -1;
+  std::vector<std::string> lines;
+};
+
+SimRun RunSim(const std::string& arguments) {
+  SimRun run;
+  std::string command = std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  std::string out;
+  while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) run.lines.push_back(line);
+  return run;
+}
+
+void ExpectPair(const nlohmann::json& j, const char* key) {
+  ASSERT_TRUE(j.contains(key)) << key;
+  ASSERT_TRUE(j[key].is_array()) << key;
+  ASSERT_EQ(j[key].size(), 2u) << key;
+  EXPECT_TRUE(j[key][0].is_number_integer() && j[key][1].is_number_integer()) << key;
+}
+
+}  // namespace
+
+TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
+  SimRun run = RunSim("--matches 2 --seed 7 --levels 5,1 --match-time 1 --turn-time 10");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 3u);
+
+  int goals[2] = {0, 0};
+  double gameSeconds = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto j = nlohmann::json::parse(run.lines[static_cast<size_t>(i)]);
+    EXPECT_EQ(j["match"], i + 1);
+    for (const char* key : {"score", "shots", "goals", "blunders", "levels", "penalties"}) ExpectPair(j, key);
+    for (const char* key : {"ownGoals", "outOfBounds", "throwIns", "turnTimeOuts", "winner"})
+      EXPECT_TRUE(j[key].is_number_integer()) << key;
+    EXPECT_TRUE(j["finished"].get<bool>());
+    EXPECT_TRUE(j["winner"] == -1 || j["winner"] == 0 || j["winner"] == 1);
+    // The score is the goals, own goals included.
+    EXPECT_EQ(j["score"][0], j["goals"][0]);
+    EXPECT_EQ(j["score"][1], j["goals"][1]);
+    // A one-minute match lasts at least its minute of game time.
+    EXPECT_GE(j["gameSeconds"].get<double>(), 60.0);
+    EXPECT_GT(j["wallSeconds"].get<double>(), 0.0);
+    EXPECT_GT(j["shots"][0].get<int>() + j["shots"][1].get<int>(), 0);
+    EXPECT_LE(j["longestTurn"].get<double>(), 10.0 + 3.0);
+    goals[0] += j["goals"][0].get<int>();
+    goals[1] += j["goals"][1].get<int>();
+    gameSeconds += j["gameSeconds"].get<double>();
+  }
+
+  auto summary = nlohmann::json::parse(run.lines[2]);
+  EXPECT_TRUE(summary["summary"].get<bool>());
+  EXPECT_EQ(summary["matches"], 2);
+  EXPECT_EQ(summary["goals"][0], goals[0]);
+  EXPECT_EQ(summary["goals"][1], goals[1]);
+  EXPECT_EQ(summary["wins"][0].get<int>() + summary["wins"][1].get<int>() + summary["draws"].get<int>(), 2);
+  EXPECT_NEAR(summary["gameSeconds"].get<double>(), gameSeconds, 0.05);
+  EXPECT_GT(summary["speed"].get<double>(), 0.0);
+}
+
+TEST(Simulator, TheSameSeedGivesTheSameMatches) {
+  SimRun a = RunSim("--matches 1 --seed 11 --match-time 1");
+  SimRun b = RunSim("--matches 1 --seed 11 --match-time 1");
+  ASSERT_EQ(a.exitCode, 0);
+  ASSERT_EQ(b.exitCode, 0);
+  ASSERT_FALSE(a.lines.empty());
+  auto ja = nlohmann::json::parse(a.lines[0]);
+  auto jb = nlohmann::json::parse(b.lines[0]);
+  ja.erase("wallSeconds");
+  jb.erase("wallSeconds");
+  EXPECT_EQ(ja, jb);
+}
+
+TEST(Simulator, BadOptionsAreRefusedWithAnError) {
+  for (const char* args : {"--matches 0", "--levels 9,1", "--levels 3", "--match-time x", "--bogus"}) {
+    SimRun run = RunSim(args);
+    EXPECT_EQ(run.exitCode, 2) << args;
+    EXPECT_TRUE(run.lines.empty()) << args;
+  }
+}
