@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -42,6 +43,34 @@ std::shared_ptr<Mesh> NailMesh() {
                             {0.03f, 0.372f}, {0.0f, 0.374f}};
   return Mesh::Lathe(p, 28, false);
 }
+
+// Shows the seconds left on the round meter that the animator runs down.
+class ClockLabel : public Behaviour {
+ public:
+  ui::Image* meter = nullptr;
+  ui::Text* label = nullptr;
+  float seconds = 15;
+  void LateUpdate() override {
+    if (!meter || !label) return;
+    int left = static_cast<int>(std::ceil(meter->fillAmount * seconds - 1e-4f));
+    label->text = std::to_string(left);
+    // Green while there is time, then orange and red.
+    float f = meter->fillAmount;
+    meter->color = f > 0.5f ? Color(0.3f, 0.85f, 0.45f, 1) : f > 0.25f ? Color(1, 0.7f, 0.2f, 1) : Color(0.95f, 0.3f, 0.25f, 1);
+  }
+};
+
+// The interface's animations: the announcement breathes, the turn clock runs down and restarts.
+const char* kDemoController = R"({
+  "clips": {
+    "Pulse": {"length": 1.6, "loop": true, "tracks": [
+      {"path": "Announcement", "component": "Transform", "property": "localScale",
+       "keys": [[0, 1, "inOutQuad"], [0.8, 1.06, "inOutQuad"], [1.6, 1]]}]},
+    "Clock": {"length": 15, "loop": true, "tracks": [
+      {"path": "Turn clock/Meter", "component": "Image", "property": "fillAmount", "keys": [[0, 1], [15, 0]]}]}
+  },
+  "states": [{"name": "Play", "clip": "Pulse"}]
+})";
 
 }  // namespace
 
@@ -87,6 +116,9 @@ void BuildScene(Scene& s) {
   auto wood = Material::Lit(Color(1, 1, 1, 1), woodTex, 0, 0.45f);
   GameObject* board = Obj(s, "Board", Mesh::Box({W, 0.3f, L}), wood, {0, -0.15f, 0});
   wood->SetTextureScale("_MainTex", {1.0f / W, 1.0f / L});
+  // The flat board only shades the table below it, which its frame already does: it need not
+  // fill the shadow map.
+  board->GetComponent<MeshRenderer>()->castShadows = false;
 
   // Pitch markings painted on the wood.
   auto lines = Texture::PitchLines(512, static_cast<int>(512 * L / W), 0.008f);
@@ -306,6 +338,22 @@ void BuildScene(Scene& s) {
   auto* ls = label->AddComponent<ui::Shadow>();
   ls->effectDistance = {0, -2};
   ls->effectColor = Color(0.05f, 0.3f, 0.1f, 0.8f);
+
+  // Animators: one for the announcement (from JSON), one for the clock (built in code).
+  auto* pulse = canvasGo->AddComponent<Animator>();
+  pulse->SetController(AnimatorController::FromJson(kDemoController, "demo"));
+  auto clockCtrl = std::make_shared<AnimatorController>();
+  auto clockClip = std::make_shared<AnimationClip>();
+  clockClip->length = 15;
+  clockClip->loop = true;
+  clockClip->Track("Meter", "Image", "fillAmount", {{0, 1}, {15, 0}});
+  clockCtrl->AddState("Run", clockClip);
+  auto* clockAnim = clock->AddComponent<Animator>();
+  clockAnim->SetController(clockCtrl);
+  clockAnim->Play("Run", 0, 0.32f);
+  auto* cl = clock->AddComponent<ClockLabel>();
+  cl->meter = m;
+  cl->label = st;
 
   // A click sound made by the synth.
   auto click = synth::Tone(synth::Wave::Triangle, 880, 440, 0.12f, 0.6f);

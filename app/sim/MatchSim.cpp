@@ -40,13 +40,16 @@ struct Options {
   int turnTime = 15;
   bool shootout = false;
   float frame = 0.1f;
+  // Shot strengths of both computers in place of the authored ones (for fitting them).
+  float minForce = -1, maxForce = -1;
 };
 
 [[noreturn]] void Usage(const std::string& error) {
   std::fprintf(stderr,
                "morvantis-sim: %s\n"
                "usage: morvantis-sim [--matches N] [--seed S] [--levels A,B] [--match-time MINUTES]\n"
-               "                     [--turn-time SECONDS] [--shootout] [--frame SECONDS] [--data-dir DIR]\n",
+               "                     [--turn-time SECONDS] [--shootout] [--frame SECONDS] [--cpu-force MIN,MAX]\n"
+               "                     [--data-dir DIR]\n",
                error.c_str());
   std::exit(2);
 }
@@ -84,6 +87,14 @@ Options Parse(int argc, char** argv) {
       o.turnTime = static_cast<int>(ParseInt(value("--turn-time"), "--turn-time", 1, 600));
     } else if (a == "--shootout") {
       o.shootout = true;
+    } else if (a == "--cpu-force") {
+      std::string v = value("--cpu-force");
+      char* end = nullptr;
+      o.minForce = std::strtof(v.c_str(), &end);
+      if (!end || *end != ',') Usage("--cpu-force needs MIN,MAX");
+      o.maxForce = std::strtof(end + 1, &end);
+      if (!end || *end || !(o.minForce > 0) || !(o.maxForce >= o.minForce))
+        Usage("--cpu-force needs MIN,MAX with 0 < MIN <= MAX");
     } else if (a == "--frame") {
       const char* v = value("--frame");
       char* end = nullptr;
@@ -151,6 +162,11 @@ Result PlayMatch(const Options& o, int index) {
     m::scene::MatchScene built(engine, options);
     m::scene::MatchRecorder recorder;
     auto& match = *built.match;
+    if (o.minForce > 0)
+      for (auto* cpu : {built.cpu, built.demoCpu}) {
+        cpu->minForce = o.minForce;
+        cpu->maxForce = o.maxForce;
+      }
 
     match.PlayerCount = 1;
     match.Mode = m::MatchMode::Match;

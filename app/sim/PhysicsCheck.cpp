@@ -182,6 +182,13 @@ int RunPhysicsCheck() {
   std::vector<Wallbox> walls;
   for (auto& p : cat->layout.parts)
     if (p.role == "wall" || p.role == "net") walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
+  // The side walls: inner face, outer face, top.
+  float sideInner = cat->layout.playingWidth * 0.5f, sideOuter = sideInner, sideTop = 0;
+  for (auto& p : cat->layout.parts)
+    if (p.tag == "LateralWall") {
+      sideOuter = std::max(sideOuter, std::abs(p.center.x) + p.size.x * 0.5f);
+      sideTop = std::max(sideTop, p.center.y + p.size.y * 0.5f);
+    }
   Vector3 fieldLo(1e9f), fieldHi(-1e9f);
   for (auto& p : cat->layout.parts)
     if (p.role == "field") {
@@ -247,7 +254,8 @@ int RunPhysicsCheck() {
                 if (dx >= 0 || dz >= 0) maxRimDepth = std::max(maxRimDepth, r - outside);
               }
               // Beyond a side wall while never above its top.
-              if (std::abs(s.p.x) > 4.9f && std::abs(prev.x) < 4.5f && std::max(s.p.y, prev.y) < 0.5f && s.p.y > -0.4f)
+              if (std::abs(s.p.x) > sideOuter && std::abs(prev.x) < sideInner && std::max(s.p.y, prev.y) < sideTop &&
+                  s.p.y > -0.4f)
                 fault = "through a side wall";
               if (!fault.empty()) break;
               prev = s.p;
@@ -277,15 +285,8 @@ int RunPhysicsCheck() {
   }
 
   h.RemoveFormation();
-  float boardLength = 0;
-  for (auto& p : cat->layout.parts)
-    if (p.role == "field") boardLength = std::max(boardLength, 2 * (cat->layout.topLeft.z - cat->layout.bottomRight.z) / 2);
-  boardLength = 14.0f;  // the playing area's length (goal line to goal line)
-  {
-    float zFrom = -7.0f + 0.5f, zTo = 7.0f;
-    boardLength = zTo - (-7.0f);
-    (void)zFrom;
-  }
+  // The playing area's length, goal line to goal line.
+  const float boardLength = cat->layout.playingLength;
 
   // 2. A full-power shot along the empty board travels one to one and a half board lengths.
   std::vector<float> sleepDelays;
@@ -388,8 +389,9 @@ int RunPhysicsCheck() {
         }
       }
       Vector3 rest = h.Position();
-      bool onBoard = landed && std::abs(landing.x) < 4.5f && std::abs(landing.z) < 7.0f && landing.y > -0.01f &&
-                     std::abs(rest.x) < 4.5f && std::abs(rest.z) < 7.4f && rest.y > -0.01f;
+      float halfW = cat->layout.playingWidth * 0.5f, halfL = cat->layout.playingLength * 0.5f;
+      bool onBoard = landed && std::abs(landing.x) < halfW && std::abs(landing.z) < halfL && landing.y > -0.01f &&
+                     std::abs(rest.x) < halfW && std::abs(rest.z) < halfL + 1.2f && rest.y > -0.01f;
       float lift = top - p.y;
       minLift = std::min(minLift, lift);
       ++runs;

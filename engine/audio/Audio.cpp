@@ -192,6 +192,13 @@ class MixerBackend : public AudioBackend {
     Mix_AllocateChannels(32);
     auto b = std::unique_ptr<MixerBackend>(new MixerBackend());
     b->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+    // The device may run at another rate or channel count than asked; chunks are made to match.
+    int freq = kRate, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    if (Mix_QuerySpec(&freq, &format, &channels) != 0) {
+      b->rate_ = freq;
+      b->channels_ = std::max(1, channels);
+    }
     return b;
   }
   ~MixerBackend() override {
@@ -250,10 +257,6 @@ class MixerBackend : public AudioBackend {
     bool loop;
     uint32_t started;
   };
-  struct Chunk {
-    std::vector<int16_t> pcm;
-    Mix_Chunk* chunk = nullptr;
-  };
   // The channel a voice still owns (a finished channel may be reused by a later voice).
   int Channel(int v) const {
     auto it = voices_.find(v);
@@ -273,23 +276,23 @@ class MixerBackend : public AudioBackend {
       chunks_.erase(it);
     }
     // Resample to the device rate, applying the pitch as a playback-rate change; stereo out.
-    double step = static_cast<double>(clip->frequency()) / kRate * (p / 100.0);
+    double step = static_cast<double>(clip->frequency()) / rate_ * (p / 100.0);
     size_t inN = clip->sampleCount();
     size_t outN = static_cast<size_t>(inN / step);
     Entry e;
     e.owner = clip;
-    e.pcm.resize(outN * 2);
+    e.pcm.resize(outN * channels_);
     const auto& s = clip->samples();
     int ch = clip->channels();
     for (size_t i = 0; i < outN; ++i) {
       double x = i * step;
-      size_t i0 = static_cast<size_t>(x);
+      size_t i0 = std::min(static_cast<size_t>(x), inN - 1);
       size_t i1 = std::min(i0 + 1, inN - 1);
       float f = static_cast<float>(x - i0);
-      for (int c = 0; c < 2; ++c) {
+      for (int c = 0; c < channels_; ++c) {
         int sc = std::min(c, ch - 1);
         float v = s[i0 * ch + sc] * (1 - f) + s[i1 * ch + sc] * f;
-        e.pcm[i * 2 + c] = static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767);
+        e.pcm[i * channels_ + c] = static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767);
       }
     }
     e.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.pcm.data()), static_cast<Uint32>(e.pcm.size() * 2));
@@ -307,6 +310,8 @@ class MixerBackend : public AudioBackend {
   std::map<int, int> owner_;
   int next_ = 1;
   std::string driver_;
+  int rate_ = kRate;
+  int channels_ = 2;
 };
 
 SilentBackend& SharedSilent() {

@@ -30,6 +30,7 @@ class Tags {
  public:
   static void Define(const std::string& tag);
   static bool IsDefined(std::string_view tag);
+  // Back to the built-in tags (and layers: the two registries are reset together).
   static void Reset();
 };
 

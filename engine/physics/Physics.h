@@ -95,7 +95,9 @@ class PhysicsWorld : public Subsystem {
   };
   std::vector<PairKey> touching_;
   void Substep(float h);
+  void SyncParts(bool statics);
   void DiffContacts();
+  void TriggerTouches();
 };
 
 // Static facade over the current world (queries return false when there is none).

@@ -1,3 +1,4 @@
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -43,7 +44,11 @@ struct PairFilter : btOverlapFilterCallback {
     if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
     auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
-    return !(a->isStaticObject() && b->isStaticObject());
+    if (a->isStaticObject() && b->isStaticObject()) return false;
+    // Triggers only need to know whether they overlap: the world tests them itself, without the
+    // contact points and penetration depths Bullet would compute.
+    return !(a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+           !(b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
 };
 
@@ -122,6 +127,7 @@ struct BodyEntry {
   uint64_t stamp = 0;
   Vector3 scale{1};
   Vector3 preVelocity{0};
+  bool kinematic = false, detect = true;  // as built
   bool dirty = true;
 };
 
@@ -136,6 +142,9 @@ struct PhysicsWorld::Impl {
   std::unordered_map<Rigidbody*, BodyEntry> bodies;
   uint32_t nextId = 1;
   bool structureDirty = false;
+  // The trigger objects (static trigger colliders, and the first collider of each trigger body).
+  std::vector<uint32_t> triggers;
+  bool triggersDirty = true;
   // Scratch for the contact diff.
   struct Touch {
     PairKey key;
@@ -166,10 +175,10 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings), impl_(std::make_unique<Impl>()) {
   layerMasks_.fill(0xffffffffu);
   impl_->world.setGravity(ToBt(settings_.gravity));
-  // Static colliders update their bounds when they move (Sync); only awake bodies need it per step.
-  impl_->world.setForceUpdateAllAabbs(false);
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.getSolverInfo().m_numIterations = settings_.solverIterations;
+  // Only awake bodies move by themselves; statics get their bounds updated when they are moved.
+  impl_->world.setForceUpdateAllAabbs(false);
   gDeactivationTime = settings_.deactivationTime;
   gContactAddedCallback = CombineMaterials;
   previous_ = current_;
@@ -246,6 +255,7 @@ void PhysicsWorld::Add(Collider* c) {
   e.collider = c;
   e.id = c->id_;
   impl_->structureDirty = true;
+  impl_->triggersDirty = true;
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -267,6 +277,7 @@ void PhysicsWorld::Remove(Collider* c) {
   c->world_ = nullptr;
   c->id_ = 0;
   impl_->structureDirty = true;
+  impl_->triggersDirty = true;
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
@@ -308,20 +319,18 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 void PhysicsWorld::BodyChanged(Rigidbody* b) {
   auto it = impl_->bodies.find(b);
   if (it == impl_->bodies.end() || !it->second.body) return;
-  btRigidBody* body = it->second.body.get();
-  // Properties that Bullet takes in place.
-  float k = b->isKinematic_ ? 0.0f : std::max(1e-4f, b->mass_);
-  bool wasKinematic = body->isKinematicObject();
-  if (wasKinematic != b->isKinematic_ || (body->getBroadphaseHandle() &&
-                                          body->getBroadphaseHandle()->m_collisionFilterMask !=
-                                              static_cast<int>(b->detectCollisions_ ? layerMasks_[static_cast<size_t>(b->gameObject().layer & 31)] : 0))) {
-    it->second.dirty = true;
+  BodyEntry& e = it->second;
+  btRigidBody* body = e.body.get();
+  // Kinematic or collision switches change how Bullet holds the body: it is made again.
+  if (e.kinematic != b->isKinematic_ || e.detect != b->detectCollisions_) {
+    e.dirty = true;
     return;
   }
   if (!b->isKinematic_) {
+    float mass = std::max(1e-4f, b->mass_);
     btVector3 inertia(0, 0, 0);
-    body->getCollisionShape()->calculateLocalInertia(k, inertia);
-    body->setMassProps(k, inertia);
+    body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body->setMassProps(mass, inertia);
     body->updateInertiaTensor();
   }
   body->setDamping(1.0f - std::exp(-b->drag_), 1.0f - std::exp(-b->angularDrag_));
@@ -338,6 +347,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b) {
 void PhysicsWorld::ColliderChanged(Collider* c) {
   auto it = impl_->colliders.find(c->id_);
   if (it == impl_->colliders.end()) return;
+  impl_->triggersDirty = true;
   it->second.dirty = true;
   if (it->second.owner) {
     auto b = impl_->bodies.find(it->second.owner);
@@ -346,8 +356,11 @@ void PhysicsWorld::ColliderChanged(Collider* c) {
 }
 
 // ---- keeping Bullet in step with the scene ----
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync() { SyncParts(true); }
+
+void PhysicsWorld::SyncParts(bool statics) {
   Impl& m = *impl_;
+  if (m.structureDirty) statics = true;
   if (m.structureDirty) {
     m.structureDirty = false;
     for (auto& [id, e] : m.colliders) {
@@ -369,7 +382,9 @@ void PhysicsWorld::Sync() {
   }
   // Statics.
   for (auto& [id, e] : m.colliders) {
+    if (!statics) break;
     if (e.owner) continue;
+    if (e.dirty) m.triggersDirty = true;
     Transform& t = e.collider->transform();
     if (!e.dirty && t.hierarchyVersion() <= e.stamp) continue;
     Vector3 scale = t.lossyScale();
@@ -405,6 +420,7 @@ void PhysicsWorld::Sync() {
     bool moved = t.hierarchyVersion() > e.stamp;
     if (!e.dirty && moved && t.lossyScale() != e.scale) e.dirty = true;
     if (e.dirty) {
+      m.triggersDirty = true;
       if (e.body) {
         rb->velocity_ = FromBt(e.body->getLinearVelocity());
         rb->angularVelocity_ = FromBt(e.body->getAngularVelocity());
@@ -449,6 +465,8 @@ void PhysicsWorld::Sync() {
         shape = e.compound.get();
       }
       e.trigger = parts[0]->collider->isTrigger();
+      e.kinematic = rb->isKinematic_;
+      e.detect = rb->detectCollisions_;
       const PhysicMaterial& mat = parts[0]->collider->material();
       float mass = rb->isKinematic_ ? 0.0f : std::max(1e-4f, rb->mass_);
       btVector3 inertia(0, 0, 0);
@@ -518,9 +536,10 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::FixedStep(float dt) {
   int n = std::max(1, settings_.substeps);
   float h = dt / static_cast<float>(n);
-  Sync();
+  SyncParts(true);
   for (int i = 0; i < n; ++i) {
-    if (i > 0) Sync();
+    // A contact handler may have moved a body (or changed what is in the world) meanwhile.
+    if (i > 0) SyncParts(false);
     Substep(h);
   }
   for (auto& [rb, e] : impl_->bodies) rb->pendingForce_ = rb->pendingTorque_ = Vector3(0);
@@ -560,6 +579,86 @@ void PhysicsWorld::Substep(float h) {
   DiffContacts();
 }
 
+namespace {
+// The convex parts of an object in world space, with their collider ids.
+template <typename F>
+void ForEachPart(const btCollisionObject* o, const std::vector<uint32_t>* ids, uint32_t single, F&& f) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->isCompound()) {
+    auto* c = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < c->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = c->getChildShape(i);
+      if (!child->isConvex() || !ids || i >= static_cast<int>(ids->size())) continue;
+      f(static_cast<const btConvexShape*>(child), o->getWorldTransform() * c->getChildTransform(i), (*ids)[static_cast<size_t>(i)]);
+    }
+  } else if (shape->isConvex()) {
+    f(static_cast<const btConvexShape*>(shape), o->getWorldTransform(), single);
+  }
+}
+bool AabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, const btVector3& b1) {
+  return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() && a0.z() <= b1.z() && a1.z() >= b0.z();
+}
+}  // namespace
+
+void PhysicsWorld::TriggerTouches() {
+  Impl& m = *impl_;
+  if (m.triggersDirty) {
+    m.triggersDirty = false;
+    m.triggers.clear();
+    for (auto& [id, e] : m.colliders)
+      if (e.collider->isTrigger()) m.triggers.push_back(id);
+  }
+  for (uint32_t tid : m.triggers) {
+    auto found = m.colliders.find(tid);
+    if (found == m.colliders.end()) continue;
+    ColliderEntry& te = found->second;
+    const btCollisionObject* t = nullptr;
+    const std::vector<uint32_t>* tids = nullptr;
+    if (!te.owner) {
+      if (!te.collider->isTrigger() || !te.object) continue;
+      t = te.object.get();
+    } else {
+      auto tb = m.bodies.find(te.owner);
+      if (tb == m.bodies.end() || !tb->second.trigger || !tb->second.body) continue;
+      if (tb->second.colliders.empty() || tb->second.colliders[0] != tid) continue;  // once per body
+      t = tb->second.body.get();
+      tids = &tb->second.colliders;
+    }
+    const btBroadphaseProxy* tp = t->getBroadphaseHandle();
+    if (!tp) continue;
+    for (auto& [rb, be] : m.bodies) {
+      const btRigidBody* b = be.body.get();
+      if (!b || b == t || be.colliders.empty()) continue;
+      const btBroadphaseProxy* bp = b->getBroadphaseHandle();
+      if (!bp || !(tp->m_collisionFilterGroup & bp->m_collisionFilterMask) ||
+          !(bp->m_collisionFilterGroup & tp->m_collisionFilterMask))
+        continue;
+      if (!AabbOverlap(tp->m_aabbMin, tp->m_aabbMax, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      // A body whose bounds lie wholly inside an axis-aligned box trigger is inside it.
+      if (!tids && t->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+          t->getWorldTransform().getBasis() == btMatrix3x3::getIdentity()) {
+        btVector3 h = static_cast<const btBoxShape*>(t->getCollisionShape())->getHalfExtentsWithMargin();
+        btVector3 c = t->getWorldTransform().getOrigin();
+        btVector3 lo = c - h, hi = c + h;
+        if (bp->m_aabbMin.x() >= lo.x() && bp->m_aabbMin.y() >= lo.y() && bp->m_aabbMin.z() >= lo.z() &&
+            bp->m_aabbMax.x() <= hi.x() && bp->m_aabbMax.y() <= hi.y() && bp->m_aabbMax.z() <= hi.z()) {
+          for (uint32_t part : be.colliders) m.now.push_back(tid < part ? PairKey{tid, part} : PairKey{part, tid});
+          continue;
+        }
+      }
+      ForEachPart(t, tids, tid, [&](const btConvexShape* ts, const btTransform& tx, uint32_t tpart) {
+        ForEachPart(b, &be.colliders, be.colliders[0], [&](const btConvexShape* bs, const btTransform& bx, uint32_t bpart) {
+          if (tpart == bpart) return;
+          btGjkEpaSolver2::sResults r;
+          bool separated = btGjkEpaSolver2::Distance(ts, tx, bs, bx, btVector3(1, 0, 0), r);
+          if (separated && r.distance > settings_.contactDistance) return;
+          m.now.push_back(tpart < bpart ? PairKey{tpart, bpart} : PairKey{bpart, tpart});
+        });
+      });
+    }
+  }
+}
+
 void PhysicsWorld::DiffContacts() {
   Impl& m = *impl_;
   m.touches.clear();
@@ -581,7 +680,9 @@ void PhysicsWorld::DiffContacts() {
     bool touching = false;
     for (int p = 0; p < pts; ++p) {
       const btManifoldPoint& cp = mf->getContactPoint(p);
-      if (cp.getDistance() <= settings_.contactDistance) {
+      // Touching: the points are within the contact distance, or the solver pushed them apart
+      // before they met (a fast bounce never closes the last gap).
+      if (cp.getDistance() <= settings_.contactDistance || cp.getAppliedImpulse() > 0) {
         touching = true;
         index0 = cp.m_index0;
         index1 = cp.m_index1;
@@ -609,6 +710,7 @@ void PhysicsWorld::DiffContacts() {
                                    [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
                        m.approachNext.end());
   std::swap(m.approach, m.approachNext);
+  TriggerTouches();
   std::sort(m.now.begin(), m.now.end(), less);
   m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
   if (m.now == touching_) return;
@@ -655,7 +757,7 @@ void PhysicsWorld::DiffContacts() {
       if (!(t.key == k)) continue;
       for (int p = 0; p < t.manifold->getNumContacts(); ++p) {
         const btManifoldPoint& cp = t.manifold->getContactPoint(p);
-        if (cp.getDistance() > settings_.contactDistance) continue;
+        if (cp.getDistance() > settings_.contactDistance && cp.getAppliedImpulse() <= 0) continue;
         // normalWorldOnB points from body1 to body0.
         Vector3 n = FromBt(cp.m_normalWorldOnB);
         Vector3 on0 = FromBt(cp.getPositionWorldOnA()), on1 = FromBt(cp.getPositionWorldOnB());
@@ -819,12 +921,46 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(this);
 }
 Bounds Collider::bounds() const {
-  auto shape = MakeShape(transform().lossyScale());
-  btVector3 lo, hi;
-  shape->getAabb(WorldOf(transform(), center_), lo, hi);
   Bounds b;
-  b.center = FromBt((lo + hi) * 0.5f);
-  b.extents = FromBt((hi - lo) * 0.5f);
+  Vector3 scale = glm::abs(transform().lossyScale());
+  Quaternion q = transform().rotation();
+  b.center = transform().TransformPoint(center_);
+  auto round = [&](float radius, float halfLength, int direction, float across, float along) {
+    // Exact bounds of a rotated cylinder (or capsule core) of this radius and half length.
+    Vector3 axis = q * (direction == 0 ? math::Right : direction == 2 ? math::Forward : math::Up);
+    float r = radius * across, h = halfLength * along;
+    for (int i = 0; i < 3; ++i) b.extents[i] = std::abs(axis[i]) * h + r * std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i]));
+  };
+  auto acrossAlong = [&](int direction, float& across, float& along) {
+    along = direction == 0 ? scale.x : direction == 2 ? scale.z : scale.y;
+    across = direction == 0 ? std::max(scale.y, scale.z) : direction == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+  };
+  if (auto* c = dynamic_cast<const CylinderCollider*>(this)) {
+    float across, along;
+    acrossAlong(c->direction(), across, along);
+    round(c->radius(), c->height() * 0.5f, c->direction(), across, along);
+  } else if (auto* k = dynamic_cast<const CapsuleCollider*>(this)) {
+    float across, along;
+    acrossAlong(k->direction(), across, along);
+    float r = k->radius() * across;
+    // The core cylinder, then the caps: |axis_i| × half core + r along every world axis.
+    round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f), k->direction(), across, along);
+    Vector3 axis = q * (k->direction() == 0 ? math::Right : k->direction() == 2 ? math::Forward : math::Up);
+    for (int i = 0; i < 3; ++i) b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
+  } else if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
+    b.extents = Vector3(s->radius() * std::max({scale.x, scale.y, scale.z}));
+  } else if (auto* x = dynamic_cast<const BoxCollider*>(this)) {
+    Vector3 h = x->size() * scale * 0.5f;
+    Matrix4 m = glm::toMat4(q);
+    for (int i = 0; i < 3; ++i)
+      b.extents[i] = std::abs(m[0][i]) * h.x + std::abs(m[1][i]) * h.y + std::abs(m[2][i]) * h.z;
+  } else {
+    auto shape = MakeShape(transform().lossyScale());
+    btVector3 lo, hi;
+    shape->getAabb(WorldOf(transform(), center_), lo, hi);
+    b.center = FromBt((lo + hi) * 0.5f);
+    b.extents = FromBt((hi - lo) * 0.5f);
+  }
   return b;
 }
 

@@ -34,6 +34,14 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
 }
 }  // namespace
 
+namespace {
+std::atomic<void (*)(const Mesh*)> meshDestroyedHook{nullptr};
+}
+void Mesh::SetDestroyedHook(void (*hook)(const Mesh*)) { meshDestroyedHook = hook; }
+Mesh::~Mesh() {
+  if (auto h = meshDestroyedHook.load()) h(this);
+}
+
 void Mesh::MarkChanged() {
   version_ = nextVersion++;
   if (vertices.empty()) {

@@ -15,6 +15,13 @@ enum class MeshTopology { Triangles, Lines };
 
 class Mesh {
  public:
+  Mesh() = default;
+  ~Mesh();
+  Mesh(const Mesh&) = default;
+  Mesh& operator=(const Mesh&) = default;
+  // Told when any mesh is destroyed (the renderer frees its GPU copy). Any thread.
+  static void SetDestroyedHook(void (*hook)(const Mesh*));
+
   std::string name;
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;

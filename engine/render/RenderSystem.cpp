@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -253,6 +254,25 @@ GLuint Link(const char* vs, const char* fs) {
 
 Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
+// Meshes and textures destroyed since the last frame; their GPU copies are freed on the main loop.
+struct Graveyard {
+  std::mutex mutex;
+  std::vector<const Mesh*> meshes;
+  std::vector<const Texture*> textures;
+};
+Graveyard& Dead() {
+  static Graveyard g;
+  return g;
+}
+void MeshDied(const Mesh* m) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().meshes.push_back(m);
+}
+void TextureDied(const Texture* t) {
+  std::lock_guard lock(Dead().mutex);
+  Dead().textures.push_back(t);
+}
+
 struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -277,6 +297,30 @@ struct RenderSystem::Impl {
   GLuint white = 0, flatNormal = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+
+  void FreeDead() {
+    std::vector<const Mesh*> ms;
+    std::vector<const Texture*> ts;
+    {
+      std::lock_guard lock(Dead().mutex);
+      ms.swap(Dead().meshes);
+      ts.swap(Dead().textures);
+    }
+    for (auto* m : ms) {
+      auto it = meshes.find(m);
+      if (it == meshes.end()) continue;
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      meshes.erase(it);
+    }
+    for (auto* t : ts) {
+      auto it = textures.find(t);
+      if (it == textures.end()) continue;
+      glDeleteTextures(1, &it->second.id);
+      textures.erase(it);
+    }
+  }
 
   GLint L(const char* name) {
     auto it = loc.find(name);
@@ -321,6 +365,7 @@ struct RenderSystem::Impl {
     return g;
   }
 
+  float anisotropy = 1;
   GLuint TextureFor(const Texture& t) {
     auto& g = textures[&t];
     if (g.version == t.version() && g.id) return g.id;
@@ -342,8 +387,8 @@ struct RenderSystem::Impl {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+      if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
     g.version = t.version();
     return g.id;
@@ -410,6 +455,14 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+  I.anisotropy = options_.anisotropy;
+  if (I.anisotropy <= 0) {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("swrast") != std::string::npos;
+    I.anisotropy = software ? 1.0f : 8.0f;
+  }
   auto white = Texture::Solid(Color(1, 1, 1, 1));
   auto flat = Texture::Solid(Color(0.5f, 0.5f, 1, 1));
   flat->srgb = false;
@@ -419,6 +472,8 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
 
   I.EnsureFramebuffer(std::max(1, Platform::ScreenWidth()), std::max(1, Platform::ScreenHeight()), options_.msaaSamples);
   samples_ = I.samples;
+  Mesh::SetDestroyedHook(&MeshDied);
+  Texture::SetDestroyedHook(&TextureDied);
   current_ = this;
   engine_.AddSubsystem(this);
 }
@@ -426,6 +481,13 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
 RenderSystem::~RenderSystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  Mesh::SetDestroyedHook(nullptr);
+  Texture::SetDestroyedHook(nullptr);
+  {
+    std::lock_guard lock(Dead().mutex);
+    Dead().meshes.clear();
+    Dead().textures.clear();
+  }
   auto& I = *impl_;
   for (auto& [m, g] : I.meshes) {
     glDeleteVertexArrays(1, &g.vao);
@@ -448,10 +510,14 @@ RenderSystem::~RenderSystem() {
   glDeleteProgram(I.skyProgram);
 }
 
-uint32_t RenderSystem::TextureId(const Texture& texture) { return impl_->TextureFor(texture); }
+uint32_t RenderSystem::TextureId(const Texture& texture) {
+  impl_->FreeDead();
+  return impl_->TextureFor(texture);
+}
 
 void RenderSystem::Render() {
   auto& I = *impl_;
+  I.FreeDead();
   stats_ = {};
   int W = std::max(1, Platform::ScreenWidth()), H = std::max(1, Platform::ScreenHeight());
   I.EnsureFramebuffer(W, H, options_.msaaSamples);
@@ -542,15 +608,8 @@ void RenderSystem::Render() {
       glClearColor(c.r, c.g, c.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam->clearFlags == CameraClearFlags::Skybox) {
+      // The background is drawn after the opaque objects, only where nothing covers it.
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(I.skyProgram);
-      Color c = cam->backgroundColor;
-      glUniform3f(I.skyTop, c.r, c.g, c.b);
-      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
-      glBindVertexArray(I.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
     } else if (cam->clearFlags == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -603,20 +662,39 @@ void RenderSystem::Render() {
       if (!(cam->cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
       auto& m = *r->sharedMaterial();
       bool tr = m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
-      float d = glm::length(r->bounds().center - camPos);
+      Bounds rb = r->bounds();
+      float d = glm::length(rb.center - camPos);
+      // Opaque objects go front to back, so hidden pixels fail the depth test before shading; a
+      // large object counts by its far side (a floor under everything comes last).
+      if (!tr) d += glm::length(rb.extents);
       items.push_back({r, d, m.renderQueue + (tr && m.renderQueue < 3000 ? 1000 : 0), tr});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
       if (a.transparent) return a.dist > b.dist;
-      return a.r->sharedMaterial().get() < b.r->sharedMaterial().get();
+      return a.dist < b.dist;
     });
+    bool skyPending = cam->clearFlags == CameraClearFlags::Skybox;
+    auto drawSky = [&] {
+      skyPending = false;
+      glDisable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUseProgram(I.skyProgram);
+      Color c = cam->backgroundColor;
+      glUniform3f(I.skyTop, c.r, c.g, c.b);
+      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
+      glBindVertexArray(I.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glUseProgram(I.program);
+    };
 
     auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
     };
     for (auto& it : items) {
+      if (skyPending && (it.transparent || it.queue >= 2500)) drawSky();
       auto& m = *it.r->sharedMaterial();
       auto mesh = it.r->activeMesh();
       auto& g = I.MeshFor(*mesh);
@@ -669,6 +747,7 @@ void RenderSystem::Render() {
       stats_.drawCalls++;
       if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
     }
+    if (skyPending) drawSky();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

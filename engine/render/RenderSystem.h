@@ -24,6 +24,9 @@ class RenderSystem : public Subsystem {
   struct Options {
     int msaaSamples = 4;
     int shadowMapSize = 2048;
+    // Anisotropic filtering of mipmapped textures; 0 picks 8 on a GPU and 1 (off) on a software
+    // renderer, where it is slow.
+    float anisotropy = 0;
   };
   // Adds itself to the engine. The GL context must be current.
   explicit RenderSystem(Engine& engine);

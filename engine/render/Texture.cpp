@@ -62,6 +62,14 @@ Texture::Texture(int width, int height, Color fill)
 
 void Texture::MarkChanged() { version_ = nextVersion++; }
 
+namespace {
+std::atomic<void (*)(const Texture*)> destroyedHook{nullptr};
+}
+void Texture::SetDestroyedHook(void (*hook)(const Texture*)) { destroyedHook = hook; }
+Texture::~Texture() {
+  if (auto h = destroyedHook.load()) h(this);
+}
+
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

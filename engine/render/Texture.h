@@ -18,6 +18,11 @@ enum class TextureFilter { Point, Bilinear, Trilinear };
 class Texture {
  public:
   Texture(int width, int height, Color fill = Color(1, 1, 1, 1));
+  ~Texture();
+  Texture(const Texture&) = default;
+  Texture& operator=(const Texture&) = default;
+  // Told when any texture is destroyed (the renderer frees its GPU copy). Any thread.
+  static void SetDestroyedHook(void (*hook)(const Texture*));
   std::string name;
   TextureWrap wrap = TextureWrap::Repeat;
   TextureFilter filter = TextureFilter::Trilinear;

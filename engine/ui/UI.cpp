@@ -80,6 +80,24 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
 }
 
 Vector2 RectTransform::size() const { return ComputeFrame().size; }
+
+float RectTransform::screenRotation() const {
+  Vector3 x = transform().rotation() * Vector3(1, 0, 0);
+  if (std::abs(x.x) < 1e-9f && std::abs(x.y) < 1e-9f) return 0;
+  return std::atan2(x.y, x.x) * math::Rad2Deg;
+}
+
+ScreenRect RectTransform::rect() const {
+  Frame f = ComputeFrame();
+  return {-f.pivot.x * f.size.x, -f.pivot.y * f.size.y, f.size.x, f.size.y};
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+  Frame f = ComputeFrame();
+  if (std::abs(f.scale.x) < 1e-9f || std::abs(f.scale.y) < 1e-9f) return false;
+  local = (screen - f.origin) / f.scale;
+  return true;
+}
 Vector2 RectTransform::pixelScale() const { return ComputeFrame().scale; }
 
 ScreenRect RectTransform::screenRect() const {

@@ -43,6 +43,12 @@ class RectTransform : public Component, public Animatable {
 
   // Size in canvas units.
   Vector2 size() const;
+  // The rectangle in its own units relative to the pivot: x = -pivot.x × width, y = -pivot.y ×
+  // height, width, height.
+  ScreenRect rect() const;
+  // A screen point in this rectangle's own units (relative to the pivot, as rect()). False when the
+  // rectangle has no area on screen (zero scale).
+  bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
   // The rectangle in screen pixels.
   ScreenRect screenRect() const;
   bool ContainsScreenPoint(Vector2 screen) const { return screenRect().Contains(screen); }
@@ -50,6 +56,9 @@ class RectTransform : public Component, public Animatable {
   Canvas* canvas() const;
   // Pixels per canvas unit here (canvas scale times the objects' scales).
   Vector2 pixelScale() const;
+  // Turn on the screen in degrees, counter-clockwise: the objects' rotations about z, summed.
+  // Images draw turned about their pivot (a spinner); layout and hit tests ignore it.
+  float screenRotation() const;
   // Fills the parent (anchors 0..1, no offsets).
   void Stretch();
   // Anchors and pivot at one point of the parent: (0,0) bottom-left ... (1,1) top-right.

@@ -334,6 +334,24 @@ void UISystem::Draw() {
           }
         }
         bool filled = img->type == ImageType::Filled && img->fillAmount < 1;
+        float turn = rt->screenRotation();
+        if (std::abs(turn) > 0.01f && !filled) {
+          // A turned image (a spinner): a quad about the pivot, without rounded corners.
+          RectTransform::Frame f = rt->ComputeFrame();
+          float a = turn * math::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+          auto turnPt = [&](Vector2 p) {
+            Vector2 d = p - f.origin;
+            return P(f.origin + Vector2(d.x * ca - d.y * sa, d.x * sa + d.y * ca));
+          };
+          ImVec2 q[4] = {turnPt({r.x, r.y + r.height}), turnPt({r.x + r.width, r.y + r.height}),
+                         turnPt({r.x + r.width, r.y}), turnPt({r.x, r.y})};
+          if (tex)
+            dl->AddImageQuad(tex, q[0], q[1], q[2], q[3], ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y + uv.w),
+                             ImVec2(uv.x + uv.z, uv.y), ImVec2(uv.x, uv.y), ToIm(c));
+          else
+            dl->AddQuadFilled(q[0], q[1], q[2], q[3], ToIm(c));
+          continue;
+        }
         if (filled && img->fillMethod == FillMethod::Radial360) {
           auto poly = img->FillPolygon();
           if (poly.size() >= 3) {
@@ -428,10 +446,10 @@ void UISystem::Draw() {
           ImU32 ec = ToIm(effectColor(*shadow));
           Vector2 d = shadow->effectDistance * scale;
           if (isOutline) {
-            for (int k = 0; k < 8; ++k) {
-              float ang = k * math::Pi / 4;
-              passes.push_back({{std::cos(ang) * d.x, std::sin(ang) * d.y}, ec});
-            }
+            // Four diagonal copies, as the usual outline effect draws them (each copy costs a
+            // full pass of the text's pixels on a software renderer).
+            for (Vector2 k : {Vector2(1, 1), Vector2(-1, 1), Vector2(1, -1), Vector2(-1, -1)})
+              passes.push_back({k * d, ec});
           } else {
             passes.push_back({d, ec});
           }

@@ -139,8 +139,18 @@ void Window::SetTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Window::BeginFrame() {
-  if (!window_) return;
+namespace {
+// Window size in points (SDL's mouse coordinates); the drawable size is in pixels.
+void WindowPoints(SDL_Window* w, int fallbackW, int fallbackH, int& pw, int& ph) {
+  pw = fallbackW;
+  ph = fallbackH;
+  if (w) SDL_GetWindowSize(w, &pw, &ph);
+  pw = std::max(1, pw);
+  ph = std::max(1, ph);
+}
+}  // namespace
+
+void Window::StartInputFrame() {
   auto& st = *input_;
   RawInput& raw = st.raw;
   raw.presses = {};
@@ -159,9 +169,14 @@ void Window::BeginFrame() {
     }
   }
   st.beganThisFrame.clear();
-  int winW = 1, winH = 1;
-  SDL_GetWindowSize(window_, &winW, &winH);
-  float sx = static_cast<float>(width_) / std::max(1, winW), sy = static_cast<float>(height_) / std::max(1, winH);
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+  auto& st = *input_;
+  RawInput& raw = st.raw;
+  int winW, winH;
+  WindowPoints(window_, width_, height_, winW, winH);
+  float sx = static_cast<float>(width_) / winW, sy = static_cast<float>(height_) / winH;
   auto toPixels = [&](int x, int y) { return Vector2(x * sx, height_ - y * sy); };
   auto fingerPixels = [&](float nx, float ny) { return Vector2(nx * width_, height_ - ny * height_); };
   auto freeFingerId = [&] {
@@ -171,98 +186,108 @@ void Window::BeginFrame() {
       if (!used) return id;
     }
   };
-
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: engine_.RequestQuit(); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          bool f = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          if (f != focus_) {
-            focus_ = f;
-            OnFocusChanged.Invoke(f);
-          }
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GL_GetDrawableSize(window_, &width_, &height_);
-          Platform::SetScreenSize(width_, height_);
-          SDL_GetWindowSize(window_, &winW, &winH);
-          sx = static_cast<float>(width_) / std::max(1, winW);
-          sy = static_cast<float>(height_) / std::max(1, winH);
-          OnResized.Invoke(width_, height_);
+  switch (e.type) {
+    case SDL_QUIT: engine_.RequestQuit(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        bool f = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (f != focus_) {
+          focus_ = f;
+          OnFocusChanged.Invoke(f);
         }
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        raw.mouse = toPixels(e.motion.x, e.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as touches
-        int b = ButtonIndex(e.button.button);
-        if (b < 0) break;
-        raw.mouse = toPixels(e.button.x, e.button.y);
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-          raw.presses[b]++;
-          raw.buttons[b] = true;
-        } else {
-          raw.releases[b]++;
-          raw.buttons[b] = false;
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (window_) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+        else {
+          width_ = e.window.data1;
+          height_ = e.window.data2;
         }
-        break;
+        Platform::SetScreenSize(width_, height_);
+        OnResized.Invoke(width_, height_);
       }
-      case SDL_MOUSEWHEEL: raw.scroll += static_cast<float>(e.wheel.y); break;
-      case SDL_FINGERDOWN: {
-        Input::SetTouchSupported(true);
-        Touch t;
-        t.fingerId = freeFingerId();
-        t.position = fingerPixels(e.tfinger.x, e.tfinger.y);
-        t.phase = TouchPhase::Began;
-        st.touches[e.tfinger.fingerId] = t;
-        st.beganThisFrame[e.tfinger.fingerId] = true;
-        break;
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      raw.mouse = toPixels(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as touches
+      int b = ButtonIndex(e.button.button);
+      if (b < 0) break;
+      raw.mouse = toPixels(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        raw.presses[b]++;
+        raw.buttons[b] = true;
+      } else {
+        raw.releases[b]++;
+        raw.buttons[b] = false;
       }
-      case SDL_FINGERMOTION: {
-        auto it = st.touches.find(e.tfinger.fingerId);
-        if (it == st.touches.end()) break;
-        Vector2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
-        it->second.deltaPosition += p - it->second.position;
-        it->second.position = p;
-        if (!st.beganThisFrame.count(e.tfinger.fingerId)) it->second.phase = TouchPhase::Moved;
-        break;
-      }
-      case SDL_FINGERUP: {
-        auto it = st.touches.find(e.tfinger.fingerId);
-        if (it == st.touches.end()) break;
-        it->second.position = fingerPixels(e.tfinger.x, e.tfinger.y);
-        it->second.phase = TouchPhase::Ended;
-        break;
-      }
-      case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
-        if ((k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) && !e.key.repeat) {
-          SetFullscreen(!fullscreen_);
-          break;
-        }
-        Key key;
-        if (!MapKey(k, key)) break;
-        bool repeatable = key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
-        if (e.key.repeat && !repeatable) break;
-        raw.keysDown.push_back(key);
-        break;
-      }
-      case SDL_KEYUP: {
-        Key key;
-        if (MapKey(e.key.keysym.sym, key)) raw.keysUp.push_back(key);
-        break;
-      }
-      case SDL_TEXTINPUT: raw.text += e.text.text; break;
-      default: break;
+      break;
     }
+    case SDL_MOUSEWHEEL: raw.scroll += static_cast<float>(e.wheel.y); break;
+    case SDL_FINGERDOWN: {
+      Input::SetTouchSupported(true);
+      Touch t;
+      t.fingerId = freeFingerId();
+      t.position = fingerPixels(e.tfinger.x, e.tfinger.y);
+      t.phase = TouchPhase::Began;
+      st.touches[e.tfinger.fingerId] = t;
+      st.beganThisFrame[e.tfinger.fingerId] = true;
+      break;
+    }
+    case SDL_FINGERMOTION: {
+      auto it = st.touches.find(e.tfinger.fingerId);
+      if (it == st.touches.end()) break;
+      Vector2 p = fingerPixels(e.tfinger.x, e.tfinger.y);
+      it->second.deltaPosition += p - it->second.position;
+      it->second.position = p;
+      if (!st.beganThisFrame.count(e.tfinger.fingerId)) it->second.phase = TouchPhase::Moved;
+      break;
+    }
+    case SDL_FINGERUP: {
+      auto it = st.touches.find(e.tfinger.fingerId);
+      if (it == st.touches.end()) break;
+      it->second.position = fingerPixels(e.tfinger.x, e.tfinger.y);
+      it->second.phase = TouchPhase::Ended;
+      break;
+    }
+    case SDL_KEYDOWN: {
+      SDL_Keycode k = e.key.keysym.sym;
+      if ((k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) && !e.key.repeat) {
+        SetFullscreen(!fullscreen_);
+        break;
+      }
+      Key key;
+      if (!MapKey(k, key)) break;
+      // Held keys repeat only where editing wants it.
+      bool repeatable = key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
+      if (e.key.repeat && !repeatable) break;
+      raw.keysDown.push_back(key);
+      break;
+    }
+    case SDL_KEYUP: {
+      Key key;
+      if (MapKey(e.key.keysym.sym, key)) raw.keysUp.push_back(key);
+      break;
+    }
+    case SDL_TEXTINPUT: raw.text += e.text.text; break;
+    default: break;
   }
-  raw.touches.clear();
-  for (auto& [id, t] : st.touches) raw.touches.push_back(t);
-  Input::Latch(raw);
+}
+
+void Window::FinishInputFrame() {
+  auto& st = *input_;
+  st.raw.touches.clear();
+  for (auto& [id, t] : st.touches) st.raw.touches.push_back(t);
+  Input::Latch(st.raw);
+}
+
+void Window::BeginFrame() {
+  if (!window_) return;  // headless: scripted input (or nothing) drives engine::Input
+  StartInputFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  FinishInputFrame();
 }
 
 png::Image Window::ReadPixels() const {

@@ -13,6 +13,7 @@
 #include "engine/window/Png.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -55,6 +56,13 @@ class Window : public Subsystem {
   png::Image ReadPixels() const;
   // Saves the next finished frame to a PNG file (written at the end of that frame).
   void RequestScreenshot(std::string path, std::function<void(bool ok, const std::string& error)> done = nullptr);
+
+  // The input backend, in three steps (BeginFrame runs them over SDL's event queue; tests and
+  // programs with their own event loop may call them directly, also on a headless window):
+  // start a frame, hand over each event, latch the result into engine::Input.
+  void StartInputFrame();
+  void HandleEvent(const SDL_Event& e);
+  void FinishInputFrame();
 
   void BeginFrame() override;
   void EndFrame() override;

@@ -188,6 +188,12 @@ const char* ToString(NailFormationType type) {
   return "Sparse";
 }
 
+std::string DisplayKey(NailFormationType type) {
+  std::string name = ToString(type);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "qrx-formation-" + name;
+}
+
 int FieldTemplateList::IndexOf(const BoardItem* board) const {
   for (size_t i = 0; i < templates.size(); ++i)
     if (templates[i].get() == board) return static_cast<int>(i);
@@ -412,6 +418,9 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
   json doc = r.Parse(text);
   BoardLayout b;
   b.millimetresPerUnit = r.Positive(doc, "millimetresPerUnit", "");
+  const json& area = r.Member(doc, "playingArea", "");
+  b.playingLength = r.Positive(area, "length", "playingArea");
+  b.playingWidth = r.Positive(area, "width", "playingArea");
   const json& parts = r.Array(doc, "parts", "", 1);
   static const std::set<std::string> roles{"field", "wall", "net", "goal", "outside"};
   int goals[2] = {0, 0}, fields = 0, outsides = 0;

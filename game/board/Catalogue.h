@@ -118,6 +118,8 @@ struct NailItem : ui::ProductItem {
 
 enum class NailFormationType : int32_t { Sparse = 0, Tight = 1, Packed = 2, Custom = 3 };
 const char* ToString(NailFormationType type);
+// The localisation key of a type's display name: "qrx-formation-" and the name in lower case.
+std::string DisplayKey(NailFormationType type);
 
 // An authored formation: every nail's place, the two keepers and the shootout kick spots.
 struct FormationTemplate {
@@ -155,6 +157,8 @@ struct BoardPart {
 
 struct BoardLayout {
   float millimetresPerUnit = 50;
+  // The playing area inside the walls: length along z (goal line to goal line), width along x.
+  float playingLength = 14, playingWidth = 9;
   std::vector<BoardPart> parts;
   engine::Vector3 topLeft{0}, bottomRight{0};
   engine::Vector3 centreSpot{0, 0.1f, 0};
@@ -222,7 +226,7 @@ class NailFormationList {
   static int FormationIndex();
   static void SetFormationIndex(int index);
   int IndexOf(const FormationTemplate* formation) const;
-  void SetIndex(const FormationTemplate* formation) { SetFormationIndex(IndexOf(formation)); }
+  void SetIndex(const FormationTemplate* formation) const { SetFormationIndex(IndexOf(formation)); }
   bool IsSelected(const FormationTemplate* formation) const { return IndexOf(formation) == FormationIndex(); }
   FormationPtr Random() const;
   // Random when the stored index is −1 (or beyond the list), else the formation at it.

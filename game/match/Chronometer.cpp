@@ -13,7 +13,7 @@ void Chronometer::Awake() {
 }
 
 void Chronometer::Update() {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
   const float remaining = state->RemainingTime();
   if (remaining < 0) return;  // time is up: the clock keeps its last value
@@ -25,7 +25,7 @@ void Chronometer::Update() {
   WriteClock(r, textWrap);
   if (!text) return;
   text->text = textWrap;
-  if (const ColorTemplate* colors = state->PlayerColors()[static_cast<size_t>(playerColor)]) text->color = colors->textColor;
+  if (const ColorTemplate* colors = ColorsOf(*state, playerColor)) text->color = colors->textColor;
 }
 
 }  // namespace com::quennerbolt::morvantis::ui

@@ -24,7 +24,7 @@ void GameBarController::Listen(const GameEventPtr& data) {
 }
 
 void GameBarController::ShowPlayers() {
-  auto state = matchController ? matchController->MatchState() : nullptr;
+  auto state = CurrentState(matchController, *this);
   if (!state) return;
   const auto names = state->PlayerNames();
   const auto colors = state->PlayerColors();

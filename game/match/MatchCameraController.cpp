@@ -42,6 +42,7 @@ void MatchCameraController::LateUpdate() { UpdateCamera(false); }
 
 void MatchCameraController::OnPreRender() {
   if (engine::Prefs::GetInt(Setting::Head2Head, -1) != 1) return;
+  if (!matchController) matchController = FindMatchController(*this);
   if (!matchController || matchController->PlayerMode() != PlayerMode::TwoPlayers) return;
   auto state = matchController->MatchState();
   if (!state || state->CurrentPlayer() != 1) return;
@@ -108,6 +109,7 @@ void MatchCameraController::UpdateCamera(bool direct) {
     return;
   }
   if (cam) cam->orthographic = false;
+  if (!matchController) matchController = FindMatchController(*this);  // made before the controller
   // Nothing to follow (no match controller or no coin in this scene): the camera stands still.
   if (!Follows()) return;
 

@@ -20,6 +20,7 @@
 #include "game/events/EventQueue.h"
 #include "game/events/Invoker.h"
 #include "game/events/GameEvent.h"
+#include "game/match/Controller.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchState.h"
 #include "game/match/Setting.h"
@@ -86,6 +87,7 @@ void MatchController::Awake() {
 void MatchController::OnDestroy() {
   if (environment && outsideHandler) environment->OnOutside.Unsubscribe(outsideHandler);
   if (matchState) matchState->Unsubscribe();
+  Controller::Forget(this);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -378,6 +380,9 @@ void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneS
 // ---- the end ---------------------------------------------------------------------------------
 
 void MatchController::EndGame() {
+  // A match ends once: a second end (the end button pressed during the final slow motion) would
+  // publish a second MatchEnded for the same match.
+  if (turnController == TurnController::Ending || turnController == TurnController::Ended) return;
   isOutside = false;
   StopHeartBeat();
   Required(whistle, "whistle").PlayOneShot(endGameWhistle, 1.0f);

@@ -67,9 +67,9 @@ void PenaltyScoreController::OnEnable() {
     controller_ = FindMatchController(*this);
     Q::Subscribe(this, {GameEventType::MatchEvent});
   }
-  auto state = controller_ ? controller_->MatchState() : nullptr;
+  auto state = CurrentState(controller_, *this);
   if (state && image)
-    if (const ui::ColorTemplate* c = state->PlayerColors()[static_cast<size_t>(player)]) image->color = c->imageColor;
+    if (const ui::ColorTemplate* c = ColorsOf(*state, player)) image->color = c->imageColor;
 }
 
 void PenaltyScoreController::OnDestroy() { Q::Unsubscribe(this); }
@@ -81,7 +81,7 @@ void PenaltyScoreController::Listen(const GameEventPtr& data) {
 }
 
 void PenaltyScoreController::Refresh() {
-  auto state = controller_ ? controller_->MatchState() : nullptr;
+  auto state = CurrentState(controller_, *this);
   if (!state) return;
   auto stats = state->PlayerStats()[static_cast<size_t>(player)];
   if (!stats) return;
@@ -109,16 +109,16 @@ void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
   // The match state is read on the main loop, where the match controller replaces it.
   if (e->EventType() == MatchEventType::MatchStarted) {
     link_.Post([this] {
-      auto state = controller_ ? controller_->MatchState() : nullptr;
+      auto state = CurrentState(controller_, *this);
       if (!state) return;
-      if (const ui::ColorTemplate* c = state->PlayerColors()[static_cast<size_t>(player)]) {
+      if (const ui::ColorTemplate* c = ColorsOf(*state, player)) {
         if (image) image->color = c->imageColor;
         if (text) text->color = c->textColor;
       }
     });
   } else if (e->EventType() == MatchEventType::TurnEnded) {
     link_.Post([this] {
-      auto state = controller_ ? controller_->MatchState() : nullptr;
+      auto state = CurrentState(controller_, *this);
       if (!state || !text) return;
       if (auto stats = state->PlayerStats()[static_cast<size_t>(player)]) text->text = std::to_string(stats->Moves().size());
     });

@@ -29,7 +29,7 @@ void ScoreDisplay::Listen(const GameEventPtr& data) {
 }
 
 void ScoreDisplay::ShowTotalScore() {
-  auto state = matchController ? matchController->MatchState() : nullptr;
+  auto state = CurrentState(matchController, *this);
   if (!state) return;
   auto score = state->TotalScore();
   for (size_t i = 0; i < 2; ++i)
@@ -37,7 +37,7 @@ void ScoreDisplay::ShowTotalScore() {
 }
 
 void ScoreDisplay::ShowGoals() {
-  auto state = matchController ? matchController->MatchState() : nullptr;
+  auto state = CurrentState(matchController, *this);
   if (!state) return;
   auto stats = state->PlayerStats();
   for (size_t i = 0; i < 2; ++i)

@@ -18,7 +18,7 @@ void TurnDisplay::Listen(const GameEventPtr& data) {
   if (!e || e->EventType() != MatchEventType::TurnStarted) return;
   const int player = e->PlayerId;
   link_.Post([this, player] {
-    auto state = controller_ ? controller_->MatchState() : nullptr;
+    auto state = CurrentState(controller_, *this);
     if (!state || !image || player < 0 || player > 1) return;
     // The players' own colours (in a one-person tie-breaker they can differ from PlayerColors).
     if (auto p = state->Players()[player])

@@ -1,5 +1,7 @@
 #include "game/match/TurnPanel.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
@@ -21,22 +23,39 @@ void TurnPanel::Setup() {
   gameObject().SetActive(false);
 }
 
+void TurnPanel::OnEnable() {
+  if (triggerCount == 0) {
+    gameObject().SetActive(false);
+    return;
+  }
+  if (anim)
+    for (const auto& trigger : pendingTriggers_) anim->SetTrigger(trigger);
+  pendingTriggers_.clear();
+}
+
+void TurnPanel::OnDisable() {
+  if (triggerCount == 0) return;
+  triggerCount = 0;
+  pendingTriggers_.clear();
+  if (anim) anim->SetEnabled(false);
+}
+
 void TurnPanel::SetColors(const ui::ColorTemplate& colorTemplate) {
   if (image) image->color = colorTemplate.imageColor;
   if (text) text->color = colorTemplate.textColor;
 }
 
 void TurnPanel::ShowPlayer(int player) {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
-  if (const ui::ColorTemplate* colors = state->PlayerColors()[static_cast<size_t>(player)]) SetColors(*colors);
+  if (const ui::ColorTemplate* colors = ColorsOf(*state, player)) SetColors(*colors);
 }
 
 void TurnPanel::ChangeTurn(int player) {
   Setup();
   ShowPlayer(player);
-  if (auto state = controller ? controller->MatchState() : nullptr; state && text)
-    text->text = state->PlayerNames()[static_cast<size_t>(player)];
+  if (auto state = CurrentState(controller, *this); state && text)
+    text->text = NameOf(*state, player);
   StartAnim(ChangeTurnTrigger);
 }
 
@@ -49,11 +68,10 @@ void TurnPanel::Goal(int goal) {
 
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
-  gameObject().SetActive(true);
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   int player = state ? state->CurrentPlayer() : 0;
   ShowPlayer(player);
-  std::string name = state ? state->PlayerNames()[static_cast<size_t>(player)] : std::string();
+  std::string name = state ? NameOf(*state, player) : std::string();
   if (text) text->text = ui::LocaleManager::Localized(key) + ":\n" + name;
   StartAnim(ChangeTurnTrigger);
 }
@@ -65,13 +83,16 @@ void TurnPanel::ShootAgain() { AnnounceCurrentPlayer("label-shootAgain"); }
 void TurnPanel::StartAnim(const std::string& trigger) {
   // An announcement whose trigger is still waiting (set while another one plays) merges with the
   // waiting one: a trigger is taken once, so counting it twice would keep the panel up for good.
-  const bool waiting = anim && anim->enabled() && triggerCount > 0 && anim->GetBool(trigger);
+  const bool pending = std::find(pendingTriggers_.begin(), pendingTriggers_.end(), trigger) != pendingTriggers_.end();
+  const bool waiting = triggerCount > 0 && (pending || (anim && anim->enabled() && anim->GetBool(trigger)));
   if (!waiting) triggerCount += 1;
   gameObject().SetActive(true);
-  if (anim) {
-    anim->SetEnabled(true);
-    anim->SetTrigger(trigger);
-  }
+  if (!anim) return;
+  anim->SetEnabled(true);
+  // An animator on a hidden play screen would drop the trigger when it is shown (it starts afresh):
+  // the trigger is set once the panel is shown.
+  if (anim->isActiveAndEnabled()) anim->SetTrigger(trigger);
+  else if (!pending) pendingTriggers_.push_back(trigger);
 }
 
 void TurnPanel::AnimationEnd() {

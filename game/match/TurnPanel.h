@@ -4,6 +4,7 @@
 // AnimationEnd when one has finished. Announcements that overlap keep the panel shown until the
 // last one has ended.
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "game/ui/ColorTemplate.h"
@@ -31,6 +32,12 @@ class TurnPanel : public engine::Behaviour {
 
   // Creation: finds its parts, disables the animator and hides the panel.
   void Awake() override;
+  // Shown again by the play screen: hides itself when there is nothing to announce, else starts the
+  // announcements asked for while the screen was hidden.
+  void OnEnable() override;
+  // Hidden from outside (the play screen goes away at the final whistle) while announcements run:
+  // they are cut, so the next one starts from a clean count.
+  void OnDisable() override;
 
   // Called by the match controller.
   void ChangeTurn(int player);
@@ -50,6 +57,7 @@ class TurnPanel : public engine::Behaviour {
 
  private:
   void Setup();
+  std::vector<std::string> pendingTriggers_;  // asked for while the animator could not take them
   void ShowPlayer(int player);
   // "<localised key>:\n<name of the player in charge>" in that player's colours.
   void AnnounceCurrentPlayer(const char* key);

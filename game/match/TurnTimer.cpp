@@ -23,7 +23,7 @@ void TurnTimer::Listen(const GameEventPtr& data) {
 }
 
 void TurnTimer::Update() {
-  auto state = controller ? controller->MatchState() : nullptr;
+  auto state = CurrentState(controller, *this);
   if (!state) return;
   const int s = RoundHalfToEven(state->TurnTimer().Remaining(static_cast<float>(turnTime.load())));
   if (s < 0 || s == secRemaining) return;
@@ -31,7 +31,7 @@ void TurnTimer::Update() {
   if (!text) return;
   text->text = std::to_string(s);
   const int who = playerColor == -1 ? state->CurrentPlayer() : playerColor;
-  if (const ui::ColorTemplate* colors = state->PlayerColors()[static_cast<size_t>(who)]) text->color = colors->textColor;
+  if (const ui::ColorTemplate* colors = ColorsOf(*state, who)) text->color = colors->textColor;
 }
 
 }  // namespace com::quennerbolt::morvantis

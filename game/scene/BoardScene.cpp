@@ -37,6 +37,17 @@ void Catalogue::Apply() const {
                              [f](Scene& s, Transform* parent) { return BuildKickSpots(s, f, parent); });
   }
   ui::ColorTemplateList::SetPlayerColors(colors);
+  // The board and the coin of the current catalogue.
+  engine::Prefab::Register("Environment", [](Scene& s, Transform* parent) -> GameObject* {
+    Environment* env = BuildEnvironment(s, Catalogue::Current());
+    if (parent) env->transform().SetParent(parent, false);
+    return &env->gameObject();
+  });
+  engine::Prefab::Register("Coin", [](Scene& s, Transform* parent) -> GameObject* {
+    GameObject* coin = BuildCoin(s, Catalogue::Current());
+    if (parent) coin->transform().SetParent(parent, false);
+    return coin;
+  });
 }
 
 std::shared_ptr<const Catalogue> Catalogue::LoadAndApply(const std::string& folder) {

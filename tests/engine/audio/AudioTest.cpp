@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "support/World.h"
@@ -149,4 +152,28 @@ TEST(Synth, TonesEnvelopesAndFilters) {
   EXPECT_FLOAT_EQ(mix[1], 0.9f);
   auto clip = synth::MakeClip("x", std::vector<float>(22050), 44100);
   EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+}
+
+// The device backend opens on any machine: without a sound card it falls back to SDL's dummy
+// driver (or, failing that, to the silent backend), and voices still start and finish.
+TEST(AudioDevice, OpensAndPlaysEvenWithoutASoundCard) {
+  testing_support::World world(0.05f);
+  AudioSystem audio(world.engine(), AudioBackendKind::Device);
+  std::string name = audio.backend().name();
+  EXPECT_TRUE(name.rfind("sdl-mixer:", 0) == 0 || name == "silent") << name;
+  auto* s = world.scene().CreateObject("x")->AddComponent<AudioSource>();
+  s->clip = synth::MakeClip("blip", synth::Tone(synth::Wave::Sine, 660, 660, 0.1f, 0.2f));
+  s->pitch = 1.5f;
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  AudioListener::SetVolume(0.5f);
+  // Let real time pass (the device plays in real time) until the voice ends; generous bound.
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    SDL_Delay(10);
+    world.Frame();
+    ended = !s->isPlaying();
+  }
+  AudioListener::SetVolume(1);
+  EXPECT_TRUE(ended);
 }

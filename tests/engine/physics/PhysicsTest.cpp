@@ -125,6 +125,33 @@ TEST_F(PhysicsWorldTest, IgnoredLayerPairsPassThroughEachOther) {
   LayerMask::Reset();
 }
 
+TEST_F(PhysicsWorldTest, BodyThatDetectsNoCollisionsFallsThrough) {
+  Ground();
+  auto* ball = Ball({0, 1, 0});
+  auto* probe = ball->AddComponent<Probe>();
+  world.Frame();
+  ball->GetComponent<Rigidbody>()->SetDetectCollisions(false);
+  world.RunFor(1.0f);
+  EXPECT_LT(ball->transform().position().y, -1.0f);
+  EXPECT_TRUE(probe->calls.empty());
+}
+
+TEST_F(PhysicsWorldTest, BoundsFollowTheTurnedShape) {
+  auto* o = world.scene().CreateObject("shape");
+  o->transform().SetPosition({1, 2, 3});
+  o->transform().SetEulerAngles({0, 0, 90});  // the y axis now lies along x
+  auto* cyl = o->AddComponent<CylinderCollider>(0.5f, 4.0f, 1);
+  auto* cap = o->AddComponent<CapsuleCollider>(0.5f, 4.0f, 1);
+  auto* box = o->AddComponent<BoxCollider>(Vector3(1, 4, 2));
+  for (Collider* c : std::vector<Collider*>{cyl, cap, box}) {
+    Bounds b = c->bounds();
+    EXPECT_NEAR(b.center.x, 1, 1e-3f);
+    EXPECT_NEAR(b.extents.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(b.extents.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(b.extents.z, c == box ? 1.0f : 0.5f, 1e-3f);
+  }
+}
+
 TEST(LayerRegistry, NamesNumbersAndMasks) {
   LayerMask::Reset();
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);

@@ -94,6 +94,23 @@ TEST_F(Ui, ReferenceResolutionScalesTheWholeTree) {
   EXPECT_NEAR(canvas->size().y, 1440 / std::sqrt(2.0f), 1e-3f);
 }
 
+TEST_F(Ui, ScreenPointsInARectanglesOwnUnits) {
+  Canvas* canvas = MakeCanvas({640, 360});  // canvas scale 2 on the 1280×720 screen
+  auto* bar = Widget("slider", canvas, {0.5f, 0.5f}, {0, 0}, {200, 20});
+  auto* rt = bar->GetComponent<RectTransform>();
+  rt->pivot = {0.25f, 0.5f};
+  ScreenRect r = rt->rect();
+  ExpectRect(r, -50, -10, 200, 20);
+  Vector2 local;
+  ASSERT_TRUE(rt->ScreenPointToLocalPoint({640 + 100, 360 + 10}, local));
+  EXPECT_NEAR(local.x, 50, 1e-4f);
+  EXPECT_NEAR(local.y, 5, 1e-4f);
+  // The share of the width, as a slider reads it.
+  EXPECT_NEAR((local.x + rt->pivot.x * r.width) / r.width, 0.5f, 1e-5f);
+  bar->transform().SetLocalScale({0, 1, 1});
+  EXPECT_FALSE(rt->ScreenPointToLocalPoint({640, 360}, local));
+}
+
 TEST_F(Ui, LocalScaleScalesAroundThePivot) {
   Canvas* canvas = MakeCanvas();
   auto* w = Widget("w", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
@@ -102,6 +119,12 @@ TEST_F(Ui, LocalScaleScalesAroundThePivot) {
   auto* inner = Widget("inner", w->GetComponent<RectTransform>(), {0, 0}, {0, 0}, {10, 10});
   inner->GetComponent<RectTransform>()->pivot = {0, 0};
   ExpectRect(inner->GetComponent<RectTransform>()->screenRect(), 615, 260, 5, 20);
+
+  // Turns add up through the hierarchy (a spinner inside a turned panel); layout ignores them.
+  w->transform().SetLocalEulerAngles({0, 0, 30});
+  inner->transform().SetLocalEulerAngles({0, 0, 60});
+  EXPECT_NEAR(inner->GetComponent<RectTransform>()->screenRotation(), 90, 1e-3f);
+  ExpectRect(w->GetComponent<RectTransform>()->screenRect(), 640 - 25, 360 - 100, 50, 200);
 }
 
 TEST_F(Ui, RaycastFindsTheTopmostTarget) {

@@ -3,18 +3,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/locale/LocaleManager.h"
 #include "game/match/CameraTemplate.h"
+#include "support/World.h"
 
 namespace {
 
+using namespace com::quennerbolt::morvantis;
+
 TEST(CameraTemplate, AuthoredViewsHoldDefaultAndTopDownView) {
+  testing_support::World world;  // preferences for the language choice
   auto views = CameraTemplate::LoadAuthored();
   ASSERT_GE(views.size(), 3u);
   // The stored default index is 1: that view is a perspective one with the construction values.
   EXPECT_FALSE(views[1]->ortho);
   EXPECT_EQ(views[1]->localeString, "label-default-camera");
   int orthographic = 0;
-  for (auto& v : views) orthographic += v->ortho ? 1 : 0;
+  for (auto& v : views) {
+    orthographic += v->ortho ? 1 : 0;
+    // Every view's name is in the localisation table.
+    EXPECT_NE(ui::LocaleManager::Localized(v->localeString), v->localeString);
+  }
   EXPECT_EQ(orthographic, 1);
 }
 

@@ -64,6 +64,7 @@ TEST(MatchCamera, TargetLiesOnTheLineFromTheGoalThroughTheCoinBehindAndAbove) {
   }
 
   // Placed at once by a direct update; then following the coin as it moves.
+  w.camera->matchController = nullptr;  // as if made before the match controller: found on first use
   w.coin->transform().SetPosition({0, 0, 6});
   w.camera->UpdateCamera(true);
   ExpectNear(w.camera->transform().position(), {0, 5.5f, -1.5f});

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -100,13 +101,24 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
   w.world.RunFor(4);  // the last records reach the widgets; the last announcement ends
   EXPECT_FALSE(w.hud.inPlay->activeSelf()) << "hidden after the final whistle";
   EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
-  EXPECT_FALSE(w.hud.turnPanel->gameObject().activeSelf());
+  EXPECT_FALSE(w.hud.turnPanel->gameObject().activeInHierarchy());
   if (scored) {
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(w.hud.score->scoreText[static_cast<size_t>(i)]->text,
                 std::to_string(state->PlayerStats()[static_cast<size_t>(i)]->Goals()));
   }
   EXPECT_EQ(w.hud.matchClock->text->text, "00:00.0");
+
+  // Back behind the menu, then the next match: its first turn is announced and ends as well.
+  w.mc().CloseEndPanel();
+  w.world.Frames(5);
+  w.mc().StartGame(false);
+  ASSERT_TRUE(w.world.RunUntil([&] { return w.hud.inPlay->activeSelf(); }, 2));
+  w.world.Frames(3);
+  EXPECT_TRUE(w.hud.turnPanel->gameObject().activeInHierarchy());
+  EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"));
+  ASSERT_TRUE(w.world.RunUntil([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
+  EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
 }
 
 TEST(MatchPlay, CameraSettlesBehindTheCoinLookingAtTheAttackedGoal) {

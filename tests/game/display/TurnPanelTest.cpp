@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
+#include "game/match/GameSessionActivator.h"
 #include "game/match/MatchHud.h"
 #include "game/match/TurnPanel.h"
 
@@ -120,6 +121,35 @@ TEST(TurnPanel, NeverStuckOnScreen) {
     w.panel->ChangeTurn(0);  // its trigger is still waiting: it merges with the second shot
     EXPECT_EQ(w.Text(), "Ana");
     ASSERT_TRUE(w.world.RunUntil([&] { return !w.Shown(); }, 6.0f));
+    EXPECT_EQ(w.panel->triggerCount, 0);
+  }
+  {
+    SCOPED_TRACE("the play screen hidden at the final whistle during a goal's announcement");
+    PanelWorld w;
+    w.panel->Goal(1);
+    w.world.RunFor(0.5f);
+    w.hud.activator->Activate(false);
+    w.world.Frames(2);
+    w.hud.activator->Activate(true);  // the next match
+    EXPECT_FALSE(w.panel->gameObject().activeSelf());
+    w.panel->ChangeTurn(0);
+    EXPECT_EQ(w.panel->triggerCount, 1);
+    ASSERT_TRUE(w.world.RunUntil([&] { return !w.Shown(); }, 4.0f));
+  }
+  {
+    SCOPED_TRACE("an announcement asked for while the play screen is hidden (the next kick-off)");
+    PanelWorld w;
+    w.panel->Goal(1);  // a last-second goal, its announcement cut by the final whistle
+    w.world.RunFor(0.5f);
+    w.hud.activator->Activate(false);
+    w.world.Frames(2);
+    w.panel->ChangeTurn(0);  // kick-off of the next match, before its record shows the screen
+    w.world.Frames(2);
+    w.hud.activator->Activate(true);
+    EXPECT_TRUE(w.Shown());
+    w.world.Frames(3);
+    EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"));
+    ASSERT_TRUE(w.world.RunUntil([&] { return !w.Shown(); }, 4.0f));
     EXPECT_EQ(w.panel->triggerCount, 0);
   }
 }

@@ -15,6 +15,7 @@
 #include "game/board/Environment.h"
 #include "game/controller/CPUController.h"
 #include "game/controller/IInputController.h"
+#include "game/match/Controller.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchState.h"
 #include "game/match/Setting.h"

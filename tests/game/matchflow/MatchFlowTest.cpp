@@ -84,6 +84,21 @@ TEST_F(MatchFlow, TurnTimeUpPassesTheTurnWithoutAShot) {
   EXPECT_NEAR(glm::length(CoinPosition() - before), 0, 1e-3);
 }
 
+TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 4);
+  Start(2);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  body().SetSleepThresholds(0, 0);  // it can never fall asleep now
+  double began = mc().TurnBeganAt();
+  Nudge();
+  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 10));
+  EXPECT_LE(engine::Time::timeAsDouble() - began, 4.0 + 3.0);
+  EXPECT_EQ(mc().stalledCoins, 1);
+  EXPECT_EQ(Moves(0), 1u);
+  EXPECT_EQ(world.log().Count(engine::LogLevel::Warning, "Coin still moving at the end of the turn: stopped"), 1u);
+}
+
 struct GoalCase {
   const char* name;
   int target;       // the player whose attacked goal the coin is sent into
@@ -246,6 +261,12 @@ TEST_F(MatchFlow, UserEndingTheMatchCutsTheSlowMotionShort) {
   EXPECT_LE(took, 0.2f + 2 * world.frameSeconds() + 1e-4f);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_TRUE(state().Ended());
+
+  // The match has ended once: ending it again publishes nothing more.
+  mc().UserEndGame();
+  world.RunFor(0.5f);
+  EXPECT_EQ(Count(MatchEventType::MatchEnded), 1u);
+  EXPECT_EQ(mc().turnController, TurnController::Ended);
 }
 
 TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) {
@@ -259,6 +280,32 @@ TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) 
   float start = engine::Time::unscaledTime();
   ASSERT_TRUE(WaitForPhase(TurnController::Ended, 2));
   EXPECT_NEAR(engine::Time::unscaledTime() - start, 1.0f, 2 * world.frameSeconds());
+}
+
+TEST_F(MatchFlow, ADrawnMatchContinuesIntoATieBreakerShootout) {
+  engine::Prefs::SetInt(m::Setting::MatchTime, 1);
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 100);
+  Start(2);
+  ASSERT_TRUE(WaitForPhase(TurnController::Ended, 63));
+  auto drawn = mc().MatchState();
+  ASSERT_TRUE(drawn->Tie());
+  recorder->Drain();
+  recorder->Clear();
+
+  mc().StartGame(true);
+  EXPECT_EQ(mc().Mode, m::MatchMode::Shootout);
+  auto shootout = std::dynamic_pointer_cast<m::PenaltyMatchState>(mc().MatchState());
+  ASSERT_NE(shootout, nullptr);
+  EXPECT_EQ(shootout->TotalScore(), drawn->TotalScore());
+  EXPECT_EQ(shootout->PlayerNames(), drawn->PlayerNames());
+  auto types = Types();
+  EXPECT_EQ(types, (std::vector<MatchEventType>{MatchEventType::MatchStarted, MatchEventType::TurnEnded,
+                                                MatchEventType::TurnStarted}));
+  auto events = Events();
+  EXPECT_TRUE(events[0].TieBreaker);
+  EXPECT_EQ(events[0].MatchMode, m::MatchMode::Shootout);
+  EXPECT_NEAR(glm::length(CoinPosition() - mc().penaltyController->GetCurrent(0)), 0, 1e-3);
+  EXPECT_TRUE(input->IsEnabled());
 }
 
 // ---- shootouts --------------------------------------------------------------------------------
@@ -305,6 +352,25 @@ TEST_F(Shootout, DecidedEarlyWhenOneSideCannotCatchUp) {
   EXPECT_FALSE(HeartBeat());
 }
 
+TEST_F(Shootout, AKickOutOfBoundsIsAMissAndTheNextKickerTakesHisSpot) {
+  Start(2, m::MatchMode::Shootout);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  ShootOut(+1);
+  ASSERT_TRUE(RunUntil([&] { return Count(MatchEventType::Outside) == 1; }, 10));
+  EXPECT_FALSE(mc().IsOutside());  // no throw-in in a shootout
+  EXPECT_EQ(state().CurrentPlayer(), 1);
+  EXPECT_EQ(Moves(0), 1u);
+  Vector3 spot = mc().penaltyController->GetCurrent(1);
+  EXPECT_NEAR(glm::length(CoinPosition() - spot), 0, 1e-3);
+  EXPECT_GT(spot.z * GoalAttackedBy(1).z, 0);  // player 1 kicks from the mirror spot, at his end
+
+  // After a kick out of bounds the clocks were stopped: this kick has no time limit.
+  float turnClock = state().TurnTimer().Elapsed();
+  world.RunFor(1.0f);
+  EXPECT_FLOAT_EQ(state().TurnTimer().Elapsed(), turnClock);
+}
+
 TEST_F(Shootout, SuddenDeathStartsTheHeartbeatUntilTheEnd) {
   Start(2, m::MatchMode::Shootout);
   ClearNails();
@@ -325,6 +391,24 @@ TEST_F(Shootout, SuddenDeathStartsTheHeartbeatUntilTheEnd) {
   EXPECT_EQ(state().Winner(), 0);
   EXPECT_EQ(state().TotalScore()[0], 6);
   EXPECT_EQ(state().TotalScore()[1], 5);
+}
+
+}  // namespace matchflow
+
+namespace matchflow {
+
+TEST_F(MatchFlow, FacadesFollowTheScenesMatchController) {
+  Build();
+  EXPECT_EQ(m::Controller::Instance(), &mc());
+  EXPECT_EQ(m::QRX::CurrentCoin(), mc().CurrentCoin());
+  EXPECT_EQ(m::QRX::CoinBody(), &body());
+  EXPECT_EQ(m::QRX::CoinPosition(), CoinPosition());
+  // A rebuilt scene has a new controller; the facade does not keep the destroyed one.
+  recorder.reset();
+  scene.reset();
+  EXPECT_EQ(m::Controller::Instance(), nullptr);
+  Build();
+  EXPECT_EQ(m::Controller::Instance(), &mc());
 }
 
 }  // namespace matchflow

@@ -1,0 +1,567 @@
+#include "game/net/EthernetClient.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "game/net/EthernetSerializer.h"
+
+namespace com::quennerbolt::morvantis::net {
+
+using engine::Log;
+using namespace std::chrono_literals;
+
+struct EthernetClient::State : std::enable_shared_from_this<State> {
+  explicit State(int port) : port(port) {}
+
+  const int port;
+  EthernetSerializer serializer;
+  Connected OnConnected;
+  Connected OnDisconnect;
+
+  TimedLock lockConnection;         // one connection attempt or one accepted call at a time
+  std::recursive_mutex closeLock;    // one Close at a time
+  std::atomic<bool> isServer{false};
+  std::atomic<bool> isConnected{false};
+  std::atomic<bool> ended{false};    // set by Close, never cleared
+  std::atomic<int> listeningPort{0};
+  std::atomic<long> handshakeMs{kDefaultHandshakeTimeout.count()};
+
+  WakeEvent wake;          // signalled by Close: ends every wait on every socket
+  WakeEvent listenerStop;  // signalled once connected: ends the accept wait
+
+  std::mutex listenerMutex;
+  Fd listener;
+
+  std::mutex clientMutex;
+  std::shared_ptr<SocketStream> stream;
+  std::shared_ptr<std::atomic<bool>> readToken, writeToken;
+
+  std::mutex outgoingMutex;
+  std::deque<DataObject> Outgoing;
+  Semaphore outgoingSemaphore{0, 1000};
+
+  std::mutex incomingMutex;
+  std::deque<DataObject> Incoming;
+  std::atomic<std::size_t> incomingCount{0};
+
+  // The outgoing call in progress, for telling a crossed call (both ends calling each other).
+  std::mutex pendingMutex;
+  int pendingFd = -1;
+  IPEndPoint pendingEndpoint;
+  bool pendingAborted = false;
+  std::uint32_t acceptWaitingFrom = 0;
+
+  std::atomic<std::thread::id> writeThread{};
+  std::mutex writeDoneMutex;
+  std::condition_variable writeDoneCv;
+  bool writeLoopRunning = false;
+
+  std::atomic<std::thread::id> closerThread{};
+  std::mutex completeMutex;
+  std::condition_variable completeCv;
+  bool complete = false;
+
+  Workers workers;
+
+  // ---------------------------------------------------------------------------------------------
+  void StartServer();
+  void AcceptLoop();
+  void AcceptClient(Fd conn);
+  void ConnectWorker(IPEndPoint endpoint);
+  bool HandShake(SocketStream& s);
+  void SetConnected(const std::shared_ptr<SocketStream>& s, bool server);
+  void ReadLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token);
+  void WriteLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token);
+  void Send(Object data, bool flush);
+  void Disconnect();
+  void Close();
+
+  void StopListener() {
+    std::lock_guard<std::mutex> guard(listenerMutex);
+    listener.Reset();
+  }
+  // Ends a loop on a failure, the three ways a loop ends.
+  void LoopFailed(const char* loop, const std::exception* e, bool socketError) {
+    if (ended) {
+      Log::Info("Connection closed");
+    } else if (socketError) {
+      Close();
+    } else {
+      Log::Error(std::string("Error in ") + loop + " loop: " + (e ? e->what() : "unknown failure"));
+    }
+  }
+};
+
+// -------------------------------------------------------------------------------------------------
+
+namespace {
+// Closes a refused call without resetting it: what the caller already sent is read away first, so
+// the refusal frame reaches it before the end of the stream.
+void CloseGently(SocketStream& s) {
+  ::shutdown(s.fd(), SHUT_WR);
+  std::uint8_t buf[1024];
+  for (int i = 0; i < 64 && WaitFor(s.fd(), POLLIN, {}, 20) == WaitResult::Ready; ++i)
+    if (::recv(s.fd(), buf, sizeof buf, MSG_DONTWAIT) <= 0) break;
+}
+}  // namespace
+
+void EthernetClient::State::StartServer() {
+  Log::Info("Starting TCP Server on " + std::to_string(port));
+  try {
+    if (ended) throw std::runtime_error("the connection is closed");
+    Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) ThrowErrno("");
+    int on = 1;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    any.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) ThrowErrno("");
+    if (::listen(fd.get(), 8) != 0) ThrowErrno("");
+    int bound = LocalEndPoint(fd.get()).port;
+    {
+      std::lock_guard<std::mutex> guard(listenerMutex);
+      if (listener.valid()) throw std::runtime_error("already listening");
+      listener = std::move(fd);
+    }
+    listeningPort = bound;
+    auto self = shared_from_this();
+    if (!workers.Spawn([self] { self->AcceptLoop(); })) StopListener();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception creating listener: ") + e.what());
+  }
+}
+
+// Exactly one call is taken per StartServer: the listener closes after the first accept.
+void EthernetClient::State::AcceptLoop() {
+  Fd conn;
+  try {
+    int fd;
+    {
+      std::lock_guard<std::mutex> guard(listenerMutex);
+      fd = listener.get();
+    }
+    if (fd < 0) return;
+    WaitResult w = WaitFor(fd, POLLIN, {&wake, &listenerStop}, -1);
+    if (w == WaitResult::Woken) {  // the listener was stopped
+      StopListener();
+      return;
+    }
+    conn = Fd(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
+    int code = errno;
+    StopListener();
+    if (!conn.valid()) {
+      errno = code;
+      ThrowErrno("");
+    }
+  } catch (const std::exception& e) {
+    StopListener();
+    // A listener stopped by Close or by the connection being made fails quietly.
+    if (!ended && !listenerStop.Signalled())
+      Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
+    return;
+  }
+  AcceptClient(std::move(conn));
+}
+
+void EthernetClient::State::AcceptClient(Fd conn) {
+  try {
+    IPEndPoint remote = RemoteEndPoint(conn.get());
+    IPEndPoint local = LocalEndPoint(conn.get());
+    std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
+    bool crossedKeepOwn = false;
+    while (!lock.try_lock_for(10ms)) {
+      if (ended) return;
+      // Our own outgoing call holds the lock. When it goes to the very copy that is calling us,
+      // both ends are calling each other: the end with the lower (address, port) keeps its own
+      // call and drops the incoming one; the other end gives up its own call and takes this one.
+      std::lock_guard<std::mutex> guard(pendingMutex);
+      acceptWaitingFrom = remote.address;
+      if (pendingFd >= 0 && pendingEndpoint.address == remote.address) {
+        bool keepOwn = std::make_pair(local.address, listeningPort.load()) <
+                       std::make_pair(remote.address, static_cast<int>(pendingEndpoint.port));
+        if (keepOwn) {
+          Log::Info("Crossed call from " + remote.AddressText() + ": keeping our own call");
+          acceptWaitingFrom = 0;
+          crossedKeepOwn = true;
+          break;
+        }
+        if (!pendingAborted) {
+          Log::Info("Crossed call from " + remote.AddressText() + ": taking it");
+          pendingAborted = true;
+          ::shutdown(pendingFd, SHUT_RDWR);
+        }
+      }
+    }
+    if (crossedKeepOwn) {
+      // Refused the way an already connected end refuses; a caller that is gone meanwhile is fine.
+      try {
+        SocketStream s(std::move(conn), &wake);
+        SetSendTimeout(s.fd(), 100);
+        serializer.Serialize(s, *EthernetMessage::EthReject);
+        CloseGently(s);
+      } catch (const std::exception&) {
+      }
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> guard(pendingMutex);
+      acceptWaitingFrom = 0;
+    }
+    if (ended) return;
+    auto s = std::make_shared<SocketStream>(std::move(conn), &wake);
+    if (isConnected) {
+      Log::Info("Rejecting connection from " + remote.AddressText());
+      SetSendTimeout(s->fd(), 100);
+      serializer.Serialize(*s, *EthernetMessage::EthReject);
+      s->Flush();
+      CloseGently(*s);
+      return;
+    }
+    if (HandShake(*s)) SetConnected(s, true);
+  } catch (const SocketClosed&) {
+  } catch (const std::exception& e) {
+    if (!ended) Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
+  }
+}
+
+void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
+  std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
+  while (!lock.try_lock_for(10ms))
+    if (ended) return;
+  if (isConnected || ended) return;
+
+  std::shared_ptr<SocketStream> s;
+  struct Pending {  // registers the call while its socket is open
+    State& st;
+    bool active = false;
+    void Set(int fd, IPEndPoint ep) {
+      std::lock_guard<std::mutex> g(st.pendingMutex);
+      st.pendingFd = fd;
+      st.pendingEndpoint = ep;
+      st.pendingAborted = false;
+      active = true;
+    }
+    bool Clear() {
+      std::lock_guard<std::mutex> g(st.pendingMutex);
+      bool crossed = st.pendingAborted || (st.acceptWaitingFrom != 0 && st.acceptWaitingFrom == st.pendingEndpoint.address);
+      if (active) st.pendingFd = -1;
+      active = false;
+      return crossed;
+    }
+    ~Pending() { Clear(); }
+  };
+  Fd fd;
+  Pending pending{*this};
+  try {
+    fd = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid()) ThrowErrno("");
+    pending.Set(fd.get(), endpoint);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(endpoint.address);
+    to.sin_port = htons(endpoint.port);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+      if (errno != EINPROGRESS) ThrowErrno("");
+      if (WaitFor(fd.get(), POLLOUT, {&wake}, -1) == WaitResult::Woken) throw SocketClosed();
+      int err = 0;
+      socklen_t len = sizeof err;
+      ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len);
+      if (err) {
+        errno = err;
+        ThrowErrno("");
+      }
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    int on = 1;
+    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    s = std::make_shared<SocketStream>(std::move(fd), &wake);
+    bool ok = HandShake(*s);
+    bool crossed = pending.Clear();
+    if (ok) SetConnected(s, false);
+    else if (crossed) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+  } catch (const SocketClosed&) {
+    if (pending.Clear()) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+  } catch (const std::exception& e) {
+    bool crossed = pending.Clear();
+    if (crossed) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+    else if (!ended) Log::Error(std::string("Error in connect to endpoint: ") + e.what() + "\n   at EthernetClient.Connect");
+  }
+}
+
+// The same at both ends: send an accept, then read one frame within the time-out.
+bool EthernetClient::State::HandShake(SocketStream& s) {
+  serializer.Serialize(s, *EthernetMessage::EthAccept);
+  s.Flush();
+  s.SetReadDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(handshakeMs.load()));
+  std::shared_ptr<const EthernetMessage> answer;
+  try {
+    answer = serializer.Deserialize(s);
+  } catch (const SocketError& e) {
+    if (e.code != ETIMEDOUT) throw;
+    Log::Info("Handshake timed out with " + s.Remote().AddressText());
+    return false;
+  }
+  s.SetReadDeadline(std::nullopt);
+  return dynamic_cast<const EthAccept*>(answer.get()) != nullptr;
+}
+
+void EthernetClient::State::SetConnected(const std::shared_ptr<SocketStream>& s, bool server) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(closeLock);
+    if (ended) return;
+    IPEndPoint remote = s->Remote();
+    Log::Info(std::string("Connecting to ") + (server ? "server" : "client") + " on " + remote.AddressText() + ":" +
+              std::to_string(remote.port));
+    // Stop listening now: the socket stops taking calls at once (later callers are refused) and
+    // the accept thread, woken, closes it.
+    listenerStop.Signal();
+    {
+      std::lock_guard<std::mutex> g(listenerMutex);
+      if (listener.valid()) ::shutdown(listener.get(), SHUT_RDWR);
+    }
+    isServer = server;
+    isConnected = true;
+    SetSendTimeout(s->fd(), 10);
+    int on = 1;
+    ::setsockopt(s->fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    auto rt = std::make_shared<std::atomic<bool>>(false);
+    auto wt = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> g(clientMutex);
+      stream = s;
+      readToken = rt;
+      writeToken = wt;
+    }
+    {
+      std::lock_guard<std::mutex> g(writeDoneMutex);
+      writeLoopRunning = true;
+    }
+    auto self = shared_from_this();
+    workers.Spawn([self, s, rt] { self->ReadLoop(s, rt); });
+    if (!workers.Spawn([self, s, wt] { self->WriteLoop(s, wt); })) {
+      std::lock_guard<std::mutex> g(writeDoneMutex);
+      writeLoopRunning = false;
+    }
+  }
+  OnConnected();
+}
+
+void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token) {
+  while (!ended && !*token) {
+    try {
+      auto message = serializer.Deserialize(*s);
+      if (!message) continue;
+      if (auto data = dynamic_cast<const EthData*>(message.get())) {
+        Object payload = data->Data();
+        std::string text = payload.ToString();
+        {
+          std::lock_guard<std::mutex> guard(incomingMutex);
+          Incoming.push_back({false, std::move(payload)});
+          ++incomingCount;
+        }
+        Log::Info("Received: " + text);
+      } else if (dynamic_cast<const EthDisconnect*>(message.get())) {
+        Disconnect();
+        break;
+      } else {
+        Log::Info("Received message: " + std::string(message->ClassName()));
+      }
+    } catch (const SocketClosed&) {
+      Log::Info("Connection closed");
+      break;
+    } catch (const SocketError& e) {
+      LoopFailed("read", &e, e.code != ETIMEDOUT);
+      break;
+    } catch (const std::exception& e) {
+      LoopFailed("read", &e, false);
+      break;
+    }
+  }
+}
+
+void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token) {
+  writeThread = std::this_thread::get_id();
+  while (!*token) {
+    if (!outgoingSemaphore.Wait()) break;
+    std::unique_lock<std::mutex> lock(outgoingMutex);
+    if (Outgoing.empty()) continue;
+    DataObject item = std::move(Outgoing.front());
+    Outgoing.pop_front();
+    try {
+      if (auto farewell = item.data.AsMessageOf<EthDisconnect>()) {
+        Log::Info("Send disconnect");
+        serializer.Serialize(*s, *farewell);
+        s->Flush();
+        lock.unlock();
+        Disconnect();
+        break;
+      }
+      Log::Info("Sending data: " + item.data.ToString());
+      EthData wrapped(std::move(item.data));
+      serializer.Serialize(*s, wrapped);
+      if (item.flush) s->Flush();
+    } catch (const SocketClosed&) {
+      Log::Info("Connection closed");
+      break;
+    } catch (const SocketError& e) {
+      lock.unlock();
+      LoopFailed("write", &e, e.code != ETIMEDOUT);
+      break;
+    } catch (const std::exception& e) {
+      lock.unlock();
+      LoopFailed("write", &e, false);
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> g(writeDoneMutex);
+    writeLoopRunning = false;
+  }
+  writeDoneCv.notify_all();
+}
+
+void EthernetClient::State::Send(Object data, bool flush) {
+  {
+    std::lock_guard<std::mutex> guard(outgoingMutex);
+    Outgoing.push_back({flush, std::move(data)});
+  }
+  outgoingSemaphore.Release();
+}
+
+void EthernetClient::State::Disconnect() {
+  if (!isConnected) return;
+  auto self = shared_from_this();
+  workers.Spawn([self] {
+    if (self->wake.WaitSignalled(100)) return;  // closed meanwhile
+    self->Close();
+  });
+}
+
+void EthernetClient::State::Close() {
+  bool first = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(closeLock);
+    Log::Info("Close connections");
+    try {
+      if (!ended.exchange(true)) {
+        first = true;
+        closerThread = std::this_thread::get_id();
+        bool wasConnected = isConnected;
+        if (wasConnected) {
+          try {
+            Send(Object(std::make_shared<EthDisconnect>()), true);
+          } catch (...) {
+          }
+          try {
+            OnDisconnect();
+          } catch (...) {
+          }
+          isConnected = false;
+          // The farewell goes out while the socket still works: the write loop writes what was
+          // queued before it and then the farewell, and ends. A dead socket fails the write (10 ms
+          // send time-out) and ends the loop as well; the wait is bounded either way.
+          if (writeThread.load() != std::this_thread::get_id()) {
+            std::unique_lock<std::mutex> lock(writeDoneMutex);
+            writeDoneCv.wait_for(lock, kFarewellTimeout, [&] { return !writeLoopRunning; });
+          }
+        }
+        workers.Stop();
+        {
+          std::lock_guard<std::mutex> g(clientMutex);
+          if (readToken) *readToken = true;
+          if (writeToken) *writeToken = true;
+        }
+        outgoingSemaphore.Interrupt();
+        wake.Signal();
+        listenerStop.Signal();
+      }
+    } catch (...) {
+    }
+  }
+  if (first) {
+    // Every other worker ends now (each wait watches the wake event); then the sockets close.
+    workers.JoinAll();
+    StopListener();
+    {
+      std::lock_guard<std::mutex> g(clientMutex);
+      if (stream) {
+        stream->Shutdown();
+        stream->CloseFd();
+      }
+      stream.reset();
+      readToken.reset();
+      writeToken.reset();
+    }
+    wake.Close();
+    listenerStop.Close();
+    {
+      std::lock_guard<std::mutex> g(completeMutex);
+      complete = true;
+    }
+    completeCv.notify_all();
+  } else if (!workers.IsWorkerThread() && closerThread.load() != std::this_thread::get_id()) {
+    // Closed by one of the workers: wait for it to finish, then for that worker itself.
+    {
+      std::unique_lock<std::mutex> lock(completeMutex);
+      completeCv.wait(lock, [&] { return complete; });
+    }
+    workers.JoinAll();
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+
+EthernetClient::EthernetClient(int port)
+    : state_(std::make_shared<State>(port)), OnConnected(state_->OnConnected), OnDisconnect(state_->OnDisconnect), port(port) {}
+
+// On one of its own workers the state lives on (each worker holds it) until the last of them ends;
+// the closer joins the others, and the last one out is released with the state.
+EthernetClient::~EthernetClient() {
+  state_->Close();
+  if (!state_->workers.IsWorkerThread()) state_->workers.JoinAll();
+}
+
+bool EthernetClient::IsServer() const { return state_->isServer; }
+bool EthernetClient::IsConnected() const { return state_->isConnected; }
+int EthernetClient::ListeningPort() const { return state_->listeningPort; }
+void EthernetClient::SetHandshakeTimeout(std::chrono::milliseconds timeout) { state_->handshakeMs = timeout.count(); }
+void EthernetClient::StartServer() { state_->StartServer(); }
+
+void EthernetClient::Connect(const IPEndPoint& endpoint) {
+  if (state_->isConnected) return;
+  auto self = state_;
+  state_->workers.Spawn([self, endpoint] { self->ConnectWorker(endpoint); });
+}
+
+void EthernetClient::Send(Object data, bool immediateFlush) { state_->Send(std::move(data), immediateFlush); }
+bool EthernetClient::HasIncoming() const { return state_->incomingCount > 0; }
+
+Object EthernetClient::Receive() {
+  State& s = *state_;
+  if (s.incomingCount == 0) return Object();
+  std::lock_guard<std::mutex> guard(s.incomingMutex);
+  if (s.Incoming.empty()) return Object();
+  Object data = std::move(s.Incoming.front().data);
+  s.Incoming.pop_front();
+  --s.incomingCount;
+  return data;
+}
+
+void EthernetClient::Disconnect() { state_->Disconnect(); }
+void EthernetClient::Close() { state_->Close(); }
+
+}  // namespace com::quennerbolt::morvantis::net

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/physics/Layers.h"
+#include "engine/resources/Resources.h"
+#include "game/board/Catalogue.h"
+#include "game/board/CoinController.h"
+#include "game/board/Environment.h"
+#include "support/World.h"
+
+using namespace com::quennerbolt::morvantis;
+using nlohmann::json;
+
+namespace {
+
+std::string Asset(const std::string& name) { return *engine::Resources::Load("catalogue/" + name); }
+
+// Colour vision deficiency simulation (Machado et al. 2009, full severity) on linear RGB, and
+// the CIE76 difference of two colours in Lab.
+struct Lab {
+  float L, a, b;
+};
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+Lab ToLab(float r, float g, float b) {
+  auto clamp = [](float v) { return std::min(1.0f, std::max(0.0f, v)); };
+  r = clamp(r), g = clamp(g), b = clamp(b);
+  float X = 0.4124f * r + 0.3576f * g + 0.1805f * b, Y = 0.2126f * r + 0.7152f * g + 0.0722f * b,
+        Z = 0.0193f * r + 0.1192f * g + 0.9505f * b;
+  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+  float fx = f(X / 0.95047f), fy = f(Y), fz = f(Z / 1.08883f);
+  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+Lab Seen(const engine::Color& c, const float (*m)[3]) {
+  float l[3] = {Linear(c.r), Linear(c.g), Linear(c.b)};
+  if (!m) return ToLab(l[0], l[1], l[2]);
+  float o[3];
+  for (int i = 0; i < 3; ++i) o[i] = m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2];
+  return ToLab(o[0], o[1], o[2]);
+}
+float Difference(Lab x, Lab y) { return std::sqrt((x.L - y.L) * (x.L - y.L) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b)); }
+const float kProtan[3][3] = {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}};
+const float kDeutan[3][3] = {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}};
+
+}  // namespace
+
+TEST(Catalogue, AuthoredContentIsCompleteAndReal) {
+  testing_support::World world;
+  auto c = Catalogue::LoadAndApply();
+  std::set<std::string> types;
+  for (auto& b : c->boards.templates) {
+    types.insert(b->boardType);
+    EXPECT_TRUE(b->fieldMaterial && b->sticksMaterial && b->sticksA && b->sticksB) << b->id;
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"wood", "plastic", "painted", "laminate"}));
+  std::set<NailFormationType> kinds;
+  for (auto& f : c->formations.formations) {
+    kinds.insert(f->formationType);
+    EXPECT_EQ(f->nails.size(), 22u) << f->id;
+    std::multiset<int> keepers;
+    for (auto& n : f->nails)
+      if (n.keeperSide >= 0) keepers.insert(n.keeperSide);
+    EXPECT_EQ(keepers, (std::multiset<int>{0, 1})) << f->id;
+    EXPECT_FALSE(f->penaltyPositions.empty()) << f->id;
+  }
+  EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_EQ(DisplayKey(NailFormationType::Tight), "qrx-formation-tight");
+  ASSERT_GE(c->pins.Length(), 3);
+  int plastic = 0;
+  for (auto& item : c->nailItems) {
+    plastic += item->preset->tag == "Plastic";
+    ASSERT_NE(item->demostration, nullptr);
+    EXPECT_EQ(item->preset->demostration, item->demostration);
+    EXPECT_FALSE(item->demostration->collider);
+    EXPECT_LT(item->demostration->segments, item->preset->segments);
+  }
+  EXPECT_GE(plastic, 1);
+  ASSERT_GE(c->coins->list.size(), 8u);
+  // The quarter is the list's construction size: 24.26 mm by 1.75 mm.
+  bool quarter = false;
+  for (auto& d : c->coins->list) {
+    EXPECT_FALSE(d->country.empty() || d->currencyName.empty()) << d->text;
+    EXPECT_GT(d->amount, 0) << d->text;
+    quarter |= d->diameter == c->coins->defaultDiameter && d->height == c->coins->defaultHeight;
+  }
+  EXPECT_TRUE(quarter);
+  EXPECT_LT(c->coins->minWeight, c->coins->maxWeight);
+  ASSERT_GE(c->colors->Length(), 8);
+  EXPECT_EQ(ui::ColorTemplateList::PlayerColors(), c->colors);
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Nail"), 9);
+  EXPECT_TRUE(engine::Tags::IsDefined("LateralWall"));
+  EXPECT_TRUE(engine::Prefab::Has(c->formations[0]->Prefab()));
+  EXPECT_TRUE(engine::Prefab::Has(c->pins[0]->demostration->Prefab()));
+  // The board and the coin come as prefabs too.
+  engine::GameObject* board = world.scene().Instantiate("Environment");
+  EXPECT_NE(board->GetComponent<Environment>(), nullptr);
+  EXPECT_EQ(board->GetComponentsInChildren<Outside>().size(), 1u);
+  engine::GameObject* coin = world.scene().Instantiate("Coin");
+  EXPECT_EQ(coin->layer, engine::LayerMask::NameToLayer("Player"));
+  EXPECT_NE(coin->GetComponent<CoinController>(), nullptr);
+}
+
+TEST(Catalogue, EveryPairOfPlayerColoursStaysApartForRedGreenColourBlindness) {
+  auto colors = ParseColors(Asset("colors"), "catalogue/colors.json");
+  for (int i = 0; i < colors->Length(); ++i)
+    for (int j = i + 1; j < colors->Length(); ++j)
+      for (auto* m : {static_cast<const float(*)[3]>(nullptr), kProtan, kDeutan}) {
+        float d = Difference(Seen((*colors)[i].imageColor, m), Seen((*colors)[j].imageColor, m));
+        EXPECT_GE(d, 20.0f) << "schemes " << i << " and " << j << (m == kProtan ? " (protan)" : m == kDeutan ? " (deutan)" : "");
+      }
+}
+
+TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
+  struct Case {
+    std::string file;
+    std::function<void(json&)> damage;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"coins", [](json& j) { j["list"][2]["diameter"] = "wide"; }, "catalogue/coins.json: list[2].diameter: must be a number"},
+      {"coins", [](json& j) { j["list"][0].erase("country"); }, "catalogue/coins.json: list[0].country: is missing"},
+      {"coins", [](json& j) { for (auto& c : j["list"]) c["weight"] = 5; }, "catalogue/coins.json: list: must hold at least two different weights"},
+      {"formations", [](json& j) { j["formations"][1]["nails"][0].erase("keeper"); },
+       "catalogue/formations.json: formations[1].nails: must mark exactly two keepers, sides 0 and 1"},
+      {"formations", [](json& j) { j["formations"][0]["formationType"] = "Loose"; },
+       "catalogue/formations.json: formations[0].formationType: must be one of Sparse, Tight, Packed, Custom"},
+      {"formations", [](json& j) { j["formations"][0]["penaltyPositions"] = json::array(); },
+       "catalogue/formations.json: formations[0].penaltyPositions: must hold at least 1 entries"},
+      {"boards", [](json& j) { j["boards"][3]["fieldMaterial"]["color"] = "green"; },
+       "catalogue/boards.json: boards[3].fieldMaterial.color: must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+      {"boards", [](json& j) { j["boards"][0]["boardType"] = "stone"; },
+       "catalogue/boards.json: boards[0].boardType: must be one of wood, plastic, painted, laminate"},
+      {"nails", [](json& j) { j["nails"][1]["preset"]["shaftRadius"] = -1; },
+       "catalogue/nails.json: nails[1].preset.shaftRadius: must lie between 0.005 and 0.5"},
+      {"colors", [](json& j) { j["templates"] = json::array({j["templates"][0]}); },
+       "catalogue/colors.json: templates: must hold at least 2 entries"},
+      {"board", [](json& j) {
+         for (auto& p : j["parts"])
+           if (p["role"] == "goal") p["side"] = 0;
+       }, "catalogue/board.json: parts: must hold exactly one goal of side 0 and one of side 1"},
+      {"board", [](json& j) { j["parts"][0]["layer"] = "Lava"; }, "catalogue/board.json: parts[0].layer: unknown layer \"Lava\""},
+      {"physics", [](json& j) { j["layers"].erase("Nail"); }, "catalogue/physics.json: layers.Nail: is missing"},
+      {"physics", [](json& j) { j["shots"]["cpu"]["minForce"] = 900; },
+       "catalogue/physics.json: shots.cpu.minForce: must not exceed maxForce"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    for (const char* name : {"boards", "coins", "nails", "formations", "colors", "board", "physics"}) {
+      std::string text = Asset(name);
+      if (c.file == name) {
+        json j = json::parse(text);
+        c.damage(j);
+        text = j.dump();
+      }
+      std::ofstream(dir.path() + "/" + name + ".json") << text;
+    }
+    try {
+      Catalogue::Load(dir.path());
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const CatalogueError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Not JSON at all, and a missing file.
+  EXPECT_THROW(ParseCoins("{\"list\": [", "catalogue/coins.json"), CatalogueError);
+  testing_support::TempDir empty;
+  try {
+    Catalogue::Load(empty.path());
+    ADD_FAILURE();
+  } catch (const CatalogueError& e) {
+    EXPECT_EQ(std::string(e.what()), "catalogue/physics.json: (file): cannot be read");
+  }
+}
+
+TEST(Catalogue, ListsFindEntriesByIdentityAndDrawStoredOrRandomChoices) {
+  testing_support::World world;
+  auto c = Catalogue::Load();
+  EXPECT_EQ(c->pins.IndexOf(c->pins[2].get()), 2);
+  NailModel copy = *c->pins[2];
+  EXPECT_EQ(c->pins.IndexOf(&copy), -1);
+  EXPECT_EQ(c->coins->IndexOf(c->coins->list[4].get()), 4);
+  engine::Prefs::SetInt("PinType", 1);
+  EXPECT_EQ(c->pins.Current(), c->pins[1]);
+  engine::Prefs::SetInt("PinType", -1);
+  std::set<const NailModel*> drawn;
+  for (int i = 0; i < 20; ++i) drawn.insert(c->pins.Current().get());
+  EXPECT_GT(drawn.size(), 1u);
+  EXPECT_EQ(ui::PinList::PinIndex(), -1);
+}
