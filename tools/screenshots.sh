@@ -23,7 +23,7 @@ prefs() {
     INSERT INTO prefs VALUES ('BoardIndex',0,$board),('PinType',0,$pin),('SelectedCoin',0,$coin),('CameraIndex',0,$view);"
 }
 
-# 1. A match in play: attract mode on the pine board with push-pin nails and a one-euro coin.
+# 1. A match in play: attract mode on the pine board with round-headed nails and a one-euro coin.
 prefs "$tmp/match" 0 2 4 1
 xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --autoplay --windowed 1280x720 --data-dir "$tmp/match" \
   --screenshot "$out/match.png" --screenshot-after 3.5 >"$tmp/match.log" 2>&1
@@ -31,7 +31,7 @@ echo "wrote $out/match.png"
 
 # 2. A penalty shootout: the start screen's button, then a kick dragged with the mouse (pull back
 # from the coin and let go), then the computer's kick.
-prefs "$tmp/shootout" 4 1 8 1
+prefs "$tmp/shootout" 1 1 8 1
 export MORVANTIS_SHOT_BIN=$bin MORVANTIS_SHOT_DATA=$tmp/shootout MORVANTIS_SHOT_OUT=$out/shootout.png
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   "$MORVANTIS_SHOT_BIN" --windowed 1280x720 --data-dir "$MORVANTIS_SHOT_DATA" >/dev/null 2>&1 &

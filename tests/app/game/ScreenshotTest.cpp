@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/window/Png.h"
+#include "game/board/Catalogue.h"
+#include "game/match/CameraTemplate.h"
 #include "support/World.h"
 
 namespace {
@@ -28,13 +30,33 @@ bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// The catalogue index of an entry by its id.
+template <class List>
+int IndexOf(const List& items, const std::string& id) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->id == id) return static_cast<int>(i);
+  ADD_FAILURE() << "no catalogue entry " << id;
+  return 0;
+}
+
 // Board, nails, coin and view fixed through the preference store of a fresh data folder: the green
-// plastic board, brass nails, the grey quarter, the top-down view (the board fills the middle of
+// painted board, brass nails, the grey quarter, the top-down view (the board fills the middle of
 // the picture whatever the coin does).
 void WritePrefs(const std::string& dir) {
+  auto cat = com::quennerbolt::morvantis::Catalogue::Load();
+  int board = IndexOf(cat->boardItems, "board-painted-green");
+  int nail = IndexOf(cat->nailItems, "nail-brass");
+  int coin = 0;
+  for (size_t i = 0; i < cat->coins->list.size(); ++i)
+    if (cat->coins->list[i]->text == "coin-us-quarter") coin = static_cast<int>(i);
+  int top = 0;
+  auto views = ::CameraTemplate::LoadAuthored();
+  for (size_t i = 0; i < views.size(); ++i)
+    if (views[i]->ortho) top = static_cast<int>(i);
   std::string sql =
       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-      "INSERT INTO prefs VALUES('BoardIndex',0,1),('PinType',0,1),('SelectedCoin',0,0),('CameraIndex',0,3);";
+      "INSERT INTO prefs VALUES('BoardIndex',0," + std::to_string(board) + "),('PinType',0," + std::to_string(nail) +
+      "),('SelectedCoin',0," + std::to_string(coin) + "),('CameraIndex',0," + std::to_string(top) + ");";
   std::string cmd = "sqlite3 " + Quote(dir + "/prefs.sqlite") + " \"" + sql + "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
@@ -64,7 +86,7 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
     }
   EXPECT_GT(colours.size(), 2000u);
 
-  // The board: green plastic in the middle of the picture, the dark table cloth beside it.
+  // The board: green paint in the middle of the picture, the dark table cloth beside it.
   int green = 0, samples = 0;
   for (int y = 200; y <= 520; y += 16)
     for (int x = 500; x <= 780; x += 16) {
