@@ -72,7 +72,7 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   scene.CreateObject("ViewKey")->AddComponent<ViewKey>()->camera = matchScene->camera;
 
   // Sounds: every named source gets its voice; the listener takes the stored volume.
-  SoundBank::Preload();
+  soundPreload_ = std::async(std::launch::async, [] { SoundBank::Preload(); });
   AttachSoundVoices(scene);
   engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
 
@@ -94,7 +94,10 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   matchScene->camera->UpdateCamera(true);
 }
 
-MainGameScene::~MainGameScene() { matchScene.reset(); }
+MainGameScene::~MainGameScene() {
+  if (soundPreload_.valid()) soundPreload_.wait();
+  matchScene.reset();
+}
 
 MatchController& MainGameScene::match() const { return *matchScene->match; }
 

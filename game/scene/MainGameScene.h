@@ -3,6 +3,7 @@
 // computer, the match camera and sounds, the match controller), then the look of the board (real
 // renderers, light, table, nets), the camera, the aim display, the match HUD, the sound voices
 // and the interim screens (start, pause, end of match), with every reference wired.
+#include <future>
 #include <memory>
 
 #include "engine/loop/Engine.h"
@@ -59,6 +60,10 @@ class MainGameScene {
   ui::InterimMenu* menu = nullptr;
   ui::PauseScreen* pause = nullptr;
   ui::EndScreen* end = nullptr;
+
+ private:
+  // The sound clips are synthesised while the first frames are drawn.
+  std::future<void> soundPreload_;
 };
 
 }  // namespace com::quennerbolt::morvantis::scene

@@ -245,13 +245,17 @@ std::shared_ptr<engine::AudioClip> SoundBank::Make(const std::string& name) {
 
 std::shared_ptr<engine::AudioClip> SoundBank::Get(const std::string& name) {
   if (name.empty()) return nullptr;
-  std::lock_guard lock(BankMutex());
-  auto& clips = Clips();
-  auto it = clips.find(name);
-  if (it != clips.end()) return it->second;
+  {
+    std::lock_guard lock(BankMutex());
+    auto it = Clips().find(name);
+    if (it != Clips().end()) return it->second;
+  }
+  // Made outside the lock (a preload on another thread does not hold up other clips); when two
+  // threads make the same clip, the first one stored stands.
   auto clip = Make(name);
-  clips[name] = clip;  // an unknown name is remembered as none
-  return clip;
+  std::lock_guard lock(BankMutex());
+  auto [it, inserted] = Clips().emplace(name, clip);  // an unknown name is remembered as none
+  return it->second;
 }
 
 void SoundBank::Preload() {

@@ -25,7 +25,7 @@ class SoundBank {
   static std::vector<std::string> ClipNames();
   // The clip of that name (synthesised on first use), nullptr for an unknown or empty name.
   static std::shared_ptr<engine::AudioClip> Get(const std::string& name);
-  // Synthesises every clip now (so the first goal does not stall a frame).
+  // Synthesises every clip now (so the first goal does not stall a frame). Safe on any thread.
   static void Preload();
 
  private:
