@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/prefs/Prefs.h"
 #include "engine/window/Png.h"
 #include "game/board/Catalogue.h"
 #include "game/match/CameraTemplate.h"
@@ -53,17 +54,16 @@ void WritePrefs(const std::string& dir) {
   auto views = ::CameraTemplate::LoadAuthored();
   for (size_t i = 0; i < views.size(); ++i)
     if (views[i]->ortho) top = static_cast<int>(i);
-  std::string sql =
-      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-      "INSERT INTO prefs VALUES('BoardIndex',0," + std::to_string(board) + "),('PinType',0," + std::to_string(nail) +
-      "),('SelectedCoin',0," + std::to_string(coin) + "),('CameraIndex',0," + std::to_string(top) + ");";
-  std::string cmd = "sqlite3 " + Quote(dir + "/prefs.sqlite") + " \"" + sql + "\"";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  // Written through the game's own store, as the game will read it.
+  engine::SqlitePrefsStore store(dir + "/prefs.sqlite");
+  store.Set("BoardIndex", engine::PrefValue(board));
+  store.Set("PinType", engine::PrefValue(nail));
+  store.Set("SelectedCoin", engine::PrefValue(coin));
+  store.Set("CameraIndex", engine::PrefValue(top));
 }
 
 TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
-  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "sqlite3 is not installed";
   testing_support::TempDir dir;
   WritePrefs(dir.path());
   const std::string png = dir.path() + "/shot.png";
