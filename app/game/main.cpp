@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
   ro.shadowMapSize = 1024;
   engine::RenderSystem renderer(engine, ro);
   engine::ui::UISystem uiSystem(engine, true);
-  engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
 
   mark("systems");
 
@@ -154,6 +153,8 @@ int main(int argc, char** argv) {
     mark("loading frame");
     engine.scene().Clear();
   }
+  // The sound device opens after the first frame (probing for a sound card can take a while).
+  engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
 
   std::unique_ptr<m::scene::MainGameScene> game;
   try {
