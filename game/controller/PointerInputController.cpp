@@ -114,8 +114,10 @@ void PointerInputController::Update() {
       }
       break;
     case PointerState::Pressed:
-      if (ButtonUp()) {
-        state_ = PointerState::NotStarted;  // a tap does nothing
+      // A tap does nothing; so does a press released in the frame it began (the release was seen
+      // before the press was taken up, and nothing is held any more).
+      if (ButtonUp() || !(engine::Input::GetMouseButton(0) || Input::touchCount() == 1)) {
+        state_ = PointerState::NotStarted;
       } else if (engine::Time::unscaledTime() - startTime > triggerDelay) {
         state_ = PointerState::Aiming;
       }

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "game/controller/PointerInputController.h"
 #include "game/events/EventQueue.h"
 #include "game/events/GameEvent.h"
 #include "game/match/IMatchState.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MainGameScene.h"
+#include "game/scene/MatchScene.h"
 #include "game/ui/EndScreen.h"
 #include "game/ui/InterimMenu.h"
 #include "game/ui/PauseScreen.h"
@@ -24,8 +27,26 @@ using engine::Time;
 
 namespace {
 
+// Latches one frame of raw input exactly as a backend reports it (a press and its release between
+// two frames, for a quick tap), ahead of the interface.
+class RawFrame : public engine::Subsystem {
+ public:
+  explicit RawFrame(engine::Engine& e) : engine_(e) { e.AddSubsystem(this); }
+  ~RawFrame() override { engine_.RemoveSubsystem(this); }
+  std::optional<engine::RawInput> next;
+  void BeginFrame() override {
+    if (!next) return;
+    engine::Input::Latch(*next);
+    next.reset();
+  }
+
+ private:
+  engine::Engine& engine_;
+};
+
 struct GameWorld {
   explicit GameWorld(m::scene::MainGameSceneOptions options = {}) {
+    raw = std::make_unique<RawFrame>(world.engine());
     ui = std::make_unique<engine::ui::UISystem>(world.engine(), false);
     game = std::make_unique<m::scene::MainGameScene>(world.engine(), options);
     world.Frames(2);
@@ -33,6 +54,7 @@ struct GameWorld {
   ~GameWorld() {
     game.reset();
     ui.reset();
+    raw.reset();
   }
   m::MatchController& mc() { return game->match(); }
   bool Running() { return Time::timeScale() > 0 && !mc().IsPaused(); }
@@ -47,6 +69,7 @@ struct GameWorld {
   }
 
   testing_support::World world{0.02f};
+  std::unique_ptr<RawFrame> raw;
   std::unique_ptr<engine::ui::UISystem> ui;
   std::unique_ptr<m::scene::MainGameScene> game;
 };
@@ -80,6 +103,24 @@ TEST(GameScreens, StartScreenButtonsStartTheirMode) {
     EXPECT_EQ(w.mc().MatchState()->Mode(), c.mode);
     EXPECT_TRUE(w.Running());
   }
+}
+
+TEST(GameScreens, AQuickTapOnTheStartButtonIsNotTakenAsAnAim) {
+  GameWorld w;
+  auto rect = w.game->menu->onePlayer->GetComponent<engine::ui::RectTransform>()->screenRect();
+  engine::RawInput tap;
+  tap.mouse = rect.center();
+  tap.presses[0] = 1;
+  tap.releases[0] = 1;  // pressed and released between two frames; nothing held
+  w.raw->next = tap;
+  w.world.Frame();
+  ASSERT_FALSE(w.game->menu->IsShowing()) << "the tap starts the match";
+  w.world.RunFor(1.5f);
+  auto* pointer = w.game->matchScene->pointer;
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_TRUE(pointer->IsEnabled());
+  EXPECT_EQ(pointer->State(), m::controller::PointerState::NotStarted)
+      << "the tap that started the match left the pointer aiming with no button held";
 }
 
 TEST(GameScreens, BackKeyPausesAndThePauseScreenResumes) {
