@@ -1,5 +1,6 @@
 #include "game/ui/InterimMenu.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -8,6 +9,7 @@
 #include "game/locale/LocaleManager.h"
 #include "game/match/BaseMatchController.h"
 #include "game/match/Setting.h"
+#include "game/scene/SoundBank.h"
 
 namespace com::quennerbolt::morvantis::ui {
 
@@ -66,6 +68,17 @@ eui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent, const s
   return t;
 }
 
+namespace {
+// The interface's click, played from an object that stays active while the screens come and go.
+engine::AudioSource* ClickSource(engine::Scene& scene) {
+  GameObject* go = scene.Find("InterfaceSounds");
+  if (!go) go = scene.CreateObject("InterfaceSounds");
+  auto* source = go->GetComponent<engine::AudioSource>();
+  if (!source) source = go->AddComponent<engine::AudioSource>();
+  return source;
+}
+}  // namespace
+
 eui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent, const std::string& name, const std::string& text,
                            Vector2 position, Vector2 size, Color color) {
   GameObject* go = Widget(scene, parent, name, position, size);
@@ -78,6 +91,10 @@ eui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent, cons
   shadow->effectDistance = {0, -6};
   shadow->effectColor = Color(0, 0, 0, 0.4f);
   auto* button = go->AddComponent<eui::Button>();
+  engine::AudioSource* click = ClickSource(scene);
+  button->onClick += [click] {
+    if (auto clip = SoundBank::Get("ui-click")) click->PlayOneShot(clip, 0.6f);
+  };
   GameObject* label = scene.CreateObject("Label", &go->transform());
   auto* rt = label->AddComponent<eui::RectTransform>();
   rt->Stretch();
@@ -123,6 +140,7 @@ void InterimMenu::RefreshTexts() {
   if (auto* t = ButtonLabel(twoPlayers)) t->text = LocaleManager::Localized("button-two-players");
   if (auto* t = ButtonLabel(shootout)) t->text = LocaleManager::Localized("label-shootout");
   if (auto* t = ButtonLabel(quit)) t->text = LocaleManager::Localized("button-quit");
+  if (hint) hint->text = LocaleManager::Localized("label-drag-to-shoot");
   if (auto* t = ButtonLabel(faceToFace)) {
     bool on = engine::Prefs::GetInt(Setting::Head2Head, -1) == 1;
     t->text = LocaleManager::Localized("label-head2head") + ": " + LocaleManager::Localized(on ? "label-on" : "label-off");
@@ -156,6 +174,7 @@ InterimMenu* InterimMenu::Build(engine::Scene& scene, BaseMatchController* match
     menu->shootout = InterimButton(scene, p, "Shootout", "", {0, -78}, {460, 96}, Color(0.85f, 0.45f, 0.12f, 1));
     menu->faceToFace = InterimButton(scene, p, "FaceToFace", "", {0, -180}, {460, 64}, Color(0.3f, 0.32f, 0.38f, 1));
     menu->quit = InterimButton(scene, p, "Quit", "", {0, -290}, {300, 70}, Color(0.55f, 0.16f, 0.16f, 1));
+    menu->hint = InterimLabel(scene, &root->transform(), "Hint", "", {0, -450}, {900, 60}, 36, Color(1, 1, 1, 0.85f));
     menu->onePlayer->onClick += [menu] { menu->StartMatch(1, MatchMode::Match); };
     menu->twoPlayers->onClick += [menu] { menu->StartMatch(2, MatchMode::Match); };
     menu->shootout->onClick += [menu] { menu->StartMatch(1, MatchMode::Shootout); };

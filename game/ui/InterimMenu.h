@@ -47,6 +47,8 @@ class InterimMenu : public engine::Behaviour {
   engine::ui::Button* shootout = nullptr;
   engine::ui::Button* faceToFace = nullptr;
   engine::ui::Button* quit = nullptr;
+  // How to play, under the panel.
+  engine::ui::Text* hint = nullptr;
 
   // A match or shootout has been started from this screen.
   engine::Event<> OnStarted;
