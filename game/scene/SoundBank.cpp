@@ -187,7 +187,6 @@ Samples WoodHit() {
 Samples Slide() {
   const float seconds = 1.5f;
   Samples out = BandNoise(seconds + 0.2f, 180, 1600, 0.6f, 21);
-  Rng r{77};
   Shape(out, [&](float u) { return 0.85f + 0.15f * std::sin(kTau * 9.0f * u * seconds + 0.3f); });
   // Cross-fade the tail into the head.
   const size_t n = static_cast<size_t>(seconds * kRate), fade = static_cast<size_t>(0.2f * kRate);
