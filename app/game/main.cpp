@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mb\":%.1f,"
+        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
         "\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
         frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0,
         renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());

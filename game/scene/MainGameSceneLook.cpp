@@ -99,7 +99,7 @@ void BakePitchLines(Texture& board) {
 std::shared_ptr<Material> FieldMaterial(const SurfaceMaterial& look) {
   const uint32_t seed = Hash(look.name) % 1000 + 1;
   const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
-  const int size = 1024;
+  const int size = 768;
   std::shared_ptr<Texture> tex;
   float g = gloss;
   if (look.texture == "woodgrain") {
@@ -351,14 +351,14 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   float bottom = 0;
   for (const auto& p : layout.parts)
     if (p.role == "field") bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
-  auto clothTex = std::make_shared<Texture>(512, 512);
+  auto clothTex = std::make_shared<Texture>(256, 256);
   clothTex->wrap = engine::TextureWrap::Clamp;
   clothTex->Fill([](float u, float v) {
     // Distance from the board's middle in table units (the plane is 100 units across).
     float d = glm::length(Vector2(u - 0.5f, (v - 0.5f) * 0.85f)) * 100;
     float pool = 1.0f - std::clamp((d - 5.5f) / 18.0f, 0.0f, 1.0f);
     pool = pool * pool * (3 - 2 * pool);
-    float weave = 0.93f + 0.07f * engine::noise::Fbm(u * 200, v * 200, 2, 5);
+    float weave = 0.93f + 0.07f * engine::noise::Fbm(u * 120, v * 120, 2, 5);
     float light = (0.12f + 0.88f * pool) * weave;
     return Color(0.30f * light, 0.34f * light, 0.31f * light, 1);
   });
