@@ -2,6 +2,8 @@
 // physics, two computer opponents playing each other.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -61,6 +63,19 @@ struct PlayWorld {
   }
   ~PlayWorld() { scene.reset(); }
   m::MatchController& mc() { return *scene->match; }
+  // Frames that wait for the bus worker before each one, so the widgets' hand-offs come in the
+  // same frames however busy the machine is.
+  bool RunUntilSettled(const std::function<bool()>& done, float maxSeconds) {
+    return world.RunUntil(
+        [&] {
+          scene->bus->WaitUntilIdle(2);
+          return done();
+        },
+        maxSeconds);
+  }
+  void RunSettled(float seconds) {
+    RunUntilSettled([] { return false; }, seconds);
+  }
   Vector3 Coin() { return mc().CurrentCoin()->transform().position(); }
 
   testing_support::World world{0.02f};
@@ -76,8 +91,8 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
   auto state = w.mc().MatchState();
 
   // Kick-off: the in-play part appears with the players and the first turn is announced.
-  ASSERT_TRUE(w.world.RunUntil([&] { return w.hud.inPlay->activeSelf(); }, 2));
-  w.world.Frames(3);
+  ASSERT_TRUE(w.RunUntilSettled([&] { return w.hud.inPlay->activeSelf(); }, 2));
+  w.RunSettled(0.06f);
   EXPECT_TRUE(w.hud.turnPanel->gameObject().activeInHierarchy());
   EXPECT_EQ(w.hud.turnPanel->text->text, state->PlayerNames()[0]);
   EXPECT_EQ(w.hud.gameBar->playerText[1]->text, state->PlayerNames()[1]);
@@ -98,7 +113,7 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
         return w.mc().turnController == m::TurnController::Ended;
       },
       600));
-  w.world.RunFor(4);  // the last records reach the widgets; the last announcement ends
+  w.RunSettled(4);  // the last records reach the widgets; the last announcement ends
   EXPECT_FALSE(w.hud.inPlay->activeSelf()) << "hidden after the final whistle";
   EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
   EXPECT_FALSE(w.hud.turnPanel->gameObject().activeInHierarchy());
@@ -113,11 +128,11 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
   w.mc().CloseEndPanel();
   w.world.Frames(5);
   w.mc().StartGame(false);
-  ASSERT_TRUE(w.world.RunUntil([&] { return w.hud.inPlay->activeSelf(); }, 2));
-  w.world.Frames(3);
+  ASSERT_TRUE(w.RunUntilSettled([&] { return w.hud.inPlay->activeSelf(); }, 2));
+  w.RunSettled(0.06f);
   EXPECT_TRUE(w.hud.turnPanel->gameObject().activeInHierarchy());
   EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"));
-  ASSERT_TRUE(w.world.RunUntil([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
+  ASSERT_TRUE(w.RunUntilSettled([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
   EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
 }
 
