@@ -14,6 +14,9 @@ void StopWatch::Start() {
 }
 
 void StopWatch::Stop() {
+  // A stopped watch stays where it stopped: stopping it again later must not count the time it
+  // stood still (a shootout stops its idle match clock after every goal).
+  if (stopped) return;
   float now = Now();
   stopped = true;
   elapsed += now - stopTime;

@@ -11,7 +11,7 @@ class StopWatch {
 
   // Begins a running segment; the time accumulated so far is kept.
   void Start();
-  // Adds the running segment to the elapsed time. Stopping twice in one frame adds nothing more.
+  // Adds the running segment to the elapsed time. A watch already stopped is left as it is.
   void Stop();
   // Lets a stopped watch run again; does nothing on a running one.
   void Continue();

@@ -215,6 +215,14 @@ TEST_F(MatchStateTest, ShootoutHasNoMatchClock) {
   EXPECT_TRUE(state.MatchTimer().Stopped());
   world.RunFor(90);
   EXPECT_FALSE(state.Ended());
+  // Every penalty goal stops the clocks again, as the controller does: the idle match clock
+  // must not count the time it stood still.
+  for (int kick = 0; kick < 3; ++kick) {
+    state.Score(1 - state.CurrentPlayer(), 0);
+    state.StopTime();
+    world.RunFor(10);
+  }
+  EXPECT_FLOAT_EQ(state.RemainingTime(), 60.0f);
 }
 
 TEST_F(MatchStateTest, TieBreakerCarriesTheMatchScoreAndItsPlayersLook) {

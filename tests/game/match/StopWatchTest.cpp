@@ -22,6 +22,8 @@ TEST(StopWatch, RunsInScaledTimeAcrossStopsAndPauses) {
   EXPECT_TRUE(watch.Stopped());
   world.Frames(8);
   EXPECT_FLOAT_EQ(watch.Elapsed(), 1.0f);
+  watch.Stop();  // nor a later stop of a stopped watch: it does not count the standstill
+  EXPECT_FLOAT_EQ(watch.Elapsed(), 1.0f);
   watch.Continue();
   watch.Continue();  // on a running watch: nothing
   world.Frames(2);
