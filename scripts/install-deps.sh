@@ -7,7 +7,7 @@ PACKAGES=(
   libsqlite3-dev libfmt-dev libspdlog-dev libglm-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick sqlite3 fonts-dejavu-core
+  xvfb xauth xdotool imagemagick sqlite3 fonts-dejavu-core libgl1-mesa-dri
   iproute2
 )
 missing=()
