@@ -337,6 +337,8 @@ struct RenderSystem::Impl {
   float scale = 1;
   // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and mesh.
   std::vector<float> shadowKey, shadowKeyNext;
+  // Each caster's footprint in the map (texels: x0, y0, x1, y1), in the order of the key.
+  std::vector<glm::ivec4> shadowRects, shadowRectsNext;
   bool shadowValid = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -644,14 +646,36 @@ void RenderSystem::Render() {
     lightVP = proj * view;
     // The map is drawn again only when the light or a caster moved (or changed its mesh).
     auto& key = I.shadowKeyNext;
+    auto& rects = I.shadowRectsNext;
     key.clear();
+    rects.clear();
     const float* lv = glm::value_ptr(lightVP);
     key.insert(key.end(), lv, lv + 16);
+    auto footprint = [&](MeshRenderer* r) {
+      Bounds b = r->bounds();
+      Vector3 lo = b.min(), hi = b.max();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (int c = 0; c < 8; ++c) {
+        Vector4 p = lightVP * Vector4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+      float n = static_cast<float>(I.shadowSize);
+      auto texel = [&](float v, int pad) {
+        return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * n)) + pad, 0, I.shadowSize);
+      };
+      return glm::ivec4(texel(x0, -2), texel(y0, -2), texel(x1, 3), texel(y1, 3));
+    };
+    std::vector<MeshRenderer*> casters;
     for (auto* r : renderers) {
       auto& mat = *r->sharedMaterial();
       if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
       auto mesh = r->activeMesh();
       if (mesh->topology != MeshTopology::Triangles) continue;
+      casters.push_back(r);
+      rects.push_back(footprint(r));
       Matrix4 m = r->transform().localToWorldMatrix();
       const float* mv = glm::value_ptr(m);
       key.insert(key.end(), mv, mv + 16);
@@ -662,22 +686,45 @@ void RenderSystem::Render() {
     }
     bool redraw = !I.shadowValid || key != I.shadowKey;
     if (redraw) {
+    // When the light and the set of casters stay and only some casters moved, only the texels
+    // under their old and new footprints are drawn again.
+    constexpr size_t kPer = 19;
+    bool partial = I.shadowValid && key.size() == I.shadowKey.size() &&
+                   std::equal(key.begin(), key.begin() + 16, I.shadowKey.begin());
+    glm::ivec4 dirty(I.shadowSize, I.shadowSize, 0, 0);
+    if (partial) {
+      for (size_t i = 0; i < casters.size(); ++i) {
+        auto at = 16 + i * kPer;
+        if (std::equal(key.begin() + at, key.begin() + at + kPer, I.shadowKey.begin() + at)) continue;
+        for (const glm::ivec4& q : {I.shadowRects[i], rects[i]}) {
+          dirty.x = std::min(dirty.x, q.x);
+          dirty.y = std::min(dirty.y, q.y);
+          dirty.z = std::max(dirty.z, q.z);
+          dirty.w = std::max(dirty.w, q.w);
+        }
+      }
+    } else {
+      dirty = glm::ivec4(0, 0, I.shadowSize, I.shadowSize);
+    }
     I.shadowKey.swap(key);
+    I.shadowRects.swap(rects);
     I.shadowValid = true;
     stats_.shadowMapDrawn = true;
     glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
     glViewport(0, 0, I.shadowSize, I.shadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(dirty.x, dirty.y, std::max(0, dirty.z - dirty.x), std::max(0, dirty.w - dirty.y));
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(I.shadowProgram);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (auto* r : renderers) {
-      auto& mat = *r->sharedMaterial();
-      if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
+    for (size_t i = 0; i < casters.size(); ++i) {
+      auto* r = casters[i];
+      const glm::ivec4& q = I.shadowRects[i];
+      if (q.z <= dirty.x || q.x >= dirty.z || q.w <= dirty.y || q.y >= dirty.w) continue;
       auto mesh = r->activeMesh();
-      if (mesh->topology != MeshTopology::Triangles) continue;
       auto& g = I.MeshFor(*mesh);
       Matrix4 mvp = lightVP * r->transform().localToWorldMatrix();
       glUniformMatrix4fv(I.shadowMvp, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -685,6 +732,7 @@ void RenderSystem::Render() {
       glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     }
   }
 
