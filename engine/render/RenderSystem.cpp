@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,6 +18,11 @@
 
 namespace engine {
 namespace {
+
+// The low tier's limits (see RenderQuality).
+constexpr int kLowMsaa = 0;
+constexpr float kLowScale = 0.5f;
+constexpr int kLowShadowMap = 1024;
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -40,7 +47,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -91,13 +98,19 @@ const vec2 poisson[6] = vec2[](
 float shadowFactor(vec3 N, vec3 L) {
   if (uShadowOn == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+  if (p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(N, L), 0.0, 1.0);
   float bias = uShadowBias * (1.0 + 2.0 * slope);
+#ifdef LOW_TIER
+  // One hardware-filtered tap (four depth tests, bilinear): the border keeps outside lit.
+  float s = texture(uShadow, vec3(p.xy, p.z - bias));
+#else
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   float s = 0.0;
   for (int i = 0; i < 6; ++i)
     s += texture(uShadow, vec3(p.xy + poisson[i] * uShadowTexel * uShadowSoft, p.z - bias));
   s /= 6.0;
+#endif
   return mix(1.0, s, uShadowStrength);
 }
 
@@ -113,6 +126,17 @@ mat3 cotangentFrame(vec3 N, vec3 p, vec2 uv) {
 
 vec3 environment(vec3 R, float rough) {
   float y = R.y;
+#ifdef LOW_TIER
+  // Linear blends instead of curved ones; the studio lights only on shiny surfaces.
+  vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, clamp(y * 1.4, 0.0, 1.0))
+                   : mix(uReflHorizon, uReflGround, clamp(-y * 2.0, 0.0, 1.0));
+  if (rough < 0.5) {
+    float sharp = mix(0.985, 0.75, rough);
+    float box1 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(-0.35, 0.85, -0.4))));
+    c += uReflSky * (box1 * 3.0) * (1.0 - rough * 0.7);
+  }
+#else
+
   vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, pow(clamp(y, 0.0, 1.0), 0.6))
                    : mix(uReflHorizon, uReflGround, pow(clamp(-y, 0.0, 1.0), 0.4));
   // Two soft studio lights make polished metal read as metal.
@@ -120,6 +144,7 @@ vec3 environment(vec3 R, float rough) {
   float box1 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(-0.35, 0.85, -0.4))));
   float box2 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(0.6, 0.6, 0.5))));
   c += uReflSky * (box1 * 2.5 + box2 * 1.2) * (1.0 - rough * 0.7);
+#endif
   vec3 avg = (uReflSky + uReflHorizon * 2.0 + uReflGround) * 0.25;
   return mix(c, avg, rough * rough * 0.8);
 }
@@ -186,7 +211,14 @@ void main() {
     }
     color = aces(color * uExposure);
   }
+#ifdef LOW_TIER
+  // x^(1/2.2) within 1% by a blend of the square and the fourth root.
+  vec3 cc = clamp(color, 0.0, 1.0);
+  vec3 r2 = sqrt(cc);
+  fragColor = vec4(mix(r2, sqrt(r2), 0.18), base.a);
+#else
   fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+#endif
 }
 )";
 
@@ -252,6 +284,12 @@ GLuint Link(const char* vs, const char* fs) {
   return p;
 }
 
+bool IsSoftware(const char* renderer) {
+  std::string r = renderer ? renderer : "";
+  return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+         r.find("swrast") != std::string::npos;
+}
+
 Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 // Meshes and textures destroyed since the last frame; their GPU copies are freed on the main loop.
@@ -295,6 +333,13 @@ struct RenderSystem::Impl {
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   int fbWidth = 0, fbHeight = 0, samples = 0;
   GLuint white = 0, flatNormal = 0;
+  bool low = false;
+  float scale = 1;
+  // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and mesh.
+  std::vector<float> shadowKey, shadowKeyNext;
+  // Each caster's footprint in the map (texels: x0, y0, x1, y1), in the order of the key.
+  std::vector<glm::ivec4> shadowRects, shadowRectsNext;
+  bool shadowValid = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
 
@@ -385,7 +430,7 @@ struct RenderSystem::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
@@ -427,7 +472,30 @@ RenderSystem::RenderSystem(Engine& engine) : RenderSystem(engine, Options{}) {}
 RenderSystem::RenderSystem(Engine& engine, Options options)
     : engine_(engine), options_(options), impl_(std::make_unique<Impl>()) {
   auto& I = *impl_;
-  I.program = Link(kVertex, kFragment);
+  quality_ = options_.quality;
+  if (quality_ == RenderQuality::Auto) {
+    const char* env = std::getenv("MORVANTIS_QUALITY");
+    RenderQuality fromEnv = RenderQuality::Auto;
+    if (env && *env && !ParseQuality(env, fromEnv))
+      Log::Warning(std::string("MORVANTIS_QUALITY should be low, high or auto, not ") + env);
+    quality_ = fromEnv;
+  }
+  bool software = SoftwareRenderer();
+  if (quality_ == RenderQuality::Auto) quality_ = software ? RenderQuality::Low : RenderQuality::High;
+  I.low = quality_ == RenderQuality::Low;
+  if (I.low) {
+    options_.msaaSamples = std::min(options_.msaaSamples, kLowMsaa);
+    options_.shadowMapSize = std::min(options_.shadowMapSize, kLowShadowMap);
+  }
+  I.scale = options_.renderScale > 0 ? std::clamp(options_.renderScale, 0.25f, 1.0f) : (I.low ? kLowScale : 1.0f);
+  if (const char* env = std::getenv("MORVANTIS_RENDER_SCALE"); env && *env) {
+    float v = std::strtof(env, nullptr);
+    if (v >= 0.25f && v <= 1.0f) I.scale = v;
+    else Log::Warning(std::string("MORVANTIS_RENDER_SCALE should be between 0.25 and 1, not ") + env);
+  }
+  Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") + (software ? " (software renderer)" : ""));
+  std::string fragment = std::string("#version 330 core\n") + (I.low ? "#define LOW_TIER 1\n" : "") + kFragment;
+  I.program = Link(kVertex, fragment.c_str());
   I.shadowProgram = Link(kShadowVertex, kShadowFragment);
   I.skyProgram = Link(kSkyVertex, kSkyFragment);
   I.shadowMvp = glGetUniformLocation(I.shadowProgram, "uMVP");
@@ -456,13 +524,7 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   I.anisotropy = options_.anisotropy;
-  if (I.anisotropy <= 0) {
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string renderer = r ? r : "";
-    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-                    renderer.find("swrast") != std::string::npos;
-    I.anisotropy = software ? 1.0f : 8.0f;
-  }
+  if (I.anisotropy <= 0) I.anisotropy = software || I.low ? 1.0f : 8.0f;
   auto white = Texture::Solid(Color(1, 1, 1, 1));
   auto flat = Texture::Solid(Color(0.5f, 0.5f, 1, 1));
   flat->srgb = false;
@@ -470,12 +532,27 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   I.flatNormal = I.TextureFor(*flat);
   I.textures.clear();  // the solids are kept by id only
 
-  I.EnsureFramebuffer(std::max(1, Platform::ScreenWidth()), std::max(1, Platform::ScreenHeight()), options_.msaaSamples);
+  // A multisampled buffer resolves only at its own size.
+  if (options_.msaaSamples > 1) I.scale = 1;
+  I.EnsureFramebuffer(std::max(1, static_cast<int>(std::lround(Platform::ScreenWidth() * I.scale))),
+                      std::max(1, static_cast<int>(std::lround(Platform::ScreenHeight() * I.scale))), options_.msaaSamples);
   samples_ = I.samples;
   Mesh::SetDestroyedHook(&MeshDied);
   Texture::SetDestroyedHook(&TextureDied);
   current_ = this;
   engine_.AddSubsystem(this);
+}
+
+bool RenderSystem::SoftwareRenderer() {
+  return IsSoftware(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+bool RenderSystem::ParseQuality(const std::string& text, RenderQuality& out) {
+  if (text == "low") out = RenderQuality::Low;
+  else if (text == "high") out = RenderQuality::High;
+  else if (text == "auto") out = RenderQuality::Auto;
+  else return false;
+  return true;
 }
 
 RenderSystem::~RenderSystem() {
@@ -519,7 +596,10 @@ void RenderSystem::Render() {
   auto& I = *impl_;
   I.FreeDead();
   stats_ = {};
-  int W = std::max(1, Platform::ScreenWidth()), H = std::max(1, Platform::ScreenHeight());
+  const int winW = std::max(1, Platform::ScreenWidth()), winH = std::max(1, Platform::ScreenHeight());
+  // The scene may be drawn smaller than the window and scaled up when it is shown.
+  int W = std::max(1, static_cast<int>(std::lround(winW * I.scale)));
+  int H = std::max(1, static_cast<int>(std::lround(winH * I.scale)));
   I.EnsureFramebuffer(W, H, options_.msaaSamples);
   samples_ = I.samples;
 
@@ -564,19 +644,87 @@ void RenderSystem::Render() {
     Matrix4 view = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
     Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.0f);
     lightVP = proj * view;
-    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-    glViewport(0, 0, I.shadowSize, I.shadowSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(I.shadowProgram);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    // The map is drawn again only when the light or a caster moved (or changed its mesh).
+    auto& key = I.shadowKeyNext;
+    auto& rects = I.shadowRectsNext;
+    key.clear();
+    rects.clear();
+    const float* lv = glm::value_ptr(lightVP);
+    key.insert(key.end(), lv, lv + 16);
+    auto footprint = [&](MeshRenderer* r) {
+      Bounds b = r->bounds();
+      Vector3 lo = b.min(), hi = b.max();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (int c = 0; c < 8; ++c) {
+        Vector4 p = lightVP * Vector4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+      float n = static_cast<float>(I.shadowSize);
+      auto texel = [&](float v, int pad) {
+        return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * n)) + pad, 0, I.shadowSize);
+      };
+      return glm::ivec4(texel(x0, -2), texel(y0, -2), texel(x1, 3), texel(y1, 3));
+    };
+    std::vector<MeshRenderer*> casters;
     for (auto* r : renderers) {
       auto& mat = *r->sharedMaterial();
       if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
       auto mesh = r->activeMesh();
       if (mesh->topology != MeshTopology::Triangles) continue;
+      casters.push_back(r);
+      rects.push_back(footprint(r));
+      Matrix4 m = r->transform().localToWorldMatrix();
+      const float* mv = glm::value_ptr(m);
+      key.insert(key.end(), mv, mv + 16);
+      auto id = reinterpret_cast<uintptr_t>(mesh.get());
+      key.push_back(static_cast<float>(id & 0xffffff));
+      key.push_back(static_cast<float>((id >> 24) & 0xffffff));
+      key.push_back(static_cast<float>(mesh->version() & 0xffffff));
+    }
+    bool redraw = !I.shadowValid || key != I.shadowKey;
+    if (redraw) {
+    // When the light and the set of casters stay and only some casters moved, only the texels
+    // under their old and new footprints are drawn again.
+    constexpr size_t kPer = 19;
+    bool partial = I.shadowValid && key.size() == I.shadowKey.size() &&
+                   std::equal(key.begin(), key.begin() + 16, I.shadowKey.begin());
+    glm::ivec4 dirty(I.shadowSize, I.shadowSize, 0, 0);
+    if (partial) {
+      for (size_t i = 0; i < casters.size(); ++i) {
+        auto at = 16 + i * kPer;
+        if (std::equal(key.begin() + at, key.begin() + at + kPer, I.shadowKey.begin() + at)) continue;
+        for (const glm::ivec4& q : {I.shadowRects[i], rects[i]}) {
+          dirty.x = std::min(dirty.x, q.x);
+          dirty.y = std::min(dirty.y, q.y);
+          dirty.z = std::max(dirty.z, q.z);
+          dirty.w = std::max(dirty.w, q.w);
+        }
+      }
+    } else {
+      dirty = glm::ivec4(0, 0, I.shadowSize, I.shadowSize);
+    }
+    I.shadowKey.swap(key);
+    I.shadowRects.swap(rects);
+    I.shadowValid = true;
+    stats_.shadowMapDrawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+    glViewport(0, 0, I.shadowSize, I.shadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(dirty.x, dirty.y, std::max(0, dirty.z - dirty.x), std::max(0, dirty.w - dirty.y));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(I.shadowProgram);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (size_t i = 0; i < casters.size(); ++i) {
+      auto* r = casters[i];
+      const glm::ivec4& q = I.shadowRects[i];
+      if (q.z <= dirty.x || q.x >= dirty.z || q.w <= dirty.y || q.y >= dirty.w) continue;
+      auto mesh = r->activeMesh();
       auto& g = I.MeshFor(*mesh);
       Matrix4 mvp = lightVP * r->transform().localToWorldMatrix();
       glUniformMatrix4fv(I.shadowMvp, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -584,6 +732,8 @@ void RenderSystem::Render() {
       glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
+    }
   }
 
   // ---- cameras ----
@@ -598,7 +748,8 @@ void RenderSystem::Render() {
 
   for (Camera* cam : cams) {
     int vx = static_cast<int>(cam->rect.x * W), vy = static_cast<int>(cam->rect.y * H);
-    int vw = cam->pixelWidth(), vh = cam->pixelHeight();
+    int vw = static_cast<int>(std::lround(cam->pixelWidth() * I.scale));
+    int vh = static_cast<int>(std::lround(cam->pixelHeight() * I.scale));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -757,7 +908,7 @@ void RenderSystem::Render() {
   // Resolve into the window's frame buffer; the interface is drawn over it afterwards.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, W, H, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, W == winW && H == winH ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -5,6 +5,7 @@
 // that is resolved to the window. Needs a current OpenGL 3.3 core context (see engine/window).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/loop/Engine.h"
@@ -17,7 +18,18 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int cameras = 0;
+  // Whether the shadow map was drawn this frame (it is kept while no caster and the light move).
+  bool shadowMapDrawn = false;
 };
+
+// How much the renderer spends on a frame.
+//  High: 4× MSAA (or what the options ask), 6-tap filtered shadows, trilinear and anisotropic
+//    filtering — for a GPU.
+//  Low: for a software renderer, where every pixel is shaded on the CPU: at most 2× MSAA, one
+//    hardware-filtered shadow tap on a smaller map, cheaper texture filtering and a lighter shader.
+//  Auto: Low when the GL renderer is a software one (llvmpipe, softpipe, swrast), High otherwise;
+//    the environment variable MORVANTIS_QUALITY=low|high overrides the automatic choice.
+enum class RenderQuality { Auto, Low, High };
 
 class RenderSystem : public Subsystem {
  public:
@@ -27,6 +39,11 @@ class RenderSystem : public Subsystem {
     // Anisotropic filtering of mipmapped textures; 0 picks 8 on a GPU and 1 (off) on a software
     // renderer, where it is slow.
     float anisotropy = 0;
+    RenderQuality quality = RenderQuality::Auto;
+    // The scene's frame buffer size relative to the window (scaled up with bilinear filtering when
+    // shown; the interface stays sharp). 0 picks 1 on the high tier and 0.5 on the low one; the
+    // environment variable MORVANTIS_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
+    float renderScale = 0;
   };
   // Adds itself to the engine. The GL context must be current.
   explicit RenderSystem(Engine& engine);
@@ -38,6 +55,12 @@ class RenderSystem : public Subsystem {
   void Render() override;
   const RenderStats& stats() const { return stats_; }
   int msaaSamples() const { return samples_; }
+  // The tier in use (never Auto).
+  RenderQuality quality() const { return quality_; }
+  // True when the current GL context is drawn by a software renderer.
+  static bool SoftwareRenderer();
+  // "low", "high" or "auto" to a tier; false for anything else.
+  static bool ParseQuality(const std::string& text, RenderQuality& out);
 
   // The GL texture name of a texture, uploaded (again) when it changed. Used by the ui module.
   uint32_t TextureId(const Texture& texture);
@@ -49,6 +72,7 @@ class RenderSystem : public Subsystem {
   Options options_;
   std::unique_ptr<Impl> impl_;
   int samples_ = 0;
+  RenderQuality quality_ = RenderQuality::High;
   RenderStats stats_;
 };
 

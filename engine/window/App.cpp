@@ -42,6 +42,9 @@ bool ParseAppArguments(int& argc, char** argv, AppOptions& o, std::string& error
         if (!value(v)) return false;
         o.msaaSamples = std::stoi(v);
         if (o.msaaSamples < 0 || o.msaaSamples > 16) throw std::invalid_argument(v);
+      } else if (a == "--quality") {
+        if (!value(v)) return false;
+        if (!RenderSystem::ParseQuality(v, o.quality)) throw std::invalid_argument(v);
       } else if (a == "--size") {
         if (!value(v)) return false;
         int w = 0, h = 0;
@@ -74,6 +77,7 @@ App::App(Engine& engine, AppOptions options) : engine_(engine), options_(std::mo
   if (!options_.headless) {
     RenderSystem::Options ro;
     ro.msaaSamples = options_.msaaSamples;
+    ro.quality = options_.quality;
     renderer_ = std::make_unique<RenderSystem>(engine_, ro);
   }
   ui_ = std::make_unique<ui::UISystem>(engine_, !options_.headless);
@@ -134,9 +138,10 @@ int App::Run() {
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
         "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"peak_rss_mb\":%.1f,\"width\":%d,\"height\":%d,"
-        "\"msaa\":%d,\"renderer\":\"%s\"}\n",
+        "\"msaa\":%d,\"quality\":\"%s\",\"renderer\":\"%s\"}\n",
         frameMs.size(), pct(0.5), pct(0.95), ru.ru_maxrss / 1024.0, window_->width(), window_->height(),
-        renderer_ ? renderer_->msaaSamples() : 0, window_->glRenderer().c_str());
+        renderer_ ? renderer_->msaaSamples() : 0,
+        renderer_ && renderer_->quality() == RenderQuality::Low ? "low" : "high", window_->glRenderer().c_str());
     std::fflush(stdout);
   }
   return status;

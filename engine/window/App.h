@@ -5,6 +5,7 @@
 //   --screenshot-after SECONDS when to take it (real seconds after the loop starts, default 1)
 //   --benchmark-frames N       render N frames with vsync off, print one JSON line, quit
 //   --size WxH  --fullscreen  --msaa N  --headless
+//   --quality low|high|auto    the renderer's tier (auto: low on a software renderer)
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace engine {
 struct AppOptions {
   WindowOptions window;
   int msaaSamples = 4;
+  RenderQuality quality = RenderQuality::Auto;
   std::string screenshot;
   float screenshotAfter = 1.0f;
   int benchmarkFrames = 0;
