@@ -38,7 +38,8 @@ namespace {
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: morvantis [--data-dir DIR] [--windowed WxH | --fullscreen] [--autoplay]\n"
-               "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n");
+               "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n"
+               "                 [--quality low|high|auto]\n");
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   long benchmarkFrames = 0;
   bool autoplay = false, fullscreen = false;
   int width = 1280, height = 720;
+  engine::RenderQuality quality = engine::RenderQuality::Auto;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
           height < 120 || width > 16384 || height > 16384)
         Fail("bad value for --windowed (expected WIDTHxHEIGHT): " + v);
       fullscreen = false;
+    } else if (a == "--quality") {
+      std::string v = next();
+      if (!engine::RenderSystem::ParseQuality(v, quality)) Fail("bad value for --quality (low, high or auto): " + v);
     } else if (a == "--fullscreen") fullscreen = true;
     else if (a == "--autoplay") autoplay = true;
     else if (a == "--help" || a == "-h") {
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
   mark("window");
   engine::RenderSystem::Options ro;
   ro.msaaSamples = 4;
+  ro.quality = quality;
   // The lamp's shadows cover one board: a 1024 map is as sharp as the soft filter shows.
   ro.shadowMapSize = 1024;
   engine::RenderSystem renderer(engine, ro);
