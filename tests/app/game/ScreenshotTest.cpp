@@ -67,7 +67,11 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   testing_support::TempDir dir;
   WritePrefs(dir.path());
   const std::string png = dir.path() + "/shot.png";
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+  // Under the sanitizer presets the GL driver and X libraries leak at exit and run threads the
+  // thread sanitizer cannot see into; those reports are not ours.
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
+                          Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
                           " --autoplay --windowed 1280x720 --screenshot " + Quote(png) +
                           " --screenshot-after 3 --data-dir " + Quote(dir.path()) + " >" + Quote(dir.path() + "/out.txt") +
                           " 2>&1";
