@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
         renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
     std::fflush(stdout);
   }
+  engine::FrameProfile::Report();
   game.reset();
   return status;
 }

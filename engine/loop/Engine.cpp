@@ -1,5 +1,7 @@
 #include "engine/loop/Engine.h"
 
+#include "engine/core/FrameProfile.h"
+
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -43,7 +45,9 @@ void Engine::Tick(float realSeconds) {
   Time::deltaTime_ = counted * Time::timeScale_;
   Time::time_ += Time::deltaTime_;
 
+  FrameProfile::BeginFrame();
   for (auto* s : subsystems_) s->BeginFrame();
+  FrameProfile::Mark("input");
   Scene& sc = *scene_;
   sc.RunStarts();
 
@@ -63,8 +67,10 @@ void Engine::Tick(float realSeconds) {
   sc.RunLateUpdate();
   sc.ProcessDestroyQueue();
   sc.RunPreRender();
+  FrameProfile::Mark("logic");
   for (auto* s : subsystems_) s->Render();
   for (auto* s : subsystems_) s->EndFrame();
+  FrameProfile::Mark("swap");
 }
 
 void Engine::RunFor(float seconds, float frameSeconds) {

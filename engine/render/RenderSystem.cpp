@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
@@ -540,6 +541,7 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   Mesh::SetDestroyedHook(&MeshDied);
   Texture::SetDestroyedHook(&TextureDied);
   current_ = this;
+  if (FrameProfile::Enabled()) FrameProfile::SetSync([] { glFinish(); });
   engine_.AddSubsystem(this);
 }
 
@@ -558,6 +560,7 @@ bool RenderSystem::ParseQuality(const std::string& text, RenderQuality& out) {
 RenderSystem::~RenderSystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  FrameProfile::SetSync(nullptr);
   Mesh::SetDestroyedHook(nullptr);
   Texture::SetDestroyedHook(nullptr);
   {
@@ -736,6 +739,7 @@ void RenderSystem::Render() {
     }
   }
 
+  FrameProfile::Mark("shadow map");
   // ---- cameras ----
   glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo);
   glViewport(0, 0, W, H);
@@ -844,8 +848,16 @@ void RenderSystem::Render() {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
     };
+    bool opaqueDone = false;
     for (auto& it : items) {
-      if (skyPending && (it.transparent || it.queue >= 2500)) drawSky();
+      if (!opaqueDone && (it.transparent || it.queue >= 2500)) {
+        opaqueDone = true;
+        FrameProfile::Mark("opaque");
+        if (skyPending) {
+          drawSky();
+          FrameProfile::Mark("background");
+        }
+      }
       auto& m = *it.r->sharedMaterial();
       auto mesh = it.r->activeMesh();
       auto& g = I.MeshFor(*mesh);
@@ -896,9 +908,18 @@ void RenderSystem::Render() {
       glBindVertexArray(g.vao);
       glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
       stats_.drawCalls++;
+      if (FrameProfile::Detailed()) {
+        // One phase per object name ("obj:Surface"), all nails of a name together.
+        static std::unordered_map<std::string, std::string> names;
+        auto& n = names[it.r->gameObject().name];
+        if (n.empty()) n = "obj:" + it.r->gameObject().name;
+        FrameProfile::Mark(n.c_str());
+      }
       if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
     }
+    if (!opaqueDone) FrameProfile::Mark("opaque");
     if (skyPending) drawSky();
+    FrameProfile::Mark(opaqueDone ? "transparent" : "background");
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -910,6 +931,7 @@ void RenderSystem::Render() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, W, H, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, W == winW && H == winH ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  FrameProfile::Mark("upscale");
 }
 
 }  // namespace engine

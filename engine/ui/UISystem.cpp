@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine::ui {
@@ -258,6 +259,7 @@ void UISystem::Render() {
   ImGui::NewFrame();
   Draw();
   ImGui::Render();
+  FrameProfile::Mark("interface layout");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, W, H);
   if (!RenderSystem::Current()) {
@@ -265,6 +267,7 @@ void UISystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  FrameProfile::Mark("interface");
 }
 
 void UISystem::Draw() {
