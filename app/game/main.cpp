@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
   bool shotRequested = false;
   int status = 0;
   long frames = 0;
+  long unchangedFrames = 0;  // benchmark frames whose scene was shown again unchanged
   while (!engine.quitRequested() && !engine::Platform::QuitRequested()) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
@@ -208,7 +209,10 @@ int main(int argc, char** argv) {
     if (frames == 0) firstGameFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();
     ++frames;
     if (benchmarkFrames > 0) {
-      if (frames > 1) frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      if (frames > 1) {
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (renderer.stats().reused) ++unchangedFrames;
+      }
       if (frames >= benchmarkFrames + 1) break;
     }
   }
@@ -223,9 +227,9 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
         "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
-        "\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
+        "\"unchanged_frames\":%ld,\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
         frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0,
-        renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
+        unchangedFrames, renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
     std::fflush(stdout);
   }
   engine::FrameProfile::Report();

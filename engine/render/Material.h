@@ -34,8 +34,8 @@ class Material {
  public:
   explicit Material(ShaderKind shader = ShaderKind::Standard, std::string name = "Material");
   // A copy with the same properties (textures are shared).
-  Material(const Material&) = default;
-  Material& operator=(const Material&) = default;
+  Material(const Material& other);
+  Material& operator=(const Material& other);
 
   std::string name;
   ShaderKind shader;
@@ -70,6 +70,9 @@ class Material {
   void SetTextureScale(const std::string& property, Vector2 scale);
   Vector2 GetTextureScale(const std::string& property) const;
   bool HasProperty(const std::string& property) const;
+  // Changes whenever a property is set (and differs between a material and its copies); the
+  // renderer uses it to tell whether anything it draws changed. The public fields are not counted.
+  uint64_t version() const { return version_; }
 
   const std::map<std::string, Color>& colors() const { return colors_; }
   const std::map<std::string, float>& floats() const { return floats_; }
@@ -85,6 +88,8 @@ class Material {
   std::map<std::string, float> floats_;
   std::map<std::string, Vector4> vectors_;
   std::map<std::string, TextureSlot> textures_;
+  uint64_t version_ = 0;
+  void Touch();
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ struct RenderStats {
   int cameras = 0;
   // Whether the shadow map was drawn this frame (it is kept while no caster and the light move).
   bool shadowMapDrawn = false;
+  // Whether the scene was shown as last drawn, nothing in it having changed (draw counts then
+  // repeat the last drawn frame's).
+  bool reused = false;
 };
 
 // How much the renderer spends on a frame.
@@ -44,6 +47,8 @@ class RenderSystem : public Subsystem {
     // shown; the interface stays sharp). 0 picks 1 on the high tier and 0.5 on the low one; the
     // environment variable MORVANTIS_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
     float renderScale = 0;
+    // Show the last drawn scene again while nothing in it changed (see RenderStats::reused).
+    bool reuseUnchangedFrames = true;
   };
   // Adds itself to the engine. The GL context must be current.
   explicit RenderSystem(Engine& engine);
@@ -74,6 +79,7 @@ class RenderSystem : public Subsystem {
   int samples_ = 0;
   RenderQuality quality_ = RenderQuality::High;
   RenderStats stats_;
+  int lastDrawCalls_ = 0, lastTriangles_ = 0;
 };
 
 }  // namespace engine
