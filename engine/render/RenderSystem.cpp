@@ -27,7 +27,10 @@ constexpr int kLowMsaa = 0;
 constexpr float kLowScale = 0.5f;
 constexpr int kLowShadowMap = 1024;
 
-const char* kVertex = R"(#version 330 core
+// Shader variants: each material draws with a program compiled for just the features it uses
+// (lighting, textures, normal map, shadows, ...). Software renderers run both sides of every
+// branch, so a feature switched off by a uniform would still be paid for on every pixel.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -36,40 +39,60 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
 uniform float uNormalBias;
+#if defined(LIT) || defined(FOG)
 out vec3 vWorld;
+#endif
+#ifdef LIT
 out vec3 vNormal;
+#endif
+#ifdef USES_UV
 out vec2 vUV;
+#endif
+#ifdef SHADOW
 out vec4 vLight;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+#if defined(LIT) || defined(FOG)
   vWorld = w.xyz;
+#endif
+#ifdef LIT
   vNormal = normalize(uNormalMat * aNormal);
+#endif
+#ifdef USES_UV
   vUV = aUV;
-  vLight = uLightVP * vec4(w.xyz + vNormal * uNormalBias, 1.0);
+#endif
+#ifdef SHADOW
+  vLight = uLightVP * vec4(w.xyz + normalize(uNormalMat * aNormal) * uNormalBias, 1.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFragment = R"(
+#if defined(LIT) || defined(FOG)
 in vec3 vWorld;
+#endif
+#ifdef LIT
 in vec3 vNormal;
+#endif
+#ifdef USES_UV
 in vec2 vUV;
+#endif
+#ifdef SHADOW
 in vec4 vLight;
+#endif
 out vec4 fragColor;
-uniform int uMode;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform sampler2D uBump;
-uniform int uHasBump;
 uniform float uBumpScale;
 uniform sampler2D uMetalTex;
 uniform vec4 uMetalST;
-uniform int uHasMetal;
 uniform float uMetallic;
 uniform float uGloss;
 uniform vec3 uEmission;
-uniform int uDoubleSided;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uCamPos;
@@ -79,7 +102,6 @@ uniform vec3 uReflSky;
 uniform vec3 uReflHorizon;
 uniform vec3 uReflGround;
 uniform sampler2DShadow uShadow;
-uniform int uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform vec2 uShadowTexel;
@@ -92,22 +114,27 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 
 const float PI = 3.14159265;
+
+// Colour textures stored as sRGB bytes but sampled without the hardware's conversion (the low
+// tier: the conversion is paid per texel on a software renderer) are brought to linear here.
+vec3 decodeSrgb(vec3 c) { return c * c * (0.7 + 0.3 * c); }
+
+#ifdef SHADOW
 // Six taps of hardware-filtered (bilinear) depth comparisons: 24 depth tests, soft edges.
 const vec2 poisson[6] = vec2[](
   vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.791),
   vec2(0.645, 0.493), vec2(-0.651, -0.217), vec2(0.421, -0.674));
 
-
 float shadowFactor(vec3 N, vec3 L) {
-  if (uShadowOn == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(N, L), 0.0, 1.0);
   float bias = uShadowBias * (1.0 + 2.0 * slope);
 #ifdef LOW_TIER
   // One hardware-filtered tap (four depth tests, bilinear): the border keeps outside lit.
+  if (p.z >= 1.0) return 1.0;
   float s = texture(uShadow, vec3(p.xy, p.z - bias));
 #else
+  if (p.z >= 1.0) return 1.0;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
   float s = 0.0;
   for (int i = 0; i < 6; ++i)
@@ -116,7 +143,9 @@ float shadowFactor(vec3 N, vec3 L) {
 #endif
   return mix(1.0, s, uShadowStrength);
 }
+#endif
 
+#ifdef BUMP
 mat3 cotangentFrame(vec3 N, vec3 p, vec2 uv) {
   vec3 dp1 = dFdx(p), dp2 = dFdy(p);
   vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
@@ -126,20 +155,21 @@ mat3 cotangentFrame(vec3 N, vec3 p, vec2 uv) {
   float invmax = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
   return mat3(T * invmax, B * invmax, N);
 }
+#endif
 
+#ifdef LIT
 vec3 environment(vec3 R, float rough) {
   float y = R.y;
 #ifdef LOW_TIER
   // Linear blends instead of curved ones; the studio lights only on shiny surfaces.
   vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, clamp(y * 1.4, 0.0, 1.0))
                    : mix(uReflHorizon, uReflGround, clamp(-y * 2.0, 0.0, 1.0));
-  if (rough < 0.5) {
-    float sharp = mix(0.985, 0.75, rough);
-    float box1 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(-0.35, 0.85, -0.4))));
-    c += uReflSky * (box1 * 3.0) * (1.0 - rough * 0.7);
-  }
+#ifdef SHINY
+  float sharp = mix(0.985, 0.75, rough);
+  float box1 = smoothstep(sharp, 1.0, dot(R, normalize(vec3(-0.35, 0.85, -0.4))));
+  c += uReflSky * (box1 * 3.0) * (1.0 - rough * 0.7);
+#endif
 #else
-
   vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, pow(clamp(y, 0.0, 1.0), 0.6))
                    : mix(uReflHorizon, uReflGround, pow(clamp(-y, 0.0, 1.0), 0.4));
   // Two soft studio lights make polished metal read as metal.
@@ -155,65 +185,87 @@ vec3 environment(vec3 R, float rough) {
 vec3 aces(vec3 x) {
   return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
+#endif
 
 void main() {
+  vec4 base = uColor;  // uColor, uGradA and uGradB arrive linear
+#ifdef MAIN_TEX
   vec2 uv = vUV * uMainST.xy + uMainST.zw;
   vec4 tex = texture(uMainTex, uv);
-  vec4 base = uColor * tex;  // uColor, uGradA and uGradB arrive linear
-  if (uMode == 2) {
-    float t = pow(clamp(vUV.y, 0.0, 1.0), 1.0 + max(uGradLerp, 0.0));
-    base *= mix(uGradA, uGradB, t);
-  }
-  if (uHasMetal != 0) {
-    vec4 m = texture(uMetalTex, vUV * uMetalST.xy + uMetalST.zw);
-    base.rgb *= m.rgb;
-  }
+#ifdef MAIN_DECODE
+  tex.rgb = decodeSrgb(tex.rgb);
+#endif
+  base *= tex;
+#elif defined(USES_UV)
+  vec2 uv = vUV * uMainST.xy + uMainST.zw;
+#endif
+#ifdef GRADIENT
+  float t = pow(clamp(vUV.y, 0.0, 1.0), 1.0 + max(uGradLerp, 0.0));
+  base *= mix(uGradA, uGradB, t);
+#endif
+#ifdef METAL_TEX
+  vec4 m = texture(uMetalTex, vUV * uMetalST.xy + uMetalST.zw);
+#ifdef METAL_DECODE
+  m.rgb = decodeSrgb(m.rgb);
+#endif
+  base.rgb *= m.rgb;
+#endif
   vec3 color;
-  if (uMode != 0) {
-    color = base.rgb;
-  } else {
-    vec3 N = normalize(vNormal);
-    vec3 V = normalize(uCamPos - vWorld);
-    if (uDoubleSided != 0 && dot(N, V) < 0.0) N = -N;
-    if (uHasBump != 0) {
-      vec3 nt = texture(uBump, uv).xyz * 2.0 - 1.0;
-      nt.xy *= uBumpScale;
-      N = normalize(cotangentFrame(N, vWorld, uv) * nt);
-    }
-    vec3 L = -normalize(uLightDir);
-    vec3 H = normalize(L + V);
-    float rough = clamp(1.0 - uGloss, 0.04, 1.0);
-    float a = rough * rough;
-    float a2 = a * a;
-    float NdotL = max(dot(N, L), 0.0);
-    float NdotV = max(dot(N, V), 1e-4);
-    float NdotH = max(dot(N, H), 0.0);
-    float VdotH = max(dot(V, H), 0.0);
-    float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
-    float D = a2 / (PI * d * d);
-    float k = (rough + 1.0) * (rough + 1.0) / 8.0;
-    float G = (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
-    vec3 F0 = mix(vec3(0.04), base.rgb, uMetallic);
-    vec3 F = F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
-    vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
-    vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
-    float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
-    vec3 direct = (diffuse + spec) * uLightColor * NdotL * sh * PI;
-    float hemi = N.y * 0.5 + 0.5;
-    vec3 ambient = mix(uAmbGround, uAmbSky, hemi) * base.rgb * (1.0 - uMetallic);
-    // Ambient is dimmed a little in shadow, so contact shadows stay readable.
-    ambient *= mix(0.75, 1.0, sh);
-    vec3 R = reflect(-V, N);
-    vec3 Fe = F0 + (max(vec3(1.0 - rough), F0) - F0) * pow(1.0 - NdotV, 5.0);
-    vec3 env = environment(R, rough) * Fe * mix(0.55, 1.0, sh);
-    color = direct + ambient + env + uEmission;
-    if (uFogDensity > 0.0) {
-      float dist = length(uCamPos - vWorld);
-      float f = 1.0 - exp(-uFogDensity * dist);
-      color = mix(color, uFogColor, clamp(f, 0.0, 1.0));
-    }
-    color = aces(color * uExposure);
-  }
+#ifndef LIT
+  color = base.rgb;
+#else
+  vec3 N = normalize(vNormal);
+  vec3 V = normalize(uCamPos - vWorld);
+#ifdef DOUBLE_SIDED
+  if (dot(N, V) < 0.0) N = -N;
+#endif
+#ifdef BUMP
+  vec3 nt = texture(uBump, uv).xyz * 2.0 - 1.0;
+  nt.xy *= uBumpScale;
+  N = normalize(cotangentFrame(N, vWorld, uv) * nt);
+#endif
+  vec3 L = -normalize(uLightDir);
+  vec3 H = normalize(L + V);
+  float rough = clamp(1.0 - uGloss, 0.04, 1.0);
+  float a = rough * rough;
+  float a2 = a * a;
+  float NdotL = max(dot(N, L), 0.0);
+  float NdotV = max(dot(N, V), 1e-4);
+  float NdotH = max(dot(N, H), 0.0);
+  float VdotH = max(dot(V, H), 0.0);
+  float d = NdotH * NdotH * (a2 - 1.0) + 1.0;
+  float D = a2 / (PI * d * d);
+  float k = (rough + 1.0) * (rough + 1.0) / 8.0;
+  float G = (NdotV / (NdotV * (1.0 - k) + k)) * (NdotL / (NdotL * (1.0 - k) + k));
+  vec3 F0 = mix(vec3(0.04), base.rgb, uMetallic);
+  float fv = 1.0 - VdotH, fv2 = fv * fv;
+  vec3 F = F0 + (1.0 - F0) * (fv2 * fv2 * fv);
+  vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
+  vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
+#ifdef SHADOW
+  float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
+#else
+  float sh = 1.0;
+#endif
+  vec3 direct = (diffuse + spec) * uLightColor * NdotL * sh * PI;
+  float hemi = N.y * 0.5 + 0.5;
+  vec3 ambient = mix(uAmbGround, uAmbSky, hemi) * base.rgb * (1.0 - uMetallic);
+  // Ambient is dimmed a little in shadow, so contact shadows stay readable.
+  ambient *= mix(0.75, 1.0, sh);
+  vec3 R = reflect(-V, N);
+  float nv = 1.0 - NdotV, nv2 = nv * nv;
+  vec3 Fe = F0 + (max(vec3(1.0 - rough), F0) - F0) * (nv2 * nv2 * nv);
+  vec3 env = environment(R, rough) * Fe * mix(0.55, 1.0, sh);
+  color = direct + ambient + env + uEmission;
+#endif
+#ifdef FOG
+  float dist = length(uCamPos - vWorld);
+  float f = 1.0 - exp(-uFogDensity * dist);
+  color = mix(color, uFogColor, clamp(f, 0.0, 1.0));
+#endif
+#ifdef LIT
+  color = aces(color * uExposure);
+#endif
 #ifdef LOW_TIER
   // x^(1/2.2) within 1% by a blend of the square and the fourth root.
   vec3 cc = clamp(color, 0.0, 1.0);
@@ -314,6 +366,21 @@ void TextureDied(const Texture* t) {
   Dead().textures.push_back(t);
 }
 
+// Feature bits of a scene shader variant.
+enum Feature : uint32_t {
+  kLit = 1u << 0,
+  kGradient = 1u << 1,
+  kMainTex = 1u << 2,
+  kMainDecode = 1u << 3,  // the main texture holds sRGB bytes sampled as plain ones
+  kBump = 1u << 4,
+  kMetalTex = 1u << 5,
+  kMetalDecode = 1u << 6,
+  kShadow = 1u << 7,
+  kDoubleSided = 1u << 8,
+  kFog = 1u << 9,
+  kShiny = 1u << 10,  // the low tier's studio highlight
+};
+
 // Appends the bytes of values to a key (floats compared by their bits).
 template <class T>
 void Put(std::vector<uint64_t>& key, const T& v) {
@@ -339,8 +406,23 @@ struct GpuTexture {
 }  // namespace
 
 struct RenderSystem::Impl {
-  GLuint program = 0, shadowProgram = 0, skyProgram = 0, emptyVao = 0;
-  std::unordered_map<std::string, GLint> loc;
+  GLuint shadowProgram = 0, skyProgram = 0, emptyVao = 0;
+  // Variants of the scene shader by feature bits (see Feature).
+  struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> loc;
+    uint64_t pass = 0;  // the camera pass whose shared uniforms it holds
+    GLint L(const char* name) {
+      auto it = loc.find(name);
+      if (it != loc.end()) return it->second;
+      GLint l = glGetUniformLocation(id, name);
+      loc.emplace(name, l);
+      return l;
+    }
+  };
+  std::unordered_map<uint32_t, Program> programs;
+  Program* program = nullptr;  // the variant in use
+  uint64_t passCounter = 0;
   GLint shadowMvp = -1, skyTop = -1, skyBottom = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;
@@ -391,12 +473,28 @@ struct RenderSystem::Impl {
     }
   }
 
-  GLint L(const char* name) {
-    auto it = loc.find(name);
-    if (it != loc.end()) return it->second;
-    GLint l = glGetUniformLocation(program, name);
-    loc[name] = l;
-    return l;
+  GLint L(const char* name) { return program->L(name); }
+
+  Program& ProgramFor(uint32_t features) {
+    auto [it, added] = programs.try_emplace(features);
+    if (!added) return it->second;
+    std::string defs = "#version 330 core\n";
+    if (low) defs += "#define LOW_TIER 1\n";
+    static const std::pair<uint32_t, const char*> names[] = {
+        {kLit, "LIT"},          {kGradient, "GRADIENT"},    {kMainTex, "MAIN_TEX"},       {kMainDecode, "MAIN_DECODE"},
+        {kBump, "BUMP"},        {kMetalTex, "METAL_TEX"},   {kMetalDecode, "METAL_DECODE"}, {kShadow, "SHADOW"},
+        {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"},      {kShiny, "SHINY"}};
+    for (auto [bit, name] : names)
+      if (features & bit) defs += std::string("#define ") + name + " 1\n";
+    if (features & (kMainTex | kBump | kMetalTex | kGradient)) defs += "#define USES_UV 1\n";
+    std::string vs = defs + kVertex, fs = defs + kFragment;
+    it->second.id = Link(vs.c_str(), fs.c_str());
+    glUseProgram(it->second.id);
+    glUniform1i(glGetUniformLocation(it->second.id, "uMainTex"), 0);
+    glUniform1i(glGetUniformLocation(it->second.id, "uBump"), 1);
+    glUniform1i(glGetUniformLocation(it->second.id, "uMetalTex"), 2);
+    glUniform1i(glGetUniformLocation(it->second.id, "uShadow"), 3);
+    return it->second;
   }
 
   GpuMesh& MeshFor(const Mesh& m) {
@@ -441,7 +539,9 @@ struct RenderSystem::Impl {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, t.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
+    // The low tier samples colour textures as plain bytes and converts them in the shader, after
+    // filtering: a software renderer would convert each of the four texels of every lookup.
+    glTexImage2D(GL_TEXTURE_2D, 0, t.srgb && !low ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, t.pixels().data());
     GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -518,8 +618,10 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
     else Log::Warning(std::string("MORVANTIS_RENDER_SCALE should be between 0.25 and 1, not ") + env);
   }
   Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") + (software ? " (software renderer)" : ""));
-  std::string fragment = std::string("#version 330 core\n") + (I.low ? "#define LOW_TIER 1\n" : "") + kFragment;
-  I.program = Link(kVertex, fragment.c_str());
+  // The common variants are compiled now, so the first frames do not stall on them.
+  I.ProgramFor(kLit | kShadow);
+  I.ProgramFor(kLit | kMainTex | kShadow | (I.low ? kMainDecode : 0));
+  I.ProgramFor(kMainTex | (I.low ? kMainDecode : 0));
   I.shadowProgram = Link(kShadowVertex, kShadowFragment);
   I.skyProgram = Link(kSkyVertex, kSkyFragment);
   I.shadowMvp = glGetUniformLocation(I.shadowProgram, "uMVP");
@@ -608,7 +710,7 @@ RenderSystem::~RenderSystem() {
     glDeleteRenderbuffers(1, &I.msDepth);
   }
   glDeleteVertexArrays(1, &I.emptyVao);
-  glDeleteProgram(I.program);
+  for (auto& [f, prog] : I.programs) glDeleteProgram(prog.id);
   glDeleteProgram(I.shadowProgram);
   glDeleteProgram(I.skyProgram);
 }
@@ -886,37 +988,41 @@ void RenderSystem::Render() {
 
     Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
     Vector3 camPos = cam->transform().position();
-    glUseProgram(I.program);
-    glUniformMatrix4fv(I.L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(I.L("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
-    glUniform3fv(I.L("uCamPos"), 1, glm::value_ptr(camPos));
-    Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
-    glUniform3fv(I.L("uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(I.L("uLightColor"), 1, glm::value_ptr(lc));
-    Vector3 sky = Lin(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
-    Vector3 ground = Lin(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
-    glUniform3fv(I.L("uAmbSky"), 1, glm::value_ptr(sky));
-    glUniform3fv(I.L("uAmbGround"), 1, glm::value_ptr(ground));
-    Vector3 rs = Lin(RenderSettings::reflectionSky), rh = Lin(RenderSettings::reflectionHorizon),
-            rg = Lin(RenderSettings::reflectionGround);
-    glUniform3fv(I.L("uReflSky"), 1, glm::value_ptr(rs));
-    glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
-    glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
-    glUniform1f(I.L("uExposure"), RenderSettings::exposure);
-    Vector3 fog = Lin(RenderSettings::fogColor);
-    glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
-    glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
-    glUniform1i(I.L("uMainTex"), 0);
-    glUniform1i(I.L("uBump"), 1);
-    glUniform1i(I.L("uMetalTex"), 2);
-    glUniform1i(I.L("uShadow"), 3);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-    glUniform2f(I.L("uShadowTexel"), 1.0f / I.shadowSize, 1.0f / I.shadowSize);
-    glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
-    glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
-    glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
-    glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
+    ++I.passCounter;
+    // Binds a variant; the uniforms every draw of this camera shares are set once per variant.
+    auto useProgram = [&](uint32_t features) {
+      Impl::Program& prog = I.ProgramFor(features);
+      glUseProgram(prog.id);
+      I.program = &prog;
+      if (prog.pass == I.passCounter) return;
+      prog.pass = I.passCounter;
+      glUniformMatrix4fv(I.L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(I.L("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+      glUniform3fv(I.L("uCamPos"), 1, glm::value_ptr(camPos));
+      Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
+      glUniform3fv(I.L("uLightDir"), 1, glm::value_ptr(lightDir));
+      glUniform3fv(I.L("uLightColor"), 1, glm::value_ptr(lc));
+      Vector3 sky = Lin(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
+      Vector3 ground = Lin(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+      glUniform3fv(I.L("uAmbSky"), 1, glm::value_ptr(sky));
+      glUniform3fv(I.L("uAmbGround"), 1, glm::value_ptr(ground));
+      Vector3 rs = Lin(RenderSettings::reflectionSky), rh = Lin(RenderSettings::reflectionHorizon),
+              rg = Lin(RenderSettings::reflectionGround);
+      glUniform3fv(I.L("uReflSky"), 1, glm::value_ptr(rs));
+      glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
+      glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
+      glUniform1f(I.L("uExposure"), RenderSettings::exposure);
+      Vector3 fog = Lin(RenderSettings::fogColor);
+      glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
+      glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
+      glUniform2f(I.L("uShadowTexel"), 1.0f / I.shadowSize, 1.0f / I.shadowSize);
+      glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
+      glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
+      glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
+      glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
+    };
 
     struct Item {
       MeshRenderer* r;
@@ -953,7 +1059,7 @@ void RenderSystem::Render() {
       glBindVertexArray(I.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glDepthMask(GL_TRUE);
-      glUseProgram(I.program);
+      if (I.program) glUseProgram(I.program->id);
     };
 
     auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
@@ -974,40 +1080,58 @@ void RenderSystem::Render() {
       auto mesh = it.r->activeMesh();
       auto& g = I.MeshFor(*mesh);
       if (g.count == 0) continue;
+      auto main = m.mainTexture();
+      auto bump = m.GetTexture("_BumpMap");
+      auto metal = m.GetTexture("_MetalTex");
+      bool lit = m.shader == ShaderKind::Standard;
+      uint32_t features = lit ? kLit : m.shader == ShaderKind::Gradient ? kGradient : 0;
+      if (main) features |= kMainTex | (I.low && main->srgb ? kMainDecode : 0);
+      if (metal) features |= kMetalTex | (I.low && metal->srgb ? kMetalDecode : 0);
+      float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f;
+      if (lit) {
+        if (bump) features |= kBump;
+        if (m.doubleSided) features |= kDoubleSided;
+        if (shadows && it.r->receiveShadows && m.receiveShadows) features |= kShadow;
+        if (RenderSettings::fogDensity > 0) features |= kFog;
+        if (I.low && gloss > 0.5f) features |= kShiny;
+      }
+      if (I.program != &I.ProgramFor(features) || I.program->pass != I.passCounter) useProgram(features);
       Matrix4 model = it.r->transform().localToWorldMatrix();
-      glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
       glUniformMatrix4fv(I.L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-      glUniform1i(I.L("uMode"), static_cast<int>(m.shader));
+      if (features & (kLit | kShadow)) {
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+      }
       Color c = m.color();
       Vector3 cl = Lin(c);
       glUniform4f(I.L("uColor"), cl.x, cl.y, cl.z, c.a);
-      auto main = m.mainTexture();
-      bindTex(0, main, I.white);
+      if (main) bindTex(0, main, I.white);
       Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
       glUniform4f(I.L("uMainST"), sc.x, sc.y, off.x, off.y);
-      auto bump = m.GetTexture("_BumpMap");
-      bindTex(1, bump, I.flatNormal);
-      glUniform1i(I.L("uHasBump"), bump ? 1 : 0);
-      glUniform1f(I.L("uBumpScale"), m.HasProperty("_BumpScale") ? m.GetFloat("_BumpScale") : 1.0f);
-      auto metal = m.GetTexture("_MetalTex");
-      bindTex(2, metal, I.white);
-      glUniform1i(I.L("uHasMetal"), metal ? 1 : 0);
-      Vector2 moff = m.GetTextureOffset("_MetalTex"), msc = m.GetTextureScale("_MetalTex");
-      glUniform4f(I.L("uMetalST"), msc.x, msc.y, moff.x, moff.y);
-      glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
-      glUniform1f(I.L("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f);
-      Color e = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
-      Vector3 el = Lin(e);
-      glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
-      glUniform1i(I.L("uDoubleSided"), m.doubleSided ? 1 : 0);
-      Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
-      Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
-      Vector3 gal = Lin(ga), gbl = Lin(gb);
-      glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
-      glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
-      glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
-      glUniform1i(I.L("uShadowOn"), shadows && it.r->receiveShadows && m.receiveShadows ? 1 : 0);
+      if (bump && lit) {
+        bindTex(1, bump, I.flatNormal);
+        glUniform1f(I.L("uBumpScale"), m.HasProperty("_BumpScale") ? m.GetFloat("_BumpScale") : 1.0f);
+      }
+      if (metal) {
+        bindTex(2, metal, I.white);
+        Vector2 moff = m.GetTextureOffset("_MetalTex"), msc = m.GetTextureScale("_MetalTex");
+        glUniform4f(I.L("uMetalST"), msc.x, msc.y, moff.x, moff.y);
+      }
+      if (lit) {
+        glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
+        glUniform1f(I.L("uGloss"), gloss);
+        Color e = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
+        Vector3 el = Lin(e);
+        glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
+      }
+      if (m.shader == ShaderKind::Gradient) {
+        Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
+        Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
+        Vector3 gal = Lin(ga), gbl = Lin(gb);
+        glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
+        glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
+        glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
+      }
       if (m.blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
