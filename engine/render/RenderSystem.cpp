@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/FrameChange.h"
 
 namespace engine {
 namespace {
@@ -381,16 +382,6 @@ enum Feature : uint32_t {
   kShiny = 1u << 10,  // the low tier's studio highlight
 };
 
-// Appends the bytes of values to a key (floats compared by their bits).
-template <class T>
-void Put(std::vector<uint64_t>& key, const T& v) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  constexpr size_t n = (sizeof(T) + 7) / 8;
-  uint64_t words[n] = {};
-  std::memcpy(words, &v, sizeof(T));
-  key.insert(key.end(), words, words + n);
-}
-void PutPtr(std::vector<uint64_t>& key, const void* p) { key.push_back(reinterpret_cast<uintptr_t>(p)); }
 
 struct GpuMesh {
   uint64_t version = 0;
@@ -436,16 +427,7 @@ struct RenderSystem::Impl {
   // Each caster's footprint in the map (texels: x0, y0, x1, y1), in the order of the key.
   std::vector<glm::ivec4> shadowRects, shadowRectsNext;
   bool shadowValid = false;
-  // What the scene buffer holds: everything a frame is drawn from but the cameras' matrices, which
-  // are compared with a tolerance (see SameView).
-  std::vector<uint64_t> frameKey, frameKeyNext;
-  struct View {
-    Matrix4 viewProj;
-    int width, height;
-  };
-  std::vector<View> frameViews, frameViewsNext;
-  std::vector<Vector3> probes;  // points of the scene whose movement on screen tells a view changed
-  bool frameValid = false;
+  FrameChangeTracker frameChange;  // what the scene buffer was drawn from
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
 
@@ -749,79 +731,8 @@ void RenderSystem::Render() {
   // place stops costing frames once the movement can no longer be seen.
   std::vector<Camera*> cams = Camera::allCameras();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  {
-    auto& key = I.frameKeyNext;
-    key.clear();
-    Put(key, glm::ivec4(W, H, winW, winH));
-    Put(key, I.scale);
-    PutPtr(key, sun);
-    if (sun) {
-      Put(key, sun->transform().localToWorldMatrix());
-      Put(key, sun->color);
-      Put(key, glm::vec4(sun->intensity, sun->shadowStrength, sun->shadowBias, sun->shadowNormalBias));
-      Put(key, glm::vec4(sun->shadowDistance, sun->shadowCenter));
-      Put(key, static_cast<int>(sun->shadows));
-    }
-    Put(key, RenderSettings::ambientSkyColor);
-    Put(key, RenderSettings::ambientGroundColor);
-    Put(key, RenderSettings::reflectionSky);
-    Put(key, RenderSettings::reflectionHorizon);
-    Put(key, RenderSettings::reflectionGround);
-    Put(key, RenderSettings::fogColor);
-    Put(key, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure, RenderSettings::fogDensity, 0));
-    I.probes.clear();
-    for (auto* r : renderers) {
-      PutPtr(key, r);
-      Put(key, glm::ivec4(r->gameObject().layer, r->castShadows, r->receiveShadows, 0));
-      Put(key, r->transform().localToWorldMatrix());
-      auto mesh = r->activeMesh();
-      PutPtr(key, mesh.get());
-      key.push_back(mesh->version());
-      const Material& m = *r->sharedMaterial();
-      PutPtr(key, &m);
-      key.push_back(m.version());
-      Put(key, glm::ivec4(static_cast<int>(m.shader), static_cast<int>(m.blend), m.renderQueue,
-                          (m.castShadows ? 1 : 0) | (m.receiveShadows ? 2 : 0) | (m.doubleSided ? 4 : 0)));
-      for (auto& [name, slot] : m.textures())
-        if (slot.texture) {
-          PutPtr(key, slot.texture.get());
-          key.push_back(slot.texture->version());
-        }
-      Bounds b = r->bounds();
-      I.probes.push_back(b.center);
-      for (int c = 0; c < 8; ++c)
-        I.probes.push_back(b.center + b.extents * Vector3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1));
-    }
-    I.frameViewsNext.clear();
-    for (Camera* cam : cams) {
-      PutPtr(key, cam);
-      Put(key, cam->rect);
-      Put(key, cam->backgroundColor);
-      Put(key, glm::ivec4(static_cast<int>(cam->clearFlags), cam->cullingMask, 0, 0));
-      I.frameViewsNext.push_back({cam->projectionMatrix() * cam->worldToCameraMatrix(), cam->pixelWidth(),
-                                  cam->pixelHeight()});
-    }
-  }
-  auto sameView = [&](const Impl::View& a, const Impl::View& b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    if (a.viewProj == b.viewProj) return true;
-    for (const Vector3& p : I.probes) {
-      Vector4 ca = a.viewProj * Vector4(p, 1), cb = b.viewProj * Vector4(p, 1);
-      bool inA = ca.w > 1e-4f, inB = cb.w > 1e-4f;
-      if (inA != inB) return false;
-      if (!inA) continue;
-      Vector2 sa = Vector2(ca) / ca.w, sb = Vector2(cb) / cb.w;
-      // Points far outside the view do not matter; on screen, compare in window pixels.
-      if (std::abs(sa.x) > 2 && std::abs(sb.x) > 2) continue;
-      if (std::abs(sa.y) > 2 && std::abs(sb.y) > 2) continue;
-      if (std::abs(sa.x - sb.x) * 0.5f * a.width >= 0.25f || std::abs(sa.y - sb.y) * 0.5f * a.height >= 0.25f)
-        return false;
-    }
-    return true;
-  };
-  bool reuse = options_.reuseUnchangedFrames && I.frameValid && I.frameKeyNext == I.frameKey &&
-               I.frameViewsNext.size() == I.frameViews.size();
-  for (size_t i = 0; reuse && i < I.frameViews.size(); ++i) reuse = sameView(I.frameViews[i], I.frameViewsNext[i]);
+  bool reuse = !I.frameChange.Changed(renderers, sun, cams, glm::ivec4(W, H, winW, winH), I.scale) &&
+               options_.reuseUnchangedFrames;
   stats_.reused = reuse;
   if (reuse) {
     stats_.drawCalls = lastDrawCalls_;
@@ -829,9 +740,7 @@ void RenderSystem::Render() {
     stats_.cameras = static_cast<int>(cams.size());
     FrameProfile::Mark("unchanged scene");
   } else {
-  I.frameKey.swap(I.frameKeyNext);
-  I.frameViews.swap(I.frameViewsNext);
-  I.frameValid = true;
+  I.frameChange.Accept();
 
   // ---- shadow pass ----
   bool shadows = sun && sun->shadows != LightShadows::None;
