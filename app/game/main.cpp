@@ -3,7 +3,8 @@
 //   --windowed WxH | --fullscreen                   window size, or full screen
 //   --autoplay                                      the computer plays both sides, match after match
 //   --screenshot FILE --screenshot-after SECONDS    save a frame as PNG and quit
-//   --benchmark-frames N                            play N frames of autoplay, print one JSON line, quit
+//   --benchmark-frames N                            play N frames of autoplay (the same match every run),
+//                                                   print one JSON line, quit
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/FrameProfile.h"
+#include "engine/core/Random.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     } else Fail("unknown option " + a);
   }
   if (benchmarkFrames > 0) autoplay = true;
+  // Benchmark runs draw the same boards and shots every time, so runs compare.
+  if (benchmarkFrames > 0) engine::Random::InitState(20261223);
 
   engine::Log::SetConsole(true, false);
   // The preference store lives in the data folder.

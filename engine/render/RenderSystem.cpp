@@ -52,8 +52,48 @@ out vec2 vUV;
 #ifdef SHADOW
 out vec4 vLight;
 #endif
+#ifdef VERTEX_LIGHT
+// Matte surfaces on the low tier are lit per vertex (exact for flat faces under a directional
+// light): the light reaching the surface, the ambient light and the reflected environment.
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCamPos;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uReflSky;
+uniform vec3 uReflHorizon;
+uniform vec3 uReflGround;
+uniform float uMetallic;
+uniform float uGloss;
+out vec3 vDirect;
+out vec3 vAmbient;
+out vec3 vEnv;
+out float vSlope;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef VERTEX_LIGHT
+  {
+    vec3 N = normalize(uNormalMat * aNormal);
+    vec3 V = normalize(uCamPos - w.xyz);
+    vec3 L = -normalize(uLightDir);
+    float rough = clamp(1.0 - uGloss, 0.04, 1.0);
+    float NdotL = max(dot(N, L), 0.0);
+    float NdotV = max(dot(N, V), 1e-4);
+    vDirect = (1.0 - 0.04) * (1.0 - uMetallic) * uLightColor * NdotL;
+    vSlope = 1.0 - NdotL;
+    vAmbient = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5) * (1.0 - uMetallic);
+    vec3 R = reflect(-V, N);
+    float y = R.y;
+    vec3 c = y > 0.0 ? mix(uReflHorizon, uReflSky, clamp(y * 1.4, 0.0, 1.0))
+                     : mix(uReflHorizon, uReflGround, clamp(-y * 2.0, 0.0, 1.0));
+    vec3 avg = (uReflSky + uReflHorizon * 2.0 + uReflGround) * 0.25;
+    c = mix(c, avg, rough * rough * 0.8);
+    float nv = 1.0 - NdotV, nv2 = nv * nv;
+    float Fe = 0.04 + (max(1.0 - rough, 0.04) - 0.04) * (nv2 * nv2 * nv);
+    vEnv = c * Fe;
+  }
+#endif
 #if defined(LIT) || defined(FOG)
   vWorld = w.xyz;
 #endif
@@ -82,6 +122,12 @@ in vec2 vUV;
 #endif
 #ifdef SHADOW
 in vec4 vLight;
+#endif
+#ifdef VERTEX_LIGHT
+in vec3 vDirect;
+in vec3 vAmbient;
+in vec3 vEnv;
+in float vSlope;
 #endif
 out vec4 fragColor;
 uniform vec4 uColor;
@@ -126,9 +172,9 @@ const vec2 poisson[6] = vec2[](
   vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, -0.791),
   vec2(0.645, 0.493), vec2(-0.651, -0.217), vec2(0.421, -0.674));
 
-float shadowFactor(vec3 N, vec3 L) {
+// `slope`: 1 - cos of the angle between the surface and the light (steep faces get more bias).
+float shadowFactor(float slope) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  float slope = 1.0 - clamp(dot(N, L), 0.0, 1.0);
   float bias = uShadowBias * (1.0 + 2.0 * slope);
 #ifdef LOW_TIER
   // One hardware-filtered tap (four depth tests, bilinear): the border keeps outside lit.
@@ -158,6 +204,12 @@ mat3 cotangentFrame(vec3 N, vec3 p, vec2 uv) {
 }
 #endif
 
+#if defined(LIT) || defined(VERTEX_LIGHT)
+vec3 aces(vec3 x) {
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+
 #ifdef LIT
 vec3 environment(vec3 R, float rough) {
   float y = R.y;
@@ -181,10 +233,6 @@ vec3 environment(vec3 R, float rough) {
 #endif
   vec3 avg = (uReflSky + uReflHorizon * 2.0 + uReflGround) * 0.25;
   return mix(c, avg, rough * rough * 0.8);
-}
-
-vec3 aces(vec3 x) {
-  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 #endif
 
@@ -212,7 +260,14 @@ void main() {
   base.rgb *= m.rgb;
 #endif
   vec3 color;
-#ifndef LIT
+#if defined(VERTEX_LIGHT)
+#ifdef SHADOW
+  float sh = vSlope < 1.0 ? shadowFactor(vSlope) : 1.0;
+#else
+  float sh = 1.0;
+#endif
+  color = base.rgb * (vDirect * sh + vAmbient * mix(0.75, 1.0, sh)) + vEnv * mix(0.55, 1.0, sh) + uEmission;
+#elif !defined(LIT)
   color = base.rgb;
 #else
   vec3 N = normalize(vNormal);
@@ -244,7 +299,7 @@ void main() {
   vec3 spec = D * G * F / (4.0 * NdotV * max(NdotL, 1e-4) + 1e-4);
   vec3 diffuse = (1.0 - F) * (1.0 - uMetallic) * base.rgb / PI;
 #ifdef SHADOW
-  float sh = NdotL > 0.0 ? shadowFactor(N, L) : 1.0;
+  float sh = NdotL > 0.0 ? shadowFactor(1.0 - clamp(dot(N, L), 0.0, 1.0)) : 1.0;
 #else
   float sh = 1.0;
 #endif
@@ -264,7 +319,7 @@ void main() {
   float f = 1.0 - exp(-uFogDensity * dist);
   color = mix(color, uFogColor, clamp(f, 0.0, 1.0));
 #endif
-#ifdef LIT
+#if defined(LIT) || defined(VERTEX_LIGHT)
   color = aces(color * uExposure);
 #endif
 #ifdef LOW_TIER
@@ -380,6 +435,7 @@ enum Feature : uint32_t {
   kDoubleSided = 1u << 8,
   kFog = 1u << 9,
   kShiny = 1u << 10,  // the low tier's studio highlight
+  kVertexLight = 1u << 11,  // lit per vertex (matte surfaces on the low tier), instead of kLit
 };
 
 
@@ -465,7 +521,8 @@ struct RenderSystem::Impl {
     static const std::pair<uint32_t, const char*> names[] = {
         {kLit, "LIT"},          {kGradient, "GRADIENT"},    {kMainTex, "MAIN_TEX"},       {kMainDecode, "MAIN_DECODE"},
         {kBump, "BUMP"},        {kMetalTex, "METAL_TEX"},   {kMetalDecode, "METAL_DECODE"}, {kShadow, "SHADOW"},
-        {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"},      {kShiny, "SHINY"}};
+        {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"},      {kShiny, "SHINY"},
+        {kVertexLight, "VERTEX_LIGHT"}};
     for (auto [bit, name] : names)
       if (features & bit) defs += std::string("#define ") + name + " 1\n";
     if (features & (kMainTex | kBump | kMetalTex | kGradient)) defs += "#define USES_UV 1\n";
@@ -1003,11 +1060,13 @@ void RenderSystem::Render() {
         if (shadows && it.r->receiveShadows && m.receiveShadows) features |= kShadow;
         if (RenderSettings::fogDensity > 0) features |= kFog;
         if (I.low && gloss > 0.5f) features |= kShiny;
+        if (I.low && !bump && !m.doubleSided && gloss <= 0.6f && m.GetFloat("_Metallic") <= 0.3f)
+          features = (features & ~(kLit | kShiny)) | kVertexLight;
       }
       if (I.program != &I.ProgramFor(features) || I.program->pass != I.passCounter) useProgram(features);
       Matrix4 model = it.r->transform().localToWorldMatrix();
       glUniformMatrix4fv(I.L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-      if (features & (kLit | kShadow)) {
+      if (features & (kLit | kVertexLight | kShadow)) {
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
       }
