@@ -51,6 +51,14 @@ void Usage(FILE* to) {
   std::exit(2);
 }
 
+// Processor time used so far by every thread of the program (the software renderer's included).
+double CpuSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +197,8 @@ int main(int argc, char** argv) {
   bool shotRequested = false;
   int status = 0;
   long frames = 0;
-  long unchangedFrames = 0;  // benchmark frames whose scene was shown again unchanged
+  long unchangedFrames = 0;
+  double cpuStart = 0;  // processor time of all threads when the counted frames began  // benchmark frames whose scene was shown again unchanged
   while (!engine.quitRequested() && !engine::Platform::QuitRequested()) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
@@ -213,6 +222,7 @@ int main(int argc, char** argv) {
     if (frames == 0) firstGameFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();
     ++frames;
     if (benchmarkFrames > 0) {
+      if (frames == 1) cpuStart = CpuSeconds();
       if (frames > 1) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (renderer.stats().reused) ++unchangedFrames;
@@ -227,12 +237,13 @@ int main(int argc, char** argv) {
       size_t i = static_cast<size_t>(p * static_cast<double>(frameMs.size() - 1) + 0.5);
       return frameMs[std::min(i, frameMs.size() - 1)];
     };
+    double cpuMs = (CpuSeconds() - cpuStart) * 1000.0 / std::max<size_t>(1, frameMs.size());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
+        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
         "\"unchanged_frames\":%ld,\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
-        frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0,
+        frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), cpuMs, firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0,
         unchangedFrames, renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
     std::fflush(stdout);
   }

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/physics/Layers.h"
 #include "game/board/Catalogue.h"
@@ -22,6 +23,39 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// On the software renderer's tier the scene is drawn at half size, where strands thinner than a
+// pixel break up into dashes: nets there are flat sheets with a see-through mesh texture instead.
+bool FlatNets() {
+  auto* rs = engine::RenderSystem::Current();
+  return rs && rs->quality() == engine::RenderQuality::Low;
+}
+
+// A net `width` wide and `height` tall standing on y = 0, centred on x, with about 0.12-unit cells.
+std::shared_ptr<Mesh> NetMesh(float width, float height) {
+  int cols = std::max(2, static_cast<int>(width / 0.12f)), rows = std::max(2, static_cast<int>(height / 0.12f));
+  if (!FlatNets()) return Mesh::NetGrid(width, height, cols, rows, 0.012f);
+  auto quad = Mesh::Quad(width, height);
+  for (auto& t : quad->uv) t *= Vector2(static_cast<float>(cols), static_cast<float>(rows));
+  auto m = std::make_shared<Mesh>();
+  m->Append(*quad, glm::translate(engine::Matrix4(1), Vector3(0, height / 2, 0)));
+  return m;
+}
+
+// One cell of the flat net: a strand along two sides with soft edges, see-through elsewhere.
+std::shared_ptr<Texture> NetCellTexture() {
+  auto t = std::make_shared<Texture>(32, 32);
+  t->wrap = engine::TextureWrap::Repeat;
+  t->Fill([](float u, float v) {
+    auto strand = [](float x) {
+      float d = std::min(x, 1 - x) * 32;  // texels from the cell's edge
+      return std::clamp(2.2f - d, 0.0f, 1.0f);
+    };
+    float a = std::max(strand(u), strand(v));
+    return Color(1, 1, 1, a);
+  });
+  return t;
+}
 
 uint32_t Hash(const std::string& s) {
   uint32_t h = 2166136261u;
@@ -221,7 +255,15 @@ std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole 
       m->name = "Net";
       return m;
     }();
-    return net;
+    static std::shared_ptr<Material> flat = [] {
+      auto m = Material::Lit(Color(0.94f, 0.94f, 0.92f, 1), NetCellTexture(), 0, 0.15f);
+      m->doubleSided = true;
+      m->blend = engine::BlendMode::Transparent;
+      m->castShadows = false;
+      m->name = "Net (flat)";
+      return m;
+    }();
+    return FlatNets() ? flat : net;
   }
   const SurfaceMaterial& l = look ? *look : FallbackLook(role);
   static std::map<std::string, std::shared_ptr<Material>> cache;
@@ -247,8 +289,8 @@ std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const S
     case SurfaceRole::NailShaft: return Mesh::Cylinder(s.x * 0.5f, s.y, std::max(8, shape.segments / 2), true);
     case SurfaceRole::Net: {
       // A net stretched across the thinnest side of its box.
-      if (s.z <= s.x && s.z <= s.y) return Mesh::NetGrid(s.x, s.y, std::max(2, static_cast<int>(s.x / 0.12f)), std::max(2, static_cast<int>(s.y / 0.12f)), 0.012f);
-      return Mesh::NetGrid(s.z, s.y, std::max(2, static_cast<int>(s.z / 0.12f)), std::max(2, static_cast<int>(s.y / 0.12f)), 0.012f);
+      if (s.z <= s.x && s.z <= s.y) return NetMesh(s.x, s.y);
+      return NetMesh(s.z, s.y);
     }
     case SurfaceRole::Field: return Mesh::Box(s);
     case SurfaceRole::Post:
@@ -395,7 +437,7 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
       float depth = std::abs(back->center.z - z);
       float roofZ = (back->center.z + z) * 0.5f;
       Visual(scene, "NetRoof" + std::to_string(side),
-             Mesh::NetGrid(span - left->size.x, depth, std::max(2, static_cast<int>(span / 0.12f)), std::max(2, static_cast<int>(depth / 0.12f)), 0.012f),
+             NetMesh(span - left->size.x, depth),
              LookMaterial(nullptr, SurfaceRole::Net), {0, top - 0.02f, roofZ}, {90, 0, 0});
     }
   }
