@@ -31,6 +31,8 @@ RoundBox Interior(const Layer& l) {
   float g = l.ramp.empty() ? 0 : l.ramp.front().grow;
   return {l.shape.box.Grown(g), std::max(0.0f, l.shape.radius + g)};
 }
+// Whether the layer fills its interior (a border ring does not).
+bool Covers(const Layer& l) { return !l.ramp.empty() && Visible(l.color, l.ramp.front().alpha); }
 Box Outer(const Layer& l) { return l.shape.box.Grown(l.ramp.empty() ? 0 : l.ramp.back().grow); }
 
 // Pieces smaller than this in either direction are left to the layers: they would cost more
@@ -86,10 +88,17 @@ Box RoundBox::Inner() const {
 
 std::vector<RampPoint> AntiAliased() { return {{-0.5f, 1.0f}, {0.5f, 0.0f}}; }
 
+std::vector<RampPoint> Ring(float width) {
+  // Centred half a pixel inside the edge, with an anti-aliased pixel on each side.
+  float inner = std::max(0.0f, width - 1) * 0.5f, outer = inner + 1;
+  return {{-0.5f - outer, 0}, {-0.5f - inner, 1}, {-0.5f + inner, 1}, {-0.5f + outer, 0}};
+}
+
 int SegmentsFor(float radius) {
   if (radius <= 0.5f) return 1;
-  // A chord of angle t strays r(1 - cos(t/2)) from the arc.
-  float t = 2.0f * std::acos(std::max(-1.0f, 1.0f - 0.33f / radius));
+  // A chord of angle t strays r(1 - cos(t/2)) from the arc; half a pixel does not show under the
+  // anti-aliased edge, and every triangle has a set-up cost on a software renderer.
+  float t = 2.0f * std::acos(std::max(-1.0f, 1.0f - 0.5f / radius));
   return std::clamp(static_cast<int>(std::ceil(1.5707964f / t)), 1, 16);
 }
 
@@ -192,7 +201,7 @@ std::vector<Core> Cores(const std::vector<Layer>& layers) {
   Box k{-1e30f, -1e30f, 1e30f, 1e30f};
   std::vector<size_t> base;
   for (size_t i = 0; i < layers.size(); ++i) {
-    if (!layers[i].base || !Visible(layers[i].color, 1)) continue;
+    if (!layers[i].base || !Covers(layers[i])) continue;
     k = k.Intersect(Interior(layers[i]).Inner());
     base.push_back(i);
   }
@@ -200,7 +209,7 @@ std::vector<Core> Cores(const std::vector<Layer>& layers) {
   std::vector<Piece> pieces{{k, base}};
   for (size_t i = 0; i < layers.size(); ++i) {
     const Layer& l = layers[i];
-    if (l.base || !Visible(l.color, 1)) continue;
+    if (l.base || !Covers(l)) continue;
     Box in = Interior(l).Inner(), out = Outer(l);
     std::vector<Piece> next;
     for (auto& p : pieces) {

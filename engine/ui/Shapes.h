@@ -50,6 +50,8 @@ struct Layer {
 
 // The anti-aliasing ramp: half a pixel inside to half a pixel outside.
 std::vector<RampPoint> AntiAliased();
+// A border line of `width` pixels along the edge (its interior stays empty).
+std::vector<RampPoint> Ring(float width);
 
 // Points on the contour of `shape` grown by `grow` (the radius grows with it), clockwise from the
 // top-left corner; `segments` per corner arc.

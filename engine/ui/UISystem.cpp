@@ -334,6 +334,7 @@ void UISystem::Draw() {
         auto toBox = [&](const ScreenRect& q) { return shapes::Box{q.x, H - (q.y + q.height), q.x + q.width, H - q.y}; };
         // The flat layers of the widget (drop shadow, bevel lip, face, gloss), drawn as one stack.
         std::vector<shapes::Layer> stack;
+        bool borderDrawn = false;
         if (shadow && !isOutline) {
           Color e = effectColor(*shadow);
           Vector2 d = shadow->effectDistance * scale;
@@ -348,7 +349,7 @@ void UISystem::Draw() {
           shapes::Layer l;
           l.shape = {toBox(sr), rounding};
           l.color = Color(e.r, e.g, e.b, 1);
-          l.ramp = {{-0.5f, a0}, {1.0f * scale, a1}, {3.0f * scale, a2}, {4.0f * scale + 0.5f, 0}};
+          l.ramp = {{-0.5f, a0}, {1.5f * scale, 0.5f * (a1 + a2)}, {4.0f * scale + 0.5f, 0}};
           stack.push_back(l);
         }
         bool filled = img->type == ImageType::Filled && img->fillAmount < 1;
@@ -392,6 +393,15 @@ void UISystem::Draw() {
               gl.height -= 2 * scale;
               if (gl.width > 0 && gl.height > 0) layer(gl, Color(1, 1, 1, img->gloss * c.a), std::max(0.0f, rr - 2 * scale), false);
             }
+          }
+          if (img->borderWidth > 0 && c.a > 0) {
+            shapes::Layer l;
+            l.shape = {toBox(r), rounding};
+            l.color = img->borderColor;
+            l.ramp = shapes::Ring(img->borderWidth * scale);
+            l.base = false;
+            stack.push_back(l);
+            borderDrawn = true;
           }
           dl->PushTextureID(kSolidTexture);
           shapes::DrawStack(dl, stack);
@@ -471,7 +481,7 @@ void UISystem::Draw() {
             }
           }
         }
-        if (img->borderWidth > 0) {
+        if (img->borderWidth > 0 && !borderDrawn) {
           ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
           Color bc = img->borderColor;
           bc.a *= c.a > 0 ? 1.0f : 0.0f;
