@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -113,7 +115,51 @@ bool UIRenderer::Init() {
   return true;
 }
 
+ImTextureID UIRenderer::OutlineAtlas(int texels) {
+  auto it = outlines_.find(texels);
+  if (it != outlines_.end()) return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!alpha || w <= 0 || h <= 0) return nullptr;
+  // A square dilation, as a row pass and a column pass of running maxima.
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * h), out(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, x - texels); k <= std::min(w - 1, x + texels); ++k) m = std::max(m, alpha[y * w + k]);
+      rows[static_cast<size_t>(y) * w + x] = m;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, y - texels); k <= std::min(h - 1, y + texels); ++k) m = std::max(m, rows[static_cast<size_t>(k) * w + x]);
+      out[static_cast<size_t>(y) * w + x] = m;
+    }
+  GLint oldTexture = 0, oldAlign = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Read as white with the dilated coverage as alpha, like the font atlas.
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  outlines_[texels] = tex;
+  return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
+}
+
 void UIRenderer::Shutdown() {
+  for (auto& [k, tex] : outlines_) glDeleteTextures(1, &tex);
+  outlines_.clear();
   if (textured_) glDeleteProgram(textured_);
   if (solid_) glDeleteProgram(solid_);
   if (vao_) glDeleteVertexArrays(1, &vao_);

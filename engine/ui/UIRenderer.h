@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <map>
 
 namespace engine::ui {
 
@@ -24,6 +25,9 @@ class UIRenderer {
   void Shutdown();
   // Draws into the bound frame buffer; restores the GL state it changes.
   void Render(const ImDrawData* data);
+  // The font atlas with every glyph dilated by `texels` (a square reach): drawn under the text, it
+  // outlines it in one pass. Made on first use; 0 when there is no atlas.
+  ImTextureID OutlineAtlas(int texels);
   // Draw calls issued by the last Render (for the frame profile and benchmarks).
   int drawCalls() const { return drawCalls_; }
 
@@ -31,6 +35,7 @@ class UIRenderer {
   unsigned textured_ = 0, solid_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
   int drawCalls_ = 0;
+  std::map<int, unsigned> outlines_;
 };
 
 }  // namespace engine::ui

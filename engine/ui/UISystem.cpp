@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -522,7 +523,56 @@ void UISystem::Draw() {
         int hAlign = a % 3, vAlign = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
         float top = vAlign == 0 ? r.y + r.height : vAlign == 1 ? r.center().y + total / 2 : r.y + total;
         std::vector<std::pair<Vector2, ImU32>> passes;
-        if (shadow) {
+        // The outline in one pass: the glyphs dilated by the outline's reach, from the outline
+        // atlas, under the text (four offset copies cost four passes of the text's pixels).
+        ImTextureID outlineTex = nullptr;
+        float reachTexels = 0;
+        if (shadow && isOutline && renderer_ && !Fonts::usingFallback()) {
+          Vector2 d = shadow->effectDistance * scale;
+          reachTexels = std::max(std::abs(d.x), std::abs(d.y)) * font->FontSize / std::max(1e-6f, px);
+          int texels = static_cast<int>(std::lround(reachTexels));
+          if (texels >= 1 && texels <= Fonts::kMaxOutlineTexels) {
+            outlineTex = renderer_->OutlineAtlas(texels);
+            reachTexels = static_cast<float>(texels);
+          }
+        }
+        if (outlineTex) {
+          Color e = effectColor(*shadow);
+          // Where the offset copies overlap (most of the outline) their alpha adds up as two.
+          e.a = 1 - (1 - e.a) * (1 - e.a);
+          ImU32 ec = ToIm(e);
+          ImVec2 texel(1.0f / ImGui::GetIO().Fonts->TexWidth, 1.0f / ImGui::GetIO().Fonts->TexHeight);
+          float fs = px / font->FontSize, grow = reachTexels * fs;
+          dl->PushTextureID(outlineTex);
+          float y = top;
+          for (auto& line : lines) {
+            float w = font->CalcTextSizeA(px, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
+            float x = hAlign == 0 ? r.x : hAlign == 1 ? r.center().x - w / 2 : r.x + r.width - w;
+            ImVec2 pos = P({std::round(x), std::round(y)});
+            float gx = std::floor(pos.x), gy = std::floor(pos.y);
+            const char* sp = line.data();
+            const char* se = sp + line.size();
+            while (sp < se) {
+              unsigned int ch = 0;
+              int n = ImTextCharFromUtf8(&ch, sp, se);
+              if (n <= 0) break;
+              sp += n;
+              const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(ch));
+              if (!glyph) continue;
+              if (glyph->Visible) {
+                dl->PrimReserve(6, 4);
+                dl->PrimRectUV(ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
+                               ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
+                               ImVec2(glyph->U0 - reachTexels * texel.x, glyph->V0 - reachTexels * texel.y),
+                               ImVec2(glyph->U1 + reachTexels * texel.x, glyph->V1 + reachTexels * texel.y), ec);
+              }
+              gx += glyph->AdvanceX * fs;
+            }
+            y -= lineH;
+          }
+          dl->PopTextureID();
+        }
+        if (shadow && !outlineTex) {
           ImU32 ec = ToIm(effectColor(*shadow));
           Vector2 d = shadow->effectDistance * scale;
           if (isOutline) {
