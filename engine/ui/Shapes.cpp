@@ -38,6 +38,8 @@ Box Outer(const Layer& l) { return l.shape.box.Grown(l.ramp.empty() ? 0 : l.ramp
 // Pieces smaller than this in either direction are left to the layers: they would cost more
 // triangles than pixels.
 constexpr float kMinCore = 2.0f;
+// How far a chord of a drawn arc may stray inside the true arc.
+constexpr float kChordError = 0.7f;
 
 void Fan(ImDrawList* dl, const std::vector<ImVec2>& poly, ImU32 col) {
   if (poly.size() < 3) return;
@@ -53,17 +55,26 @@ void Fan(ImDrawList* dl, const std::vector<ImVec2>& poly, ImU32 col) {
   }
 }
 
+bool Same(const ImVec2& a, const ImVec2& b) { return a.x == b.x && a.y == b.y; }
+
 void Strip(ImDrawList* dl, const std::vector<ImVec2>& in, ImU32 inCol, const std::vector<ImVec2>& out, ImU32 outCol) {
   int n = static_cast<int>(in.size());
   if (n < 3 || out.size() != in.size()) return;
+  // Quads of no width (where both contours run together) are left out.
+  std::vector<int> quads;
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    if (!(Same(in[i], out[i]) && Same(in[j], out[j]))) quads.push_back(i);
+  }
+  if (quads.empty()) return;
   ImVec2 uv = dl->_Data->TexUvWhitePixel;
-  dl->PrimReserve(n * 6, n * 2);
+  dl->PrimReserve(static_cast<int>(quads.size()) * 6, n * 2);
   auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
   for (int i = 0; i < n; ++i) {
     dl->PrimWriteVtx(in[i], uv, inCol);
     dl->PrimWriteVtx(out[i], uv, outCol);
   }
-  for (int i = 0; i < n; ++i) {
+  for (int i : quads) {
     int j = (i + 1) % n;
     auto a = static_cast<ImDrawIdx>(base + 2 * i), b = static_cast<ImDrawIdx>(base + 2 * i + 1);
     auto c = static_cast<ImDrawIdx>(base + 2 * j), d = static_cast<ImDrawIdx>(base + 2 * j + 1);
@@ -76,7 +87,78 @@ void Strip(ImDrawList* dl, const std::vector<ImVec2>& in, ImU32 inCol, const std
   }
 }
 
+// Fans a piece of a layer (triangles cost more than pixels on a software renderer: no further
+// cuts).
+void FanCells(ImDrawList* dl, const std::vector<ImVec2>& poly, const RoundBox& shape, ImU32 col) {
+  (void)shape;
+  for (const std::vector<ImVec2>* cp : {&poly}) {
+    const std::vector<ImVec2>& c = *cp;
+    // From the centre: a crisp contour bulges half a pixel where an arc meets a straight edge, so
+    // a piece is star-shaped about its centre but not always convex.
+    if (c.size() <= 4) {
+      Fan(dl, c, col);
+      continue;
+    }
+    ImVec2 m{0, 0};
+    for (const ImVec2& p : c) m = ImVec2(m.x + p.x, m.y + p.y);
+    m = ImVec2(m.x / static_cast<float>(c.size()), m.y / static_cast<float>(c.size()));
+    int n = static_cast<int>(c.size());
+    ImVec2 uv = dl->_Data->TexUvWhitePixel;
+    dl->PrimReserve(n * 3, n + 1);
+    auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    dl->PrimWriteVtx(m, uv, col);
+    for (const ImVec2& p : c) dl->PrimWriteVtx(p, uv, col);
+    for (int i = 0; i < n; ++i) {
+      dl->PrimWriteIdx(base);
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + (i + 1) % n));
+    }
+  }
+}
+
 }  // namespace
+
+Layer Crisp(Box box, float radius, Color color, bool base, float ringWidth) {
+  Layer l;
+  l.shape = {box, std::max(0.0f, radius)};
+  l.color = color;
+  l.base = base;
+  l.crisp = true;
+  l.ringWidth = std::max(0.0f, ringWidth);
+  if (l.ringWidth > 0) l.ramp = {{-l.ringWidth - 0.5f, 0}, {0.5f, 0}};
+  else l.ramp = AntiAliased();
+  return l;
+}
+
+Box Snapped(Box b) { return {std::round(b.x0), std::round(b.y0), std::round(b.x1), std::round(b.y1)}; }
+
+std::vector<ImVec2> ArcContour(const RoundBox& shape, float arcGrow, int segments) {
+  const Box& b = shape.box;
+  float r = std::clamp(shape.radius, 0.0f, std::min(b.width(), b.height()) * 0.5f);
+  float ra = std::max(0.0f, r + arcGrow);
+  segments = std::max(1, segments);
+  const ImVec2 centres[4] = {{b.x0 + r, b.y0 + r}, {b.x1 - r, b.y0 + r}, {b.x1 - r, b.y1 - r}, {b.x0 + r, b.y1 - r}};
+  std::vector<ImVec2> out;
+  out.reserve(static_cast<size_t>(4 * (segments + 1)));
+  for (int k = 0; k < 4; ++k) {
+    float start = 3.14159265f * (1.0f + 0.5f * k);
+    for (int i = 0; i <= segments; ++i) {
+      // The arc's ends stay on the straight edges.
+      float rad = (i == 0 || i == segments) ? r : ra;
+      float a = start + 1.5707964f * static_cast<float>(i) / static_cast<float>(segments);
+      ImVec2 p{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)};
+      if (i == 0 || i == segments) {
+        // Exactly on the edge line, so straight runs of two contours coincide.
+        if (k == 0) (i == 0 ? p.x : p.y) = i == 0 ? b.x0 : b.y0;
+        if (k == 1) (i == 0 ? p.y : p.x) = i == 0 ? b.y0 : b.x1;
+        if (k == 2) (i == 0 ? p.x : p.y) = i == 0 ? b.x1 : b.y1;
+        if (k == 3) (i == 0 ? p.y : p.x) = i == 0 ? b.y1 : b.x0;
+      }
+      out.push_back(p);
+    }
+  }
+  return out;
+}
 
 Box Box::Intersect(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
 
@@ -96,9 +178,9 @@ std::vector<RampPoint> Ring(float width) {
 
 int SegmentsFor(float radius) {
   if (radius <= 0.5f) return 1;
-  // A chord of angle t strays r(1 - cos(t/2)) from the arc; half a pixel does not show under the
+  // A chord of angle t strays r(1 - cos(t/2)) from the arc; 0.7 pixel does not show under the
   // anti-aliased edge, and every triangle has a set-up cost on a software renderer.
-  float t = 2.0f * std::acos(std::max(-1.0f, 1.0f - 0.5f / radius));
+  float t = 2.0f * std::acos(std::max(-1.0f, 1.0f - kChordError / radius));
   return std::clamp(static_cast<int>(std::ceil(1.5707964f / t)), 1, 16);
 }
 
@@ -193,29 +275,50 @@ Color Composite(const std::vector<Color>& layers) {
   return Color(r / a, g / a, b / a, a);
 }
 
+// The rectangles a rounded box covers completely: the box without its four corner squares, as a
+// middle column and two side bands.
+std::vector<Box> Cross(const Box& b, float r) {
+  r = std::clamp(r, 0.0f, std::min(b.width(), b.height()) * 0.5f);
+  if (r <= 0) return {b};
+  std::vector<Box> out{{b.x0 + r, b.y0, b.x1 - r, b.y1}, {b.x0, b.y0 + r, b.x0 + r, b.y1 - r}, {b.x1 - r, b.y0 + r, b.x1, b.y1 - r}};
+  out.erase(std::remove_if(out.begin(), out.end(), [](const Box& x) { return x.empty(); }), out.end());
+  return out;
+}
+
 std::vector<Core> Cores(const std::vector<Layer>& layers) {
   struct Piece {
     Box box;
     std::vector<size_t> layers;
   };
+  // Every base layer covers its interior box without the corner squares of its radius; all of
+  // them cover the common box without corner squares of the largest radius.
   Box k{-1e30f, -1e30f, 1e30f, 1e30f};
+  float radius = 0;
   std::vector<size_t> base;
   for (size_t i = 0; i < layers.size(); ++i) {
     if (!layers[i].base || !Covers(layers[i])) continue;
-    k = k.Intersect(Interior(layers[i]).Inner());
+    RoundBox in = Interior(layers[i]);
+    k = k.Intersect(in.box);
+    radius = std::max(radius, in.radius);
     base.push_back(i);
   }
   if (base.empty() || k.width() < kMinCore || k.height() < kMinCore) return {};
-  std::vector<Piece> pieces{{k, base}};
+  // One rectangle inside the corner arcs: a cross of three would cover more, but its extra seams
+  // and pieces cost more triangles than the pixels they save.
+  // Arcs are drawn as chords, up to kChordError inside the true arc.
+  std::vector<Piece> pieces{{RoundBox{k, radius}.Inner().Grown(-kChordError), base}};
   for (size_t i = 0; i < layers.size(); ++i) {
     const Layer& l = layers[i];
     if (l.base || !Covers(l)) continue;
-    Box in = Interior(l).Inner(), out = Outer(l);
+    RoundBox interior = Interior(l);
+    auto in = Cross(interior.box, interior.radius + kChordError);
+    Box out = Outer(l);
     std::vector<Piece> next;
     for (auto& p : pieces) {
       Box c = p.box;
-      Box inside = c.Intersect(in);
-      if (!inside.empty()) {
+      for (const Box& part : in) {
+        Box inside = c.Intersect(part);
+        if (inside.empty()) continue;
         Piece q{inside, p.layers};
         q.layers.push_back(i);
         next.push_back(std::move(q));
@@ -252,14 +355,37 @@ void DrawStack(ImDrawList* dl, const std::vector<Layer>& layers) {
     holes.push_back(c.box);
     Fan(dl, {{c.box.x0, c.box.y0}, {c.box.x1, c.box.y0}, {c.box.x1, c.box.y1}, {c.box.x0, c.box.y1}}, Pack(c.color, 1));
   }
-  for (const Layer& l : layers) {
-    if (!Visible(l.color, 1) || l.ramp.size() < 2 || l.shape.box.empty()) continue;
+  for (size_t li = 0; li < layers.size(); ++li) {
+    const Layer& l = layers[li];
+    if (!Visible(l.color, 1) || l.shape.box.empty()) continue;
+    if (l.crisp) {
+      int segs = SegmentsFor(l.shape.radius + 0.5f);
+      ImU32 full = Pack(l.color, 1), none = Pack(l.color, 0);
+      auto outerIn = ArcContour(l.shape, -0.5f, segs), outerOut = ArcContour(l.shape, 0.5f, segs);
+      if (l.ringWidth <= 0) {
+        for (auto& piece : Subtract(outerIn, holes)) FanCells(dl, piece, l.shape, full);
+      } else {
+        RoundBox inner{l.shape.box.Grown(-l.ringWidth), std::max(0.0f, l.shape.radius - l.ringWidth)};
+        if (inner.box.empty()) {
+          FanCells(dl, outerIn, l.shape, full);
+        } else {
+          auto innerOut = ArcContour(inner, 0.5f, segs), innerIn = ArcContour(inner, -0.5f, segs);
+          Strip(dl, innerOut, full, outerIn, full);
+          Strip(dl, innerIn, none, innerOut, full);
+        }
+      }
+      Strip(dl, outerIn, full, outerOut, none);
+      continue;
+    }
+    if (l.ramp.size() < 2) continue;
     float reach = std::max(std::abs(l.ramp.front().grow), std::abs(l.ramp.back().grow));
     int segs = SegmentsFor(l.shape.radius + reach);
     std::vector<std::vector<ImVec2>> rings;
     for (const RampPoint& p : l.ramp) rings.push_back(Contour(l.shape, p.grow, segs));
     if (Visible(l.color, l.ramp.front().alpha))
-      for (auto& piece : Subtract(rings.front(), holes)) Fan(dl, piece, Pack(l.color, l.ramp.front().alpha));
+      for (auto& piece : Subtract(rings.front(), holes))
+        FanCells(dl, piece, {l.shape.box.Grown(l.ramp.front().grow), std::max(0.0f, l.shape.radius + l.ramp.front().grow)},
+                 Pack(l.color, l.ramp.front().alpha));
     for (size_t i = 0; i + 1 < rings.size(); ++i)
       Strip(dl, rings[i], Pack(l.color, l.ramp[i].alpha), rings[i + 1], Pack(l.color, l.ramp[i + 1].alpha));
   }

@@ -46,7 +46,17 @@ struct Layer {
   std::vector<RampPoint> ramp;  // at least two points, growing outward
   // A base layer covers the whole widget; the others (a gloss) cover a part of it.
   bool base = true;
+  // A crisp layer lies on whole pixels: its straight edges need no anti-aliasing (which would cost
+  // two long thin triangles per edge), only its corner arcs get the one-pixel ramp. With
+  // `ringWidth` > 0 it is a border line of that many pixels inside its edge, its interior empty.
+  bool crisp = false;
+  float ringWidth = 0;
 };
+
+// A crisp filled layer, or a crisp border line (`ringWidth` > 0); `box` should lie on whole pixels.
+Layer Crisp(Box box, float radius, Color color, bool base = true, float ringWidth = 0);
+// The box with its edges moved to the nearest whole pixels.
+Box Snapped(Box box);
 
 // The anti-aliasing ramp: half a pixel inside to half a pixel outside.
 std::vector<RampPoint> AntiAliased();
@@ -56,6 +66,8 @@ std::vector<RampPoint> Ring(float width);
 // Points on the contour of `shape` grown by `grow` (the radius grows with it), clockwise from the
 // top-left corner; `segments` per corner arc.
 std::vector<ImVec2> Contour(const RoundBox& shape, float grow, int segments);
+// The same contour with the straight edges left in place and only the arcs grown by `arcGrow`.
+std::vector<ImVec2> ArcContour(const RoundBox& shape, float arcGrow, int segments);
 // Arc segments per corner that keep a contour within a third of a pixel of the true arc.
 int SegmentsFor(float radius);
 

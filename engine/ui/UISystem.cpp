@@ -366,13 +366,10 @@ void UISystem::Draw() {
           }
           if (!empty) {
             float rr = std::min(rounding, std::min(s.width, s.height) / 2);
+            // On whole pixels: straight edges need no anti-aliasing then (a shift of less than
+            // half a pixel that nobody sees, like the pixel-snapped text).
             auto layer = [&](const ScreenRect& q, Color col, float radius, bool base) {
-              shapes::Layer l;
-              l.shape = {toBox(q), radius};
-              l.color = col;
-              l.ramp = shapes::AntiAliased();
-              l.base = base;
-              stack.push_back(l);
+              stack.push_back(shapes::Crisp(shapes::Snapped(toBox(q)), radius, col, base));
             };
             if (img->bevel > 0) {
               layer(s, Color(c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, c.a), rr, true);
@@ -396,12 +393,8 @@ void UISystem::Draw() {
             }
           }
           if (img->borderWidth > 0 && c.a > 0) {
-            shapes::Layer l;
-            l.shape = {toBox(r), rounding};
-            l.color = img->borderColor;
-            l.ramp = shapes::Ring(img->borderWidth * scale);
-            l.base = false;
-            stack.push_back(l);
+            float w = std::max(1.0f, std::round(img->borderWidth * scale));
+            stack.push_back(shapes::Crisp(shapes::Snapped(toBox(r)), rounding, img->borderColor, false, w));
             borderDrawn = true;
           }
           dl->PushTextureID(kSolidTexture);
