@@ -362,6 +362,10 @@ void DrawStack(ImDrawList* dl, const std::vector<Layer>& layers) {
       int segs = SegmentsFor(l.shape.radius + 0.5f);
       ImU32 full = Pack(l.color, 1), none = Pack(l.color, 0);
       auto outerIn = ArcContour(l.shape, -0.5f, segs), outerOut = ArcContour(l.shape, 0.5f, segs);
+      if (l.hard && l.ringWidth <= 0) {
+        for (auto& piece : Subtract(ArcContour(l.shape, 0, segs), holes)) FanCells(dl, piece, l.shape, full);
+        continue;
+      }
       if (l.ringWidth <= 0) {
         for (auto& piece : Subtract(outerIn, holes)) FanCells(dl, piece, l.shape, full);
       } else {

@@ -51,6 +51,9 @@ struct Layer {
   // `ringWidth` > 0 it is a border line of that many pixels inside its edge, its interior empty.
   bool crisp = false;
   float ringWidth = 0;
+  // A crisp filled layer without anti-aliased arcs either (for faint layers whose edge nobody
+  // sees step).
+  bool hard = false;
 };
 
 // A crisp filled layer, or a crisp border line (`ringWidth` > 0); `box` should lie on whole pixels.

@@ -350,7 +350,11 @@ void UISystem::Draw() {
           shapes::Layer l;
           l.shape = {toBox(sr), rounding};
           l.color = Color(e.r, e.g, e.b, 1);
-          l.ramp = {{-0.5f, a0}, {1.5f * scale, 0.5f * (a1 + a2)}, {4.0f * scale + 0.5f, 0}};
+          // One ramp from the inside to four units out: the steps of the layers it stands for
+          // blur into a straight fall-off.
+          (void)a1;
+          (void)a2;
+          l.ramp = {{-0.5f, a0}, {4.0f * scale + 0.5f, 0}};
           stack.push_back(l);
         }
         bool filled = img->type == ImageType::Filled && img->fillAmount < 1;
@@ -389,7 +393,12 @@ void UISystem::Draw() {
               gl.x += 2 * scale;
               gl.width -= 4 * scale;
               gl.height -= 2 * scale;
-              if (gl.width > 0 && gl.height > 0) layer(gl, Color(1, 1, 1, img->gloss * c.a), std::max(0.0f, rr - 2 * scale), false);
+              if (gl.width > 0 && gl.height > 0) {
+                layer(gl, Color(1, 1, 1, img->gloss * c.a), std::max(0.0f, rr - 2 * scale), false);
+                // On the software renderer the faint gloss keeps hard corner arcs: a step of a few
+                // percent of white does not show, and its anti-aliasing costs a strip of triangles.
+                stack.back().hard = rs && rs->quality() == RenderQuality::Low;
+              }
             }
           }
           if (img->borderWidth > 0 && c.a > 0) {
