@@ -21,10 +21,11 @@ std::vector<Layer> Button() {
   Layer shadow;
   shadow.shape = {{490, 246, 793, 310}, 20};
   shadow.color = Color(0, 0, 0, 1);
-  shadow.ramp = {{-0.5f, 0.35f}, {1.0f, 0.12f}, {3.2f, 0}};
+  shadow.ramp = {{-0.5f, 0.35f}, {3.2f, 0}};
+  Layer gloss = Crisp({491, 243, 792, 270}, 19, Color(1, 1, 1, 0.14f), false);
+  gloss.hard = true;  // as on the software tier
   return {shadow, Crisp({490, 242, 793, 306}, 20, Color(0.12f, 0.38f, 0.19f, 1)),
-          Crisp({490, 242, 793, 301}, 20, Color(0.2f, 0.62f, 0.3f, 1)),
-          Crisp({491, 243, 792, 270}, 19, Color(1, 1, 1, 0.14f), false),
+          Crisp({490, 242, 793, 301}, 20, Color(0.2f, 0.62f, 0.3f, 1)), gloss,
           Crisp({490, 242, 793, 306}, 20, Color(1, 0.96f, 0.86f, 0.85f), false, 2)};
 }
 
@@ -32,7 +33,7 @@ std::vector<Layer> Panel() {
   Layer shadow;
   shadow.shape = {{427, 125, 853, 632}, 19};
   shadow.color = Color(0, 0, 0, 1);
-  shadow.ramp = {{-0.5f, 0.35f}, {1.0f, 0.12f}, {3.2f, 0}};
+  shadow.ramp = {{-0.5f, 0.35f}, {3.2f, 0}};
   return {shadow, Crisp({427, 120, 853, 627}, 19, Color(0.09f, 0.11f, 0.15f, 0.92f)),
           Crisp({427, 120, 853, 627}, 19, Color(1, 1, 1, 0.12f), false, 1)};
 }
