@@ -48,6 +48,9 @@ void Fonts::Ensure() {
   io.LogFilename = nullptr;
   io.Fonts->Clear();
   io.Fonts->TexDesiredWidth = 2048;
+  // Room around every glyph for its outline: the outlined form of a glyph is the glyph's alpha
+  // dilated by up to kMaxOutlineTexels, read from the same place in a second texture.
+  io.Fonts->TexGlyphPadding = 2 * kMaxOutlineTexels + 2;
   std::string reg = FindFont("DejaVuSans.ttf"), bold = FindFont("DejaVuSans-Bold.ttf");
   if (reg.empty() || bold.empty()) {
     Log::Warning("DejaVu fonts not found; the interface uses a built-in ASCII font");

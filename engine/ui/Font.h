@@ -16,6 +16,8 @@ enum class FontStyle { Normal, Bold };
 
 class Fonts {
  public:
+  // The widest outline (in atlas texels) the outline textures give a glyph.
+  static constexpr int kMaxOutlineTexels = 3;
   // Creates the ImGui context and builds the atlas once per process. Falls back to ImGui's built-in
   // font (ASCII only) with a warning when the font files are missing.
   static void Ensure();

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/core/FrameProfile.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Shapes.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace engine::ui {
 namespace {
@@ -65,6 +68,9 @@ UISystem::UISystem(Engine& engine, bool gpu) : engine_(engine), gpu_(gpu) {
     if (!ImGui_ImplOpenGL3_Init("#version 330")) {
       Log::Error("Interface renderer could not start; the interface is not drawn");
       gpu_ = false;
+    } else {
+      renderer_ = std::make_unique<UIRenderer>();
+      if (!renderer_->Init()) renderer_.reset();
     }
   }
   current_ = this;
@@ -74,6 +80,7 @@ UISystem::UISystem(Engine& engine, bool gpu) : engine_(engine), gpu_(gpu) {
 UISystem::~UISystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  renderer_.reset();
   if (gpu_) ImGui_ImplOpenGL3_Shutdown();
 }
 
@@ -266,7 +273,8 @@ void UISystem::Render() {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (renderer_) renderer_->Render(ImGui::GetDrawData());
+  else ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   FrameProfile::Mark("interface");
 }
 
@@ -281,7 +289,11 @@ void UISystem::Draw() {
   auto drawRect = [&](const ScreenRect& r, ImU32 col, float rounding, ImTextureID tex, Vector4 uv) {
     ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
     if (tex) dl->AddImageRounded(tex, a, b, ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y), col, rounding);
-    else dl->AddRectFilled(a, b, col, rounding);
+    else {
+      dl->PushTextureID(kSolidTexture);
+      dl->AddRectFilled(a, b, col, rounding);
+      dl->PopTextureID();
+    }
   };
 
   for (Canvas* canvas : SortedCanvases()) {
@@ -320,105 +332,173 @@ void UISystem::Draw() {
           }
         }
         float rounding = std::min(img->cornerRadius * scale, std::min(r.width, r.height) / 2);
+        auto toBox = [&](const ScreenRect& q) { return shapes::Box{q.x, H - (q.y + q.height), q.x + q.width, H - q.y}; };
+        // The flat layers of the widget (drop shadow, bevel lip, face, gloss), drawn as one stack.
+        std::vector<shapes::Layer> stack;
+        bool borderDrawn = false;
         if (shadow && !isOutline) {
           Color e = effectColor(*shadow);
           Vector2 d = shadow->effectDistance * scale;
-          // Soft drop shadow: a few widening layers.
-          for (int k = 0; k < 3; ++k) {
-            ScreenRect s = r;
-            float grow = k * 2.0f * scale;
-            s.x += d.x - grow;
-            s.y += d.y - grow;
-            s.width += 2 * grow;
-            s.height += 2 * grow;
-            Color ek = e;
-            ek.a *= (k == 0 ? 0.5f : k == 1 ? 0.3f : 0.2f);
-            drawRect(s, ToIm(ek), rounding + grow, nullptr, {});
-          }
+          // A soft drop shadow: the alpha falls off over four units outside the offset shape, as
+          // three widening translucent layers would draw it, in one layer.
+          float a0 = 1 - (1 - 0.5f * e.a) * (1 - 0.3f * e.a) * (1 - 0.2f * e.a);
+          float a1 = 1 - (1 - 0.3f * e.a) * (1 - 0.2f * e.a);
+          float a2 = 0.2f * e.a;
+          ScreenRect sr = r;
+          sr.x += d.x;
+          sr.y += d.y;
+          shapes::Layer l;
+          l.shape = {toBox(sr), rounding};
+          l.color = Color(e.r, e.g, e.b, 1);
+          // One ramp from the inside to four units out: the steps of the layers it stands for
+          // blur into a straight fall-off.
+          (void)a1;
+          (void)a2;
+          l.ramp = {{-0.5f, a0}, {4.0f * scale + 0.5f, 0}};
+          stack.push_back(l);
         }
         bool filled = img->type == ImageType::Filled && img->fillAmount < 1;
-        float turn = rt->screenRotation();
-        if (std::abs(turn) > 0.01f && !filled) {
-          // A turned image (a spinner): a quad about the pivot, without rounded corners.
-          RectTransform::Frame f = rt->ComputeFrame();
-          float a = turn * math::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
-          auto turnPt = [&](Vector2 p) {
-            Vector2 d = p - f.origin;
-            return P(f.origin + Vector2(d.x * ca - d.y * sa, d.x * sa + d.y * ca));
-          };
-          ImVec2 q[4] = {turnPt({r.x, r.y + r.height}), turnPt({r.x + r.width, r.y + r.height}),
-                         turnPt({r.x + r.width, r.y}), turnPt({r.x, r.y})};
-          if (tex)
-            dl->AddImageQuad(tex, q[0], q[1], q[2], q[3], ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y + uv.w),
-                             ImVec2(uv.x + uv.z, uv.y), ImVec2(uv.x, uv.y), ToIm(c));
-          else
-            dl->AddQuadFilled(q[0], q[1], q[2], q[3], ToIm(c));
-          continue;
-        }
-        if (filled && img->fillMethod == FillMethod::Radial360) {
-          auto poly = img->FillPolygon();
-          if (poly.size() >= 3) {
-            if (tex) dl->PushTextureID(tex);
-            int n = static_cast<int>(poly.size());
-            dl->PrimReserve((n - 2) * 3, n);
-            ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-            ImU32 col = ToIm(c);
-            for (auto& p : poly) {
-              ImVec2 t = white;
-              if (tex) t = ImVec2(uv.x + (p.x - r.x) / std::max(1e-6f, r.width) * uv.z,
-                                  uv.y + (p.y - r.y) / std::max(1e-6f, r.height) * uv.w);
-              dl->PrimWriteVtx(P(p), t, col);
-            }
-            for (int i = 1; i + 1 < n; ++i) {
-              dl->PrimWriteIdx(base);
-              dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-              dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-            }
-            if (tex) dl->PopTextureID();
-          }
-        } else {
+        bool radial = filled && img->fillMethod == FillMethod::Radial360;
+        bool turned = std::abs(rt->screenRotation()) > 0.01f && !filled;
+        if (!tex && !turned && !radial) {
           ScreenRect s = r;
-          Vector4 su = uv;
+          bool empty = false;
           if (filled) {
             auto poly = img->FillPolygon();
-            if (poly.size() < 4) continue;
-            s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
-            su = {uv.x + (s.x - r.x) / std::max(1e-6f, r.width) * uv.z, uv.y + (s.y - r.y) / std::max(1e-6f, r.height) * uv.w,
-                  uv.z * s.width / std::max(1e-6f, r.width), uv.w * s.height / std::max(1e-6f, r.height)};
+            if (poly.size() < 4) empty = true;
+            else s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
           }
-          float rr = std::min(rounding, std::min(s.width, s.height) / 2);
-          if (img->bevel > 0 && !tex) {
-            Color dark{c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, c.a};
-            drawRect(s, ToIm(dark), rr, nullptr, {});
-            ScreenRect top = s;
-            float lip = std::min(img->bevel * scale, s.height * 0.4f);
-            top.y += lip;
-            top.height -= lip;
-            drawRect(top, ToIm(c), rr, nullptr, {});
+          if (!empty) {
+            float rr = std::min(rounding, std::min(s.width, s.height) / 2);
+            // On whole pixels: straight edges need no anti-aliasing then (a shift of less than
+            // half a pixel that nobody sees, like the pixel-snapped text).
+            auto layer = [&](const ScreenRect& q, Color col, float radius, bool base) {
+              stack.push_back(shapes::Crisp(shapes::Snapped(toBox(q)), radius, col, base));
+            };
+            if (img->bevel > 0) {
+              layer(s, Color(c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, c.a), rr, true);
+              ScreenRect top = s;
+              float lip = std::min(img->bevel * scale, s.height * 0.4f);
+              top.y += lip;
+              top.height -= lip;
+              layer(top, c, rr, true);
+            } else {
+              layer(s, c, rr, true);
+            }
+            if (img->gloss > 0) {
+              ScreenRect gl = s;
+              float lip = img->bevel * scale;
+              gl.y += lip + (s.height - lip) * 0.5f;
+              gl.height = (s.height - lip) * 0.5f;
+              gl.x += 2 * scale;
+              gl.width -= 4 * scale;
+              gl.height -= 2 * scale;
+              if (gl.width > 0 && gl.height > 0) {
+                layer(gl, Color(1, 1, 1, img->gloss * c.a), std::max(0.0f, rr - 2 * scale), false);
+                // On the software renderer the faint gloss keeps hard corner arcs: a step of a few
+                // percent of white does not show, and its anti-aliasing costs a strip of triangles.
+                stack.back().hard = rs && rs->quality() == RenderQuality::Low;
+              }
+            }
+          }
+          if (img->borderWidth > 0 && c.a > 0) {
+            float w = std::max(1.0f, std::round(img->borderWidth * scale));
+            stack.push_back(shapes::Crisp(shapes::Snapped(toBox(r)), rounding, img->borderColor, false, w));
+            borderDrawn = true;
+          }
+          dl->PushTextureID(kSolidTexture);
+          shapes::DrawStack(dl, stack);
+          dl->PopTextureID();
+          if (empty) continue;
+        } else {
+          if (!stack.empty()) {
+            dl->PushTextureID(kSolidTexture);
+            shapes::DrawStack(dl, stack);
+            dl->PopTextureID();
+          }
+          float turn = rt->screenRotation();
+          if (turned) {
+            // A turned image (a spinner): a quad about the pivot, without rounded corners.
+            RectTransform::Frame f = rt->ComputeFrame();
+            float a = turn * math::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+            auto turnPt = [&](Vector2 p) {
+              Vector2 d = p - f.origin;
+              return P(f.origin + Vector2(d.x * ca - d.y * sa, d.x * sa + d.y * ca));
+            };
+            ImVec2 q[4] = {turnPt({r.x, r.y + r.height}), turnPt({r.x + r.width, r.y + r.height}),
+                           turnPt({r.x + r.width, r.y}), turnPt({r.x, r.y})};
+            if (tex)
+              dl->AddImageQuad(tex, q[0], q[1], q[2], q[3], ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y + uv.w),
+                               ImVec2(uv.x + uv.z, uv.y), ImVec2(uv.x, uv.y), ToIm(c));
+            else
+            {
+              dl->PushTextureID(kSolidTexture);
+              dl->AddQuadFilled(q[0], q[1], q[2], q[3], ToIm(c));
+              dl->PopTextureID();
+            }
+            continue;
+          }
+          if (radial) {
+            auto poly = img->FillPolygon();
+            if (poly.size() >= 3) {
+              dl->PushTextureID(tex ? tex : kSolidTexture);
+              int n = static_cast<int>(poly.size());
+              dl->PrimReserve((n - 2) * 3, n);
+              ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+              ImU32 col = ToIm(c);
+              for (auto& p : poly) {
+                ImVec2 t = white;
+                if (tex) t = ImVec2(uv.x + (p.x - r.x) / std::max(1e-6f, r.width) * uv.z,
+                                    uv.y + (p.y - r.y) / std::max(1e-6f, r.height) * uv.w);
+                dl->PrimWriteVtx(P(p), t, col);
+              }
+              for (int i = 1; i + 1 < n; ++i) {
+                dl->PrimWriteIdx(base);
+                dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+                dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+              }
+              dl->PopTextureID();
+            }
           } else {
-            drawRect(s, ToIm(c), rr, tex, su);
-          }
-          if (img->gloss > 0) {
-            ScreenRect gl = s;
-            float lip = img->bevel * scale;
-            gl.y += lip + (s.height - lip) * 0.5f;
-            gl.height = (s.height - lip) * 0.5f;
-            gl.x += 2 * scale;
-            gl.width -= 4 * scale;
-            gl.height -= 2 * scale;
-            if (gl.width > 0 && gl.height > 0)
-              drawRect(gl, ToIm(Color(1, 1, 1, img->gloss * c.a)), std::max(0.0f, rr - 2 * scale), nullptr, {});
+            ScreenRect s = r;
+            Vector4 su = uv;
+            if (filled) {
+              auto poly = img->FillPolygon();
+              if (poly.size() < 4) continue;
+              s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
+              su = {uv.x + (s.x - r.x) / std::max(1e-6f, r.width) * uv.z, uv.y + (s.y - r.y) / std::max(1e-6f, r.height) * uv.w,
+                    uv.z * s.width / std::max(1e-6f, r.width), uv.w * s.height / std::max(1e-6f, r.height)};
+            }
+            float rr = std::min(rounding, std::min(s.width, s.height) / 2);
+            if (c.a > 0.001f) drawRect(s, ToIm(c), rr, tex, su);
+            if (img->gloss > 0 && img->gloss * c.a > 0.002f) {
+              ScreenRect gl = s;
+              float lip = img->bevel * scale;
+              gl.y += lip + (s.height - lip) * 0.5f;
+              gl.height = (s.height - lip) * 0.5f;
+              gl.x += 2 * scale;
+              gl.width -= 4 * scale;
+              gl.height -= 2 * scale;
+              if (gl.width > 0 && gl.height > 0)
+                drawRect(gl, ToIm(Color(1, 1, 1, img->gloss * c.a)), std::max(0.0f, rr - 2 * scale), nullptr, {});
+            }
           }
         }
-        if (img->borderWidth > 0) {
+        if (img->borderWidth > 0 && !borderDrawn) {
           ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
           Color bc = img->borderColor;
           bc.a *= c.a > 0 ? 1.0f : 0.0f;
-          dl->AddRect(a, b, ToIm(bc), rounding, 0, img->borderWidth * scale);
+          if (bc.a * 255.0f >= 0.5f) {
+            dl->PushTextureID(kSolidTexture);
+            dl->AddRect(a, b, ToIm(bc), rounding, 0, img->borderWidth * scale);
+            dl->PopTextureID();
+          }
         }
         if (isOutline) {
           ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
+          dl->PushTextureID(kSolidTexture);
           dl->AddRect(a, b, ToIm(effectColor(*shadow)), rounding, 0, std::max(1.0f, shadow->effectDistance.x * scale));
+          dl->PopTextureID();
         }
         continue;
       }
@@ -445,7 +525,56 @@ void UISystem::Draw() {
         int hAlign = a % 3, vAlign = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
         float top = vAlign == 0 ? r.y + r.height : vAlign == 1 ? r.center().y + total / 2 : r.y + total;
         std::vector<std::pair<Vector2, ImU32>> passes;
-        if (shadow) {
+        // The outline in one pass: the glyphs dilated by the outline's reach, from the outline
+        // atlas, under the text (four offset copies cost four passes of the text's pixels).
+        ImTextureID outlineTex = nullptr;
+        float reachTexels = 0;
+        if (shadow && isOutline && renderer_ && !Fonts::usingFallback()) {
+          Vector2 d = shadow->effectDistance * scale;
+          reachTexels = std::max(std::abs(d.x), std::abs(d.y)) * font->FontSize / std::max(1e-6f, px);
+          int texels = static_cast<int>(std::lround(reachTexels));
+          if (texels >= 1 && texels <= Fonts::kMaxOutlineTexels) {
+            outlineTex = renderer_->OutlineAtlas(texels);
+            reachTexels = static_cast<float>(texels);
+          }
+        }
+        if (outlineTex) {
+          Color e = effectColor(*shadow);
+          // Where the offset copies overlap (most of the outline) their alpha adds up as two.
+          e.a = 1 - (1 - e.a) * (1 - e.a);
+          ImU32 ec = ToIm(e);
+          ImVec2 texel(1.0f / ImGui::GetIO().Fonts->TexWidth, 1.0f / ImGui::GetIO().Fonts->TexHeight);
+          float fs = px / font->FontSize, grow = reachTexels * fs;
+          dl->PushTextureID(outlineTex);
+          float y = top;
+          for (auto& line : lines) {
+            float w = font->CalcTextSizeA(px, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
+            float x = hAlign == 0 ? r.x : hAlign == 1 ? r.center().x - w / 2 : r.x + r.width - w;
+            ImVec2 pos = P({std::round(x), std::round(y)});
+            float gx = std::floor(pos.x), gy = std::floor(pos.y);
+            const char* sp = line.data();
+            const char* se = sp + line.size();
+            while (sp < se) {
+              unsigned int ch = 0;
+              int n = ImTextCharFromUtf8(&ch, sp, se);
+              if (n <= 0) break;
+              sp += n;
+              const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(ch));
+              if (!glyph) continue;
+              if (glyph->Visible) {
+                dl->PrimReserve(6, 4);
+                dl->PrimRectUV(ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
+                               ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
+                               ImVec2(glyph->U0 - reachTexels * texel.x, glyph->V0 - reachTexels * texel.y),
+                               ImVec2(glyph->U1 + reachTexels * texel.x, glyph->V1 + reachTexels * texel.y), ec);
+              }
+              gx += glyph->AdvanceX * fs;
+            }
+            y -= lineH;
+          }
+          dl->PopTextureID();
+        }
+        if (shadow && !outlineTex) {
           ImU32 ec = ToIm(effectColor(*shadow));
           Vector2 d = shadow->effectDistance * scale;
           if (isOutline) {

@@ -3,12 +3,15 @@
 // are any) raycast to the topmost widget; keys to the focused input field; then draws every
 // canvas with Dear ImGui draw lists when a GPU is present.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/loop/Engine.h"
 #include "engine/ui/UI.h"
 
 namespace engine::ui {
+
+class UIRenderer;
 
 class UISystem : public Subsystem {
  public:
@@ -51,6 +54,7 @@ class UISystem : public Subsystem {
   static inline UISystem* current_ = nullptr;
   Engine& engine_;
   bool gpu_;
+  std::unique_ptr<UIRenderer> renderer_;
   std::map<int, PointerState> pointers_;
   InputField* focused_ = nullptr;
 };

@@ -1,0 +1,269 @@
+#include "engine/ui/UIRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::ui {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+uniform mat4 uProj;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+const char* kTexturedFragment = R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUV); }
+)";
+const char* kSolidFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+unsigned Compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("Interface shader did not compile: ") + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned Link(const char* vs, const char* fs) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(std::string("Interface shader did not link: ") + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+UIRenderer::~UIRenderer() { Shutdown(); }
+
+bool UIRenderer::Init() {
+  if (textured_) return true;
+  textured_ = Link(kVertex, kTexturedFragment);
+  solid_ = Link(kVertex, kSolidFragment);
+  if (!textured_ || !solid_) {
+    Shutdown();
+    return false;
+  }
+  texProj_ = glGetUniformLocation(textured_, "uProj");
+  texSampler_ = glGetUniformLocation(textured_, "uTex");
+  solidProj_ = glGetUniformLocation(solid_, "uProj");
+  GLint oldVao = 0, oldBuf = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(static_cast<GLuint>(oldVao));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
+  return true;
+}
+
+ImTextureID UIRenderer::OutlineAtlas(int texels) {
+  auto it = outlines_.find(texels);
+  if (it != outlines_.end()) return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!alpha || w <= 0 || h <= 0) return nullptr;
+  // A square dilation, as a row pass and a column pass of running maxima.
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * h), out(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, x - texels); k <= std::min(w - 1, x + texels); ++k) m = std::max(m, alpha[y * w + k]);
+      rows[static_cast<size_t>(y) * w + x] = m;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, y - texels); k <= std::min(h - 1, y + texels); ++k) m = std::max(m, rows[static_cast<size_t>(k) * w + x]);
+      out[static_cast<size_t>(y) * w + x] = m;
+    }
+  GLint oldTexture = 0, oldAlign = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Read as white with the dilated coverage as alpha, like the font atlas.
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  outlines_[texels] = tex;
+  return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
+}
+
+void UIRenderer::Shutdown() {
+  for (auto& [k, tex] : outlines_) glDeleteTextures(1, &tex);
+  outlines_.clear();
+  if (textured_) glDeleteProgram(textured_);
+  if (solid_) glDeleteProgram(solid_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  textured_ = solid_ = vao_ = vbo_ = ibo_ = 0;
+}
+
+void UIRenderer::Render(const ImDrawData* data) {
+  drawCalls_ = 0;
+  if (!data || !textured_) return;
+  int fbW = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+  int fbH = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+  if (fbW <= 0 || fbH <= 0 || data->TotalVtxCount == 0) return;
+
+  // The state we change, to give it back afterwards.
+  GLint oldProgram = 0, oldTexture = 0, oldActive = 0, oldVao = 0, oldBuf = 0, oldViewport[4], oldScissor[4];
+  GLint oldSrcRgb = 0, oldDstRgb = 0, oldSrcA = 0, oldDstA = 0, oldEqRgb = 0, oldEqA = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &oldActive);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
+  glGetIntegerv(GL_VIEWPORT, oldViewport);
+  glGetIntegerv(GL_SCISSOR_BOX, oldScissor);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &oldSrcRgb);
+  glGetIntegerv(GL_BLEND_DST_RGB, &oldDstRgb);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &oldSrcA);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &oldDstA);
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &oldEqRgb);
+  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &oldEqA);
+  GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE), depth = glIsEnabled(GL_DEPTH_TEST),
+            stencil = glIsEnabled(GL_STENCIL_TEST), scissor = glIsEnabled(GL_SCISSOR_TEST);
+
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fbW, fbH);
+
+  const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
+  const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;
+  const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+  glUseProgram(solid_);
+  glUniformMatrix4fv(solidProj_, 1, GL_FALSE, proj);
+  glUseProgram(textured_);
+  glUniformMatrix4fv(texProj_, 1, GL_FALSE, proj);
+  glUniform1i(texSampler_, 0);
+  GLuint current = textured_;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+
+  const ImVec2 off = data->DisplayPos, sc = data->FramebufferScale;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                 list->VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) {
+        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
+        continue;
+      }
+      float x0 = (cmd.ClipRect.x - off.x) * sc.x, y0 = (cmd.ClipRect.y - off.y) * sc.y;
+      float x1 = (cmd.ClipRect.z - off.x) * sc.x, y1 = (cmd.ClipRect.w - off.y) * sc.y;
+      if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+      glScissor(static_cast<int>(x0), static_cast<int>(fbH - y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+      bool flat = cmd.GetTexID() == kSolidTexture;
+      GLuint want = flat ? solid_ : textured_;
+      if (want != current) {
+        glUseProgram(want);
+        current = want;
+      }
+      if (!flat) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                               static_cast<GLint>(cmd.VtxOffset));
+      ++drawCalls_;
+    }
+  }
+
+  glUseProgram(static_cast<GLuint>(oldProgram));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  glActiveTexture(static_cast<GLenum>(oldActive));
+  glBindVertexArray(static_cast<GLuint>(oldVao));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
+  glBlendEquationSeparate(static_cast<GLenum>(oldEqRgb), static_cast<GLenum>(oldEqA));
+  glBlendFuncSeparate(static_cast<GLenum>(oldSrcRgb), static_cast<GLenum>(oldDstRgb), static_cast<GLenum>(oldSrcA),
+                      static_cast<GLenum>(oldDstA));
+  auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+  setCap(GL_BLEND, blend);
+  setCap(GL_CULL_FACE, cull);
+  setCap(GL_DEPTH_TEST, depth);
+  setCap(GL_STENCIL_TEST, stencil);
+  setCap(GL_SCISSOR_TEST, scissor);
+  glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+  glScissor(oldScissor[0], oldScissor[1], oldScissor[2], oldScissor[3]);
+}
+
+}  // namespace engine::ui

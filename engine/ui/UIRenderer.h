@@ -1,0 +1,41 @@
+#pragma once
+// Draws Dear ImGui draw lists with two shader programs: the usual one that multiplies the vertex
+// colour by a texture, and a flat one for shapes that need no texture. Draw commands whose texture
+// is `kSolidTexture` take the flat program: on a software renderer a texture fetch per pixel costs
+// about three times a flat colour, and most of the interface (panels, bevels, borders, shadows) is
+// flat.
+#include <imgui.h>
+
+#include <cstdint>
+#include <map>
+
+namespace engine::ui {
+
+// The texture id that marks flat-colour geometry (never a real texture name).
+inline const ImTextureID kSolidTexture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(-1));
+
+class UIRenderer {
+ public:
+  UIRenderer() = default;
+  ~UIRenderer();
+  UIRenderer(const UIRenderer&) = delete;
+  UIRenderer& operator=(const UIRenderer&) = delete;
+  // Compiles the programs; false (and a logged error) when the driver refuses them.
+  bool Init();
+  void Shutdown();
+  // Draws into the bound frame buffer; restores the GL state it changes.
+  void Render(const ImDrawData* data);
+  // The font atlas with every glyph dilated by `texels` (a square reach): drawn under the text, it
+  // outlines it in one pass. Made on first use; 0 when there is no atlas.
+  ImTextureID OutlineAtlas(int texels);
+  // Draw calls issued by the last Render (for the frame profile and benchmarks).
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  unsigned textured_ = 0, solid_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
+  int drawCalls_ = 0;
+  std::map<int, unsigned> outlines_;
+};
+
+}  // namespace engine::ui
