@@ -122,20 +122,29 @@ ImTextureID UIRenderer::OutlineAtlas(int texels) {
   int w = 0, h = 0;
   ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
   if (!alpha || w <= 0 || h <= 0) return nullptr;
-  // A square dilation, as a row pass and a column pass of running maxima.
-  std::vector<unsigned char> rows(static_cast<size_t>(w) * h), out(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char m = 0;
-      for (int k = std::max(0, x - texels); k <= std::min(w - 1, x + texels); ++k) m = std::max(m, alpha[y * w + k]);
-      rows[static_cast<size_t>(y) * w + x] = m;
+  // A square dilation, as a row pass and a column pass of maxima; each pass is whole-row loops
+  // the compiler vectorises (the atlas holds millions of texels: a texel-by-texel window took
+  // a noticeable pause on the first outlined text).
+  const size_t W = static_cast<size_t>(w);
+  std::vector<unsigned char> rows(alpha, alpha + W * h), out(W * h);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* a = alpha + y * W;
+    unsigned char* r = rows.data() + y * W;
+    for (int k = 1; k <= texels && k < w; ++k) {
+      for (size_t x = k; x < W; ++x) r[x] = std::max(r[x], a[x - k]);
+      for (size_t x = 0; x + k < W; ++x) r[x] = std::max(r[x], a[x + k]);
     }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char m = 0;
-      for (int k = std::max(0, y - texels); k <= std::min(h - 1, y + texels); ++k) m = std::max(m, rows[static_cast<size_t>(k) * w + x]);
-      out[static_cast<size_t>(y) * w + x] = m;
-    }
+  }
+  for (int y = 0; y < h; ++y) {
+    unsigned char* o = out.data() + y * W;
+    std::copy_n(rows.data() + y * W, W, o);
+    for (int k = 1; k <= texels; ++k)
+      for (int yy : {y - k, y + k}) {
+        if (yy < 0 || yy >= h) continue;
+        const unsigned char* r = rows.data() + yy * W;
+        for (size_t x = 0; x < W; ++x) o[x] = std::max(o[x], r[x]);
+      }
+  }
   GLint oldTexture = 0, oldAlign = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
