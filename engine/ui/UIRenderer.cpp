@@ -166,9 +166,52 @@ ImTextureID UIRenderer::OutlineAtlas(int texels) {
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
 }
 
+void UIRenderer::FreeFontPixels() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (!atlas->TexPixelsRGBA32) return;
+  IM_FREE(atlas->TexPixelsRGBA32);
+  atlas->TexPixelsRGBA32 = nullptr;
+}
+
+void UIRenderer::AdoptFontAtlas() {
+  if (fontTex_) return;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!alpha || w <= 0 || h <= 0) return;
+  GLint oldTexture = 0, oldAlign = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  // The backend keeps its texture's name (and deletes it at shutdown); its storage is let go.
+  if (auto backend = static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas->TexID))) {
+    const unsigned char none[4] = {0, 0, 0, 0};
+    glBindTexture(GL_TEXTURE_2D, backend);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+  }
+  atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+  FreeFontPixels();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  fontTex_ = tex;
+}
+
 void UIRenderer::Shutdown() {
   for (auto& [k, tex] : outlines_) glDeleteTextures(1, &tex);
   outlines_.clear();
+  if (fontTex_) glDeleteTextures(1, &fontTex_);
+  fontTex_ = 0;
   if (textured_) glDeleteProgram(textured_);
   if (solid_) glDeleteProgram(solid_);
   if (vao_) glDeleteVertexArrays(1, &vao_);

@@ -28,6 +28,12 @@ class UIRenderer {
   // The font atlas with every glyph dilated by `texels` (a square reach): drawn under the text, it
   // outlines it in one pass. Made on first use; 0 when there is no atlas.
   ImTextureID OutlineAtlas(int texels);
+  // Takes over the font atlas texture from ImGui's backend after it made it: the atlas holds only
+  // coverage, so one byte a texel (read as white with that alpha) replaces the backend's four, and
+  // ImGui's CPU copy in four bytes is freed. Call after the backend's first NewFrame.
+  void AdoptFontAtlas();
+  // Frees ImGui's four-byte CPU copy of the atlas (once the backend has uploaded it).
+  void FreeFontPixels();
   // Draw calls issued by the last Render (for the frame profile and benchmarks).
   int drawCalls() const { return drawCalls_; }
 
@@ -36,6 +42,7 @@ class UIRenderer {
   int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
   int drawCalls_ = 0;
   std::map<int, unsigned> outlines_;
+  unsigned fontTex_ = 0;
 };
 
 }  // namespace engine::ui

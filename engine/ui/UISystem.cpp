@@ -263,6 +263,11 @@ void UISystem::Render() {
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
   ImGui_ImplOpenGL3_NewFrame();
+  // From the second frame on, so the first one shows as soon as it can.
+  if (renderer_) {
+    if (framesDrawn_++ > 0) renderer_->AdoptFontAtlas();
+    else renderer_->FreeFontPixels();
+  }
   ImGui::NewFrame();
   Draw();
   ImGui::Render();

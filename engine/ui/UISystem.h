@@ -57,6 +57,7 @@ class UISystem : public Subsystem {
   std::unique_ptr<UIRenderer> renderer_;
   std::map<int, PointerState> pointers_;
   InputField* focused_ = nullptr;
+  long framesDrawn_ = 0;
 };
 
 }  // namespace engine::ui
