@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/FrameChange.h"
+#include "engine/render/GlProgram.h"
 
 namespace engine {
 namespace {
@@ -364,34 +365,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[4096];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("Shader compile failed: ") + log);
-  }
-  return s;
-}
 GLuint Link(const char* vs, const char* fs) {
-  GLuint p = glCreateProgram();
-  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[4096];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("Shader link failed: ") + log);
-  }
+  std::string error;
+  GLuint p = gl::LinkProgram(vs, fs, error);
+  if (!p) throw std::runtime_error("Shader " + error);
   return p;
 }
 

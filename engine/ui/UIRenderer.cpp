@@ -1,5 +1,7 @@
 #include "engine/ui/UIRenderer.h"
 
+#include "engine/render/GlProgram.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -39,44 +41,10 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-unsigned Compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("Interface shader did not compile: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 unsigned Link(const char* vs, const char* fs) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error(std::string("Interface shader did not link: ") + log);
-    glDeleteProgram(p);
-    return 0;
-  }
+  std::string error;
+  unsigned p = gl::LinkProgram(vs, fs, error);
+  if (!p) Log::Error("Interface shader: " + error);
   return p;
 }
 
