@@ -48,6 +48,28 @@ unsigned Link(const char* vs, const char* fs) {
   return p;
 }
 
+// A texture of one byte a texel, read as white with the byte as alpha (like ImGui's font atlas);
+// the texture binding and unpack alignment are left as they were.
+GLuint CoverageTexture(const unsigned char* alpha, int w, int h) {
+  GLint oldTexture = 0, oldAlign = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  return tex;
+}
+
 }  // namespace
 
 UIRenderer::~UIRenderer() { Shutdown(); }
@@ -113,23 +135,7 @@ ImTextureID UIRenderer::OutlineAtlas(int texels) {
         for (size_t x = 0; x < W; ++x) o[x] = std::max(o[x], r[x]);
       }
   }
-  GLint oldTexture = 0, oldAlign = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Read as white with the dilated coverage as alpha, like the font atlas.
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  GLuint tex = CoverageTexture(out.data(), w, h);
   outlines_[texels] = tex;
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
 }
@@ -148,20 +154,9 @@ void UIRenderer::AdoptFontAtlas() {
   int w = 0, h = 0;
   atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
   if (!alpha || w <= 0 || h <= 0) return;
-  GLint oldTexture = 0, oldAlign = 0;
+  GLuint tex = CoverageTexture(alpha, w, h);
+  GLint oldTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   // The backend keeps its texture's name (and deletes it at shutdown); its storage is let go.
   if (auto backend = static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas->TexID))) {
     const unsigned char none[4] = {0, 0, 0, 0};
@@ -170,7 +165,6 @@ void UIRenderer::AdoptFontAtlas() {
   }
   atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
   FreeFontPixels();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
   fontTex_ = tex;
 }

@@ -255,6 +255,19 @@ void UISystem::BeginFrame() {
     }
 }
 
+namespace {
+// The gloss of an image: the upper half of its face above the bevel lip, inset by two units
+// (`scale` pixels a unit).
+ScreenRect GlossRect(const ScreenRect& face, float lip, float scale) {
+  ScreenRect gl = face;
+  gl.y += lip + (face.height - lip) * 0.5f;
+  gl.height = (face.height - lip) * 0.5f - 2 * scale;
+  gl.x += 2 * scale;
+  gl.width -= 4 * scale;
+  return gl;
+}
+}  // namespace
+
 void UISystem::Render() {
   if (!gpu_) return;
   int W = std::max(1, Platform::ScreenWidth()), H = std::max(1, Platform::ScreenHeight());
@@ -391,13 +404,7 @@ void UISystem::Draw() {
               layer(s, c, rr, true);
             }
             if (img->gloss > 0) {
-              ScreenRect gl = s;
-              float lip = img->bevel * scale;
-              gl.y += lip + (s.height - lip) * 0.5f;
-              gl.height = (s.height - lip) * 0.5f;
-              gl.x += 2 * scale;
-              gl.width -= 4 * scale;
-              gl.height -= 2 * scale;
+              ScreenRect gl = GlossRect(s, img->bevel * scale, scale);
               if (gl.width > 0 && gl.height > 0) {
                 layer(gl, Color(1, 1, 1, img->gloss * c.a), std::max(0.0f, rr - 2 * scale), false);
                 // On the software renderer the faint gloss keeps hard corner arcs: a step of a few
@@ -477,13 +484,7 @@ void UISystem::Draw() {
             float rr = std::min(rounding, std::min(s.width, s.height) / 2);
             if (c.a > 0.001f) drawRect(s, ToIm(c), rr, tex, su);
             if (img->gloss > 0 && img->gloss * c.a > 0.002f) {
-              ScreenRect gl = s;
-              float lip = img->bevel * scale;
-              gl.y += lip + (s.height - lip) * 0.5f;
-              gl.height = (s.height - lip) * 0.5f;
-              gl.x += 2 * scale;
-              gl.width -= 4 * scale;
-              gl.height -= 2 * scale;
+              ScreenRect gl = GlossRect(s, img->bevel * scale, scale);
               if (gl.width > 0 && gl.height > 0)
                 drawRect(gl, ToIm(Color(1, 1, 1, img->gloss * c.a)), std::max(0.0f, rr - 2 * scale), nullptr, {});
             }
