@@ -52,7 +52,8 @@ void MatchFrameCoinMoving(benchmark::State& state, float frame) {
     if (match.Body().IsSleeping()) {
       state.PauseTiming();
       auto& body = match.Body();
-      engine::Vector3 dir{engine::Random::Range(-0.6f, 0.6f), 0, engine::Random::value() < 0.5f ? -1.0f : 1.0f};
+      engine::Vector3 dir{engine::Random::Range(-0.6f, 0.6f), 0,
+                          engine::Random::value() < 0.5f ? -1.0f : 1.0f};
       body.AddForce(glm::normalize(dir) * engine::Random::Range(1.0f, 3.0f) * body.mass() * 4.0f,
                     engine::ForceMode::Impulse);
       state.ResumeTiming();
@@ -61,7 +62,8 @@ void MatchFrameCoinMoving(benchmark::State& state, float frame) {
     ++frames;
     if (!match.Body().IsSleeping()) ++moving;
   }
-  state.counters["moving"] = frames ? static_cast<double>(moving) / static_cast<double>(frames) : 0.0;
+  state.counters["moving"] =
+      frames ? static_cast<double>(moving) / static_cast<double>(frames) : 0.0;
 }
 
 void BM_MatchFrameCoinMoving_20ms(benchmark::State& state) { MatchFrameCoinMoving(state, 0.02f); }

@@ -63,7 +63,8 @@ void BM_NetRoundTripLoopback(benchmark::State& state) {
   b.StartServer();
   b.Connect(net::IPEndPoint::Loopback(static_cast<std::uint16_t>(a.ListeningPort())));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (connected < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (connected < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (connected < 2) {
     state.SkipWithError("no connection");
     return;

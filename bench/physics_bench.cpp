@@ -74,8 +74,8 @@ struct Bare {
   btTransform start;
   float mass;
 
-  btCollisionObject* Static(std::unique_ptr<btCollisionShape> s, const btVector3& at, float friction, float bounce,
-                            bool trigger) {
+  btCollisionObject* Static(std::unique_ptr<btCollisionShape> s, const btVector3& at,
+                            float friction, float bounce, bool trigger) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(s.get());
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
@@ -99,20 +99,24 @@ struct Bare {
     for (const BoardPart& p : cat.layout.parts) {
       if (!triggers && (p.role == "goal" || p.role == "outside")) continue;
       auto box = std::make_unique<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f);
-      const engine::PhysicMaterial& m =
-          p.role == "field" ? t.field : p.role == "net" ? t.net : p.goal ? t.post : t.wall;
-      Static(std::move(box), btVector3(p.center.x, p.center.y, p.center.z), m.friction, m.bounciness,
-             p.role == "goal" || p.role == "outside");
+      const engine::PhysicMaterial& m = p.role == "field" ? t.field
+                                        : p.role == "net" ? t.net
+                                        : p.goal          ? t.post
+                                                          : t.wall;
+      Static(std::move(box), btVector3(p.center.x, p.center.y, p.center.z), m.friction,
+             m.bounciness, p.role == "goal" || p.role == "outside");
     }
     const NailModel& nail = *cat.pins[0];
     for (const auto& s : cat.formations[0]->nails) {
-      auto cyl = std::make_unique<btCylinderShape>(btVector3(nail.shaftRadius, (nail.height + 0.2f) * 0.5f, nail.shaftRadius));
-      Static(std::move(cyl), btVector3(s.position.x, (nail.height - 0.2f) * 0.5f, s.position.z), t.nail.friction,
-             t.nail.bounciness, false);
+      auto cyl = std::make_unique<btCylinderShape>(
+          btVector3(nail.shaftRadius, (nail.height + 0.2f) * 0.5f, nail.shaftRadius));
+      Static(std::move(cyl), btVector3(s.position.x, (nail.height - 0.2f) * 0.5f, s.position.z),
+             t.nail.friction, t.nail.bounciness, false);
     }
     const CoinDescription& d = *cat.coins->list[0];
     float mm = cat.layout.millimetresPerUnit;
-    auto shape = std::make_unique<btCylinderShapeZ>(btVector3(d.diameter / mm * 0.5f, d.diameter / mm * 0.5f, d.height / mm * 0.5f));
+    auto shape = std::make_unique<btCylinderShapeZ>(
+        btVector3(d.diameter / mm * 0.5f, d.diameter / mm * 0.5f, d.height / mm * 0.5f));
     shape->setMargin(0.1f * d.height / mm * 0.5f);
     mass = cat.coins->BalancedWeight(d.weight);
     btVector3 inertia;
@@ -124,7 +128,8 @@ struct Bare {
     info.m_angularDamping = 1 - std::exp(-t.coin.angularDrag);
     info.m_linearSleepingThreshold = t.linearSleep;
     info.m_angularSleepingThreshold = t.angularSleep;
-    start = btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI), btVector3(kStart.x, kStart.y, kStart.z));
+    start = btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI),
+                        btVector3(kStart.x, kStart.y, kStart.z));
     info.m_startWorldTransform = start;
     coin = std::make_unique<btRigidBody>(info);
     world.addRigidBody(coin.get());

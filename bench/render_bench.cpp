@@ -12,7 +12,9 @@
 using namespace engine;
 
 static void BM_WoodTexture512(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Texture::Wood(512, Color(0.9f, 0.7f, 0.4f), Color(0.6f, 0.4f, 0.2f), 6));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        Texture::Wood(512, Color(0.9f, 0.7f, 0.4f), Color(0.6f, 0.4f, 0.2f), 6));
 }
 BENCHMARK(BM_WoodTexture512)->Unit(benchmark::kMillisecond);
 

@@ -51,7 +51,8 @@ void Run(benchmark::State& state, const std::vector<Layer>& layers) {
     triangles = dl.IdxBuffer.Size / 3.0;
     pixels = 0;
     for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
-      ImVec2 a = dl.VtxBuffer[dl.IdxBuffer[i]].pos, b = dl.VtxBuffer[dl.IdxBuffer[i + 1]].pos, c = dl.VtxBuffer[dl.IdxBuffer[i + 2]].pos;
+      ImVec2 a = dl.VtxBuffer[dl.IdxBuffer[i]].pos, b = dl.VtxBuffer[dl.IdxBuffer[i + 1]].pos,
+             c = dl.VtxBuffer[dl.IdxBuffer[i + 2]].pos;
       pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
     }
   }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
   // The input as a text to format.
-  const LocaleParameters parameters{1234.5, "Ana", -7, 0.125f, std::uint64_t{18446744073709551615ull}};
+  const LocaleParameters parameters{1234.5, "Ana", -7, 0.125f,
+                                    std::uint64_t{18446744073709551615ull}};
   try {
     (void)FormatComposite(text, parameters, NumberCulture::ForLanguage("es"));
   } catch (const FormatError&) {

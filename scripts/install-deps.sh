@@ -6,7 +6,7 @@ PACKAGES=(
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libsqlite3-dev libfmt-dev libspdlog-dev libglm-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth xdotool imagemagick sqlite3 fonts-dejavu-core libgl1-mesa-dri
   iproute2
 )

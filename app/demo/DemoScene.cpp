@@ -17,8 +17,9 @@ using namespace engine;
 namespace demo {
 namespace {
 
-GameObject* Obj(Scene& s, const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
-                Vector3 pos, Vector3 euler = {0, 0, 0}, Vector3 scale = {1, 1, 1}, Transform* parent = nullptr) {
+GameObject* Obj(Scene& s, const std::string& name, std::shared_ptr<Mesh> mesh,
+                std::shared_ptr<Material> mat, Vector3 pos, Vector3 euler = {0, 0, 0},
+                Vector3 scale = {1, 1, 1}, Transform* parent = nullptr) {
   GameObject* go = s.CreateObject(name, parent);
   go->transform().SetLocalPosition(pos);
   go->transform().SetLocalEulerAngles(euler);
@@ -38,7 +39,7 @@ class Spinner : public Behaviour {
 
 // A nail: a thin shaft and a domed head, turned on a lathe.
 std::shared_ptr<Mesh> NailMesh() {
-  std::vector<Vector2> p = {{0.0f, 0.0f},   {0.035f, 0.0f},  {0.035f, 0.30f}, {0.05f, 0.31f},
+  std::vector<Vector2> p = {{0.0f, 0.0f},    {0.035f, 0.0f},  {0.035f, 0.30f}, {0.05f, 0.31f},
                             {0.085f, 0.32f}, {0.09f, 0.335f}, {0.085f, 0.35f}, {0.06f, 0.365f},
                             {0.03f, 0.372f}, {0.0f, 0.374f}};
   return Mesh::Lathe(p, 28, false);
@@ -56,7 +57,9 @@ class ClockLabel : public Behaviour {
     label->text = std::to_string(left);
     // Green while there is time, then orange and red.
     float f = meter->fillAmount;
-    meter->color = f > 0.5f ? Color(0.3f, 0.85f, 0.45f, 1) : f > 0.25f ? Color(1, 0.7f, 0.2f, 1) : Color(0.95f, 0.3f, 0.25f, 1);
+    meter->color = f > 0.5f    ? Color(0.3f, 0.85f, 0.45f, 1)
+                   : f > 0.25f ? Color(1, 0.7f, 0.2f, 1)
+                               : Color(0.95f, 0.3f, 0.25f, 1);
   }
 };
 
@@ -112,7 +115,8 @@ void BuildScene(Scene& s) {
   tableGo->GetComponent<MeshRenderer>()->castShadows = false;
   table->SetFloat("_Glossiness", 0.15f);
 
-  auto woodTex = Texture::Wood(1024, Color(0.86f, 0.66f, 0.42f, 1), Color(0.6f, 0.38f, 0.2f, 1), 6, 3);
+  auto woodTex =
+      Texture::Wood(1024, Color(0.86f, 0.66f, 0.42f, 1), Color(0.6f, 0.38f, 0.2f, 1), 6, 3);
   auto wood = Material::Lit(Color(1, 1, 1, 1), woodTex, 0, 0.45f);
   GameObject* board = Obj(s, "Board", Mesh::Box({W, 0.3f, L}), wood, {0, -0.15f, 0});
   wood->SetTextureScale("_MainTex", {1.0f / W, 1.0f / L});
@@ -131,16 +135,22 @@ void BuildScene(Scene& s) {
   (void)board;
 
   // Frame of darker varnished wood.
-  auto frameTex = Texture::Wood(512, Color(0.45f, 0.25f, 0.13f, 1), Color(0.25f, 0.12f, 0.06f, 1), 3, 9);
+  auto frameTex =
+      Texture::Wood(512, Color(0.45f, 0.25f, 0.13f, 1), Color(0.25f, 0.12f, 0.06f, 1), 3, 9);
   auto frame = Material::Lit(Color(1, 1, 1, 1), frameTex, 0, 0.65f);
   float fw = 0.3f, fh = 0.42f;
-  Obj(s, "Frame left", Mesh::RoundedBox({fw, fh, L + 2 * fw}, 0.08f), frame, {-W / 2 - fw / 2, fh / 2 - 0.3f, 0});
-  Obj(s, "Frame right", Mesh::RoundedBox({fw, fh, L + 2 * fw}, 0.08f), frame, {W / 2 + fw / 2, fh / 2 - 0.3f, 0});
-  Obj(s, "Frame near", Mesh::RoundedBox({W, fh, fw}, 0.06f), frame, {0, fh / 2 - 0.3f, -L / 2 - fw / 2});
-  Obj(s, "Frame far", Mesh::RoundedBox({W, fh, fw}, 0.06f), frame, {0, fh / 2 - 0.3f, L / 2 + fw / 2});
+  Obj(s, "Frame left", Mesh::RoundedBox({fw, fh, L + 2 * fw}, 0.08f), frame,
+      {-W / 2 - fw / 2, fh / 2 - 0.3f, 0});
+  Obj(s, "Frame right", Mesh::RoundedBox({fw, fh, L + 2 * fw}, 0.08f), frame,
+      {W / 2 + fw / 2, fh / 2 - 0.3f, 0});
+  Obj(s, "Frame near", Mesh::RoundedBox({W, fh, fw}, 0.06f), frame,
+      {0, fh / 2 - 0.3f, -L / 2 - fw / 2});
+  Obj(s, "Frame far", Mesh::RoundedBox({W, fh, fw}, 0.06f), frame,
+      {0, fh / 2 - 0.3f, L / 2 + fw / 2});
 
   // ---- goals ----
-  auto postMat = Material::Lit(Color(0.95f, 0.95f, 0.93f, 1), Texture::Plastic(64, Color(1, 1, 1, 1)), 0, 0.75f);
+  auto postMat = Material::Lit(Color(0.95f, 0.95f, 0.93f, 1),
+                               Texture::Plastic(64, Color(1, 1, 1, 1)), 0, 0.75f);
   auto netMat = Material::Lit(Color(0.92f, 0.92f, 0.9f, 1), nullptr, 0, 0.2f);
   netMat->doubleSided = true;
   float gw = 1.7f, gh = 0.55f, gd = 0.45f;
@@ -151,40 +161,49 @@ void BuildScene(Scene& s) {
     posts->SetColor(teamColor);
     GameObject* goal = s.CreateObject(side < 0 ? "Goal near" : "Goal far");
     goal->transform().SetPosition({0, 0, z});
-    Obj(s, "Post L", Mesh::Cylinder(0.045f, gh, 20), posts, {-gw / 2, gh / 2, 0}, {0, 0, 0}, {1, 1, 1}, &goal->transform());
-    Obj(s, "Post R", Mesh::Cylinder(0.045f, gh, 20), posts, {gw / 2, gh / 2, 0}, {0, 0, 0}, {1, 1, 1}, &goal->transform());
-    Obj(s, "Bar", Mesh::Cylinder(0.045f, gw + 0.09f, 20), posts, {0, gh, 0}, {0, 0, 90}, {1, 1, 1}, &goal->transform());
+    Obj(s, "Post L", Mesh::Cylinder(0.045f, gh, 20), posts, {-gw / 2, gh / 2, 0}, {0, 0, 0},
+        {1, 1, 1}, &goal->transform());
+    Obj(s, "Post R", Mesh::Cylinder(0.045f, gh, 20), posts, {gw / 2, gh / 2, 0}, {0, 0, 0},
+        {1, 1, 1}, &goal->transform());
+    Obj(s, "Bar", Mesh::Cylinder(0.045f, gw + 0.09f, 20), posts, {0, gh, 0}, {0, 0, 90}, {1, 1, 1},
+        &goal->transform());
     // Net: back, roof and sides of thin strands.
     float zb = side * gd;
-    Obj(s, "Net back", Mesh::NetGrid(gw, gh, 16, 6, 0.008f), netMat, {0, 0, zb}, {0, 0, 0}, {1, 1, 1}, &goal->transform());
-    Obj(s, "Net roof", Mesh::NetGrid(gw, gd, 16, 4, 0.008f), netMat, {0, gh, zb / 2}, {90, 0, 0}, {1, 1, 1},
-        &goal->transform())
+    Obj(s, "Net back", Mesh::NetGrid(gw, gh, 16, 6, 0.008f), netMat, {0, 0, zb}, {0, 0, 0},
+        {1, 1, 1}, &goal->transform());
+    Obj(s, "Net roof", Mesh::NetGrid(gw, gd, 16, 4, 0.008f), netMat, {0, gh, zb / 2}, {90, 0, 0},
+        {1, 1, 1}, &goal->transform())
         ->transform()
         .SetLocalPosition({0, gh, side > 0 ? 0.0f : -gd});
     for (int k = -1; k <= 1; k += 2)
-      Obj(s, "Net side", Mesh::NetGrid(gd, gh, 4, 6, 0.008f), netMat, {k * gw / 2, 0, zb / 2}, {0, 90, 0}, {1, 1, 1},
-          &goal->transform());
+      Obj(s, "Net side", Mesh::NetGrid(gd, gh, 4, 6, 0.008f), netMat, {k * gw / 2, 0, zb / 2},
+          {0, 90, 0}, {1, 1, 1}, &goal->transform());
   }
 
   // ---- nails ----
   auto nail = NailMesh();
-  auto steel = Material::Lit(Color(0.8f, 0.8f, 0.82f, 1), Texture::BrushedMetal(128, Color(1, 1, 1, 1)), 1.0f, 0.72f);
-  auto brass = Material::Lit(Color(0.95f, 0.72f, 0.35f, 1), Texture::BrushedMetal(128, Color(1, 1, 1, 1), 8), 1.0f, 0.7f);
-  auto blueHead = Material::Lit(Color(0.2f, 0.45f, 1.0f, 1), Texture::Plastic(64, Color(1, 1, 1, 1)), 0.0f, 0.8f);
-  auto redHead = Material::Lit(Color(0.95f, 0.2f, 0.2f, 1), Texture::Plastic(64, Color(1, 1, 1, 1)), 0.0f, 0.8f);
+  auto steel = Material::Lit(Color(0.8f, 0.8f, 0.82f, 1),
+                             Texture::BrushedMetal(128, Color(1, 1, 1, 1)), 1.0f, 0.72f);
+  auto brass = Material::Lit(Color(0.95f, 0.72f, 0.35f, 1),
+                             Texture::BrushedMetal(128, Color(1, 1, 1, 1), 8), 1.0f, 0.7f);
+  auto blueHead = Material::Lit(Color(0.2f, 0.45f, 1.0f, 1),
+                                Texture::Plastic(64, Color(1, 1, 1, 1)), 0.0f, 0.8f);
+  auto redHead = Material::Lit(Color(0.95f, 0.2f, 0.2f, 1), Texture::Plastic(64, Color(1, 1, 1, 1)),
+                               0.0f, 0.8f);
   struct P {
     float x, z;
   };
   // Two formations: 1-2-1 plus a keeper on each side.
-  const P team[] = {{0, -4.1f}, {-1.3f, -2.8f}, {1.3f, -2.8f}, {-0.6f, -1.4f}, {0.6f, -1.4f}, {-2.0f, -0.9f}, {2.0f, -0.9f}};
+  const P team[] = {{0, -4.1f},    {-1.3f, -2.8f}, {1.3f, -2.8f}, {-0.6f, -1.4f},
+                    {0.6f, -1.4f}, {-2.0f, -0.9f}, {2.0f, -0.9f}};
   for (int sideIdx = 0; sideIdx < 2; ++sideIdx) {
     float sgn = sideIdx == 0 ? 1.0f : -1.0f;
     for (size_t i = 0; i < sizeof(team) / sizeof(team[0]); ++i) {
       float x = team[i].x * sgn, z = team[i].z * sgn;
       GameObject* n = Obj(s, "Nail", nail, sideIdx == 0 ? steel : brass, {x, -0.02f, z});
       // A coloured cap marks the team.
-      Obj(s, "Cap", Mesh::Sphere(0.062f, 20, 10), sideIdx == 0 ? blueHead : redHead, {0, 0.36f, 0}, {0, 0, 0},
-          {1, 0.45f, 1}, &n->transform());
+      Obj(s, "Cap", Mesh::Sphere(0.062f, 20, 10), sideIdx == 0 ? blueHead : redHead, {0, 0.36f, 0},
+          {0, 0, 0}, {1, 0.45f, 1}, &n->transform());
     }
   }
 
@@ -195,7 +214,8 @@ void BuildScene(Scene& s) {
   auto gold = Material::Lit(Color(1, 1, 1, 1), face, 1.0f, 0.78f);
   gold->SetTexture("_BumpMap", normal);
   gold->SetFloat("_BumpScale", 1.0f);
-  GameObject* coin = Obj(s, "Coin", Mesh::Coin(0.36f, 0.07f, 72, 90), gold, {0.45f, 0.035f, -0.35f}, {0, 20, 0});
+  GameObject* coin =
+      Obj(s, "Coin", Mesh::Coin(0.36f, 0.07f, 72, 90), gold, {0.45f, 0.035f, -0.35f}, {0, 20, 0});
   coin->AddComponent<Spinner>();
 
   // A second coin standing on its edge, to show the rim and relief.
@@ -228,7 +248,8 @@ void BuildScene(Scene& s) {
   barShadow->effectColor = Color(0, 0, 0, 0.35f);
   auto teamChip = [&](const char* name, float x, Color col, ui::TextAnchor align) {
     GameObject* chip = widget(std::string("Chip ") + name, &bar->transform());
-    chip->GetComponent<ui::RectTransform>()->Anchor({x < 0 ? 0.0f : 1.0f, 0.5f}, {x < 0 ? 10.0f : -10.0f, 0}, {44, 44});
+    chip->GetComponent<ui::RectTransform>()->Anchor({x < 0 ? 0.0f : 1.0f, 0.5f},
+                                                    {x < 0 ? 10.0f : -10.0f, 0}, {44, 44});
     auto* ci = chip->AddComponent<ui::Image>();
     ci->color = col;
     ci->cornerRadius = 22;

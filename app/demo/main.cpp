@@ -29,15 +29,19 @@ int main(int argc, char** argv) {
   float cam[6] = {0, 0, 0, 0, 0, 0};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--no-ui") noUi = true;
-    else if (a == "--no-shadows") noShadows = true;
+    if (a == "--no-ui")
+      noUi = true;
+    else if (a == "--no-shadows")
+      noShadows = true;
     else if (a == "--camera" && i + 1 < argc &&
-             std::sscanf(argv[i + 1], "%f,%f,%f,%f,%f,%f", &cam[0], &cam[1], &cam[2], &cam[3], &cam[4], &cam[5]) == 6) {
+             std::sscanf(argv[i + 1], "%f,%f,%f,%f,%f,%f", &cam[0], &cam[1], &cam[2], &cam[3],
+                         &cam[4], &cam[5]) == 6) {
       customCamera = true;
       ++i;
     } else {
       std::fprintf(stderr,
-                   "usage: morvantis-demo [--screenshot FILE] [--screenshot-after SECONDS] [--benchmark-frames N] "
+                   "usage: morvantis-demo [--screenshot FILE] [--screenshot-after SECONDS] "
+                   "[--benchmark-frames N] "
                    "[--size WxH] [--fullscreen] [--msaa N] [--headless] [--no-shadows] [--no-ui] "
                    "[--camera X,Y,Z,TX,TY,TZ] [--data-dir DIR]\n");
       return a == "--help" ? 0 : 2;

@@ -1,9 +1,11 @@
 // morvantis: the game in a window.
 //   --data-dir DIR                                  the data folder (preferences live there)
 //   --windowed WxH | --fullscreen                   window size, or full screen
-//   --autoplay                                      the computer plays both sides, match after match
+//   --autoplay                                      the computer plays both sides, match after
+//   match
 //   --screenshot FILE --screenshot-after SECONDS    save a frame as PNG and quit
-//   --benchmark-frames N                            play N frames of autoplay (the same match every run),
+//   --benchmark-frames N                            play N frames of autoplay (the same match every
+//   run),
 //                                                   print one JSON line, quit
 #include <sys/resource.h>
 
@@ -39,10 +41,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: morvantis [--data-dir DIR] [--windowed WxH | --fullscreen] [--autoplay]\n"
-               "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n"
-               "                 [--quality low|high|auto]\n");
+  std::fprintf(
+      to,
+      "usage: morvantis [--data-dir DIR] [--windowed WxH | --fullscreen] [--autoplay]\n"
+      "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n"
+      "                 [--quality low|high|auto]\n");
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -76,33 +79,40 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) Fail(a + " needs a value");
       return argv[++i];
     };
-    if (a == "--screenshot") screenshot = next();
+    if (a == "--screenshot")
+      screenshot = next();
     else if (a == "--screenshot-after") {
       std::string v = next();
       char* end = nullptr;
       screenshotAfter = std::strtof(v.c_str(), &end);
-      if (v.empty() || *end || !(screenshotAfter >= 0) || screenshotAfter > 3600) Fail("bad value for --screenshot-after: " + v);
+      if (v.empty() || *end || !(screenshotAfter >= 0) || screenshotAfter > 3600)
+        Fail("bad value for --screenshot-after: " + v);
     } else if (a == "--benchmark-frames") {
       std::string v = next();
       char* end = nullptr;
       benchmarkFrames = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || benchmarkFrames <= 0 || benchmarkFrames > 10000000) Fail("bad value for --benchmark-frames: " + v);
+      if (v.empty() || *end || benchmarkFrames <= 0 || benchmarkFrames > 10000000)
+        Fail("bad value for --benchmark-frames: " + v);
     } else if (a == "--windowed") {
       std::string v = next();
       char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X') || width < 160 ||
-          height < 120 || width > 16384 || height > 16384)
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 ||
+          (x != 'x' && x != 'X') || width < 160 || height < 120 || width > 16384 || height > 16384)
         Fail("bad value for --windowed (expected WIDTHxHEIGHT): " + v);
       fullscreen = false;
     } else if (a == "--quality") {
       std::string v = next();
-      if (!engine::RenderSystem::ParseQuality(v, quality)) Fail("bad value for --quality (low, high or auto): " + v);
-    } else if (a == "--fullscreen") fullscreen = true;
-    else if (a == "--autoplay") autoplay = true;
+      if (!engine::RenderSystem::ParseQuality(v, quality))
+        Fail("bad value for --quality (low, high or auto): " + v);
+    } else if (a == "--fullscreen")
+      fullscreen = true;
+    else if (a == "--autoplay")
+      autoplay = true;
     else if (a == "--help" || a == "-h") {
       Usage(stdout);
       return 0;
-    } else Fail("unknown option " + a);
+    } else
+      Fail("unknown option " + a);
   }
   if (benchmarkFrames > 0) autoplay = true;
   // Benchmark runs draw the same boards and shots every time, so runs compare.
@@ -114,7 +124,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
   if (ec) {
-    std::fprintf(stderr, "morvantis: cannot create the data folder %s: %s\n", data.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "morvantis: cannot create the data folder %s: %s\n", data.c_str(),
+                 ec.message().c_str());
     return 1;
   }
   engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data + "/prefs.sqlite"));
@@ -129,8 +140,9 @@ int main(int argc, char** argv) {
 
   // Start-up phases in the log, for looking into a slow start.
   auto mark = [&](const char* what) {
-    engine::Log::Info(fmt::format("Start-up: {} at {:.1f} ms", what,
-                                  std::chrono::duration<double, std::milli>(Clock::now() - launched).count()));
+    engine::Log::Info(
+        fmt::format("Start-up: {} at {:.1f} ms", what,
+                    std::chrono::duration<double, std::milli>(Clock::now() - launched).count()));
   };
   mark("catalogue");
   engine::Engine engine;
@@ -165,8 +177,9 @@ int main(int argc, char** argv) {
     auto* veil = engine.scene().CreateObject("Veil", &loading->transform());
     veil->AddComponent<engine::ui::RectTransform>()->Stretch();
     veil->AddComponent<engine::ui::Image>()->color = engine::Color(0.033f, 0.037f, 0.034f, 1);
-    m::ui::InterimLabel(engine.scene(), &loading->transform(), "Text", m::ui::LocaleManager::Localized("label-loading"),
-                        {0, 0}, {800, 120}, 64, engine::Color(1, 0.84f, 0.3f, 1));
+    m::ui::InterimLabel(engine.scene(), &loading->transform(), "Text",
+                        m::ui::LocaleManager::Localized("label-loading"), {0, 0}, {800, 120}, 64,
+                        engine::Color(1, 0.84f, 0.3f, 1));
     engine.Tick(1.0f / 60);
     firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
     mark("loading frame");
@@ -198,13 +211,15 @@ int main(int argc, char** argv) {
   int status = 0;
   long frames = 0;
   long unchangedFrames = 0;
-  double cpuStart = 0;  // processor time of all threads when the counted frames began  // benchmark frames whose scene was shown again unchanged
+  double cpuStart = 0;  // processor time of all threads when the counted frames began  // benchmark
+                        // frames whose scene was shown again unchanged
   while (!engine.quitRequested() && !engine::Platform::QuitRequested()) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (frames == 0) dt = 1.0f / 60;
-    if (!screenshot.empty() && !shotRequested && std::chrono::duration<float>(now - start).count() >= screenshotAfter) {
+    if (!screenshot.empty() && !shotRequested &&
+        std::chrono::duration<float>(now - start).count() >= screenshotAfter) {
       shotRequested = true;
       window->RequestScreenshot(screenshot, [&](bool ok, const std::string& error) {
         if (!ok) {
@@ -219,7 +234,8 @@ int main(int argc, char** argv) {
     engine.Tick(benchmarkFrames > 0 ? 1.0f / 60 : dt);
     auto t1 = Clock::now();
     if (frames == 0) mark("first game frame");
-    if (frames == 0) firstGameFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();
+    if (frames == 0)
+      firstGameFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();
     ++frames;
     if (benchmarkFrames > 0) {
       if (frames == 1) cpuStart = CpuSeconds();
@@ -241,10 +257,14 @@ int main(int argc, char** argv) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"cpu_ms_per_frame\":%.3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
-        "\"unchanged_frames\":%ld,\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"msaa\":%d,\"renderer\":\"%s\"}\n",
-        frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), cpuMs, firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0,
-        unchangedFrames, renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(), renderer.msaaSamples(), window->glRenderer().c_str());
+        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"cpu_ms_per_frame\":%."
+        "3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
+        "\"unchanged_frames\":%ld,\"draw_calls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,"
+        "\"msaa\":%d,\"renderer\":\"%s\"}\n",
+        frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), cpuMs,
+        firstFrameMs, firstGameFrameMs, ru.ru_maxrss / 1024.0, unchangedFrames,
+        renderer.stats().drawCalls, renderer.stats().triangles, window->width(), window->height(),
+        renderer.msaaSamples(), window->glRenderer().c_str());
     std::fflush(stdout);
   }
   engine::FrameProfile::Report();

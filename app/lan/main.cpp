@@ -48,13 +48,18 @@ void Emit(json line) {
 }
 
 json PlayerJson(const Player& p) {
-  return {{"isCPU", p.isCPU}, {"id", p.id}, {"name", p.name}, {"colorIndex", p.colorIndex},
+  return {{"isCPU", p.isCPU},
+          {"id", p.id},
+          {"name", p.name},
+          {"colorIndex", p.colorIndex},
           {"secondaryColorIndex", p.secondaryColorIndex}};
 }
 
 int Usage() {
-  std::cerr << "usage: morvantis-lan --port P --name NAME [--send-player] [--color N] [--secondary N]\n"
-               "                     [--timeout SECONDS] [--close-after SECONDS] [--verbose] [--data-dir DIR]\n";
+  std::cerr
+      << "usage: morvantis-lan --port P --name NAME [--send-player] [--color N] [--secondary N]\n"
+         "                     [--timeout SECONDS] [--close-after SECONDS] [--verbose] [--data-dir "
+         "DIR]\n";
   return 2;
 }
 
@@ -62,7 +67,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   bool haveDataDir = false;
-  for (int i = 1; i < argc; ++i) haveDataDir = haveDataDir || std::strcmp(argv[i], "--data-dir") == 0;
+  for (int i = 1; i < argc; ++i)
+    haveDataDir = haveDataDir || std::strcmp(argv[i], "--data-dir") == 0;
   engine::Platform::ApplyCommonArguments(argc, argv);
   int port = 45575;
   std::string name;
@@ -79,15 +85,24 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--port") port = std::stoi(value());
-      else if (a == "--name") name = value();
-      else if (a == "--send-player") sendPlayer = true;
-      else if (a == "--color") color = std::stoi(value());
-      else if (a == "--secondary") secondary = std::stoi(value());
-      else if (a == "--timeout") timeout = std::stod(value());
-      else if (a == "--close-after") closeAfter = std::stod(value());
-      else if (a == "--verbose") verbose = true;
-      else return Usage();
+      if (a == "--port")
+        port = std::stoi(value());
+      else if (a == "--name")
+        name = value();
+      else if (a == "--send-player")
+        sendPlayer = true;
+      else if (a == "--color")
+        color = std::stoi(value());
+      else if (a == "--secondary")
+        secondary = std::stoi(value());
+      else if (a == "--timeout")
+        timeout = std::stod(value());
+      else if (a == "--close-after")
+        closeAfter = std::stod(value());
+      else if (a == "--verbose")
+        verbose = true;
+      else
+        return Usage();
     } catch (const std::exception&) {
       std::cerr << "bad value for " << a << "\n";
       return Usage();
@@ -97,7 +112,8 @@ int main(int argc, char** argv) {
   if (haveDataDir) {
     std::error_code ec;
     std::filesystem::create_directories(engine::Platform::DataPath(), ec);
-    eventFile = std::make_unique<std::ofstream>(engine::Platform::DataPath() + "/lan-events.jsonl", std::ios::app);
+    eventFile = std::make_unique<std::ofstream>(engine::Platform::DataPath() + "/lan-events.jsonl",
+                                                std::ios::app);
     if (!*eventFile) {
       std::cerr << "cannot write " << engine::Platform::DataPath() << "/lan-events.jsonl\n";
       return 1;
@@ -119,8 +135,11 @@ int main(int argc, char** argv) {
       remote = text.substr(text.find(" on ") + 4);
     } else if (text.rfind("Exception creating listener: ", 0) == 0) {
       Emit({{"event", "failed"}, {"what", "listener"}, {"message", text.substr(29)}});
-    } else if (level == engine::LogLevel::Error && text.rfind("Error in connect to endpoint: ", 0) == 0) {
-      Emit({{"event", "failed"}, {"what", "connect"}, {"message", text.substr(30, text.find('\n') - 30)}});
+    } else if (level == engine::LogLevel::Error &&
+               text.rfind("Error in connect to endpoint: ", 0) == 0) {
+      Emit({{"event", "failed"},
+            {"what", "connect"},
+            {"message", text.substr(30, text.find('\n') - 30)}});
     }
   });
 
@@ -136,7 +155,9 @@ int main(int argc, char** argv) {
   std::atomic<bool> disconnected{false};
   std::atomic<double> connectedAt{-1};
   auto start = std::chrono::steady_clock::now();
-  auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto now = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
 
   client->OnConnected += [&] {
     {
@@ -148,7 +169,9 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> g(remoteMutex);
       from = remote;
     }
-    Emit({{"event", "connected"}, {"as", client->IsServer() ? "server" : "client"}, {"remote", from}});
+    Emit({{"event", "connected"},
+          {"as", client->IsServer() ? "server" : "client"},
+          {"remote", from}});
     if (sendPlayer) client->Send(net::Object(local), true);
     connectedAt = now();
   };
@@ -166,11 +189,16 @@ int main(int argc, char** argv) {
     };
     discovery->OnServerFound += [&](const net::IPEndPoint& endpoint) {
       Emit({{"event", "found"}, {"address", endpoint.AddressText()}, {"port", endpoint.port}});
-      if (client->IsConnected()) engine::Log::Warning("Already connected");
-      else client->Connect(endpoint);
+      if (client->IsConnected())
+        engine::Log::Warning("Already connected");
+      else
+        client->Connect(endpoint);
     };
     discovery->Discover();  // binds the port and announces before "listening" is printed
-    Emit({{"event", "listening"}, {"port", port}, {"tcp", client->ListeningPort() != 0}, {"host", discovery->host}});
+    Emit({{"event", "listening"},
+          {"port", port},
+          {"tcp", client->ListeningPort() != 0},
+          {"host", discovery->host}});
   }
 
   // The main loop: take one incoming item per frame, as the game's multiplayer client does.
@@ -180,14 +208,20 @@ int main(int argc, char** argv) {
     if (client->HasIncoming()) {
       net::Object item = client->Receive();
       json line = {{"event", "received"}};
-      if (auto p = item.As<Player>()) line["player"] = PlayerJson(*p);
-      else if (auto n = item.As<net::Messages>()) line["notice"] = net::ToString(*n);
-      else if (auto t = item.As<std::string>()) line["text"] = *t;
-      else line["class"] = item.ClassName();
+      if (auto p = item.As<Player>())
+        line["player"] = PlayerJson(*p);
+      else if (auto n = item.As<net::Messages>())
+        line["notice"] = net::ToString(*n);
+      else if (auto t = item.As<std::string>())
+        line["text"] = *t;
+      else
+        line["class"] = item.ClassName();
       Emit(line);
     }
     double t = now();
-    if (closeAfter >= 0 && connectedAt >= 0 && t - connectedAt >= closeAfter && client->IsConnected()) client->Close();
+    if (closeAfter >= 0 && connectedAt >= 0 && t - connectedAt >= closeAfter &&
+        client->IsConnected())
+      client->Close();
     if (disconnected && disconnectedAt < 0) disconnectedAt = t;
     if (disconnectedAt >= 0 && t - disconnectedAt > 0.3 && !client->HasIncoming()) break;
     if (timeout > 0 && t >= timeout) break;

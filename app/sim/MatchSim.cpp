@@ -45,12 +45,14 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& error) {
-  std::fprintf(stderr,
-               "morvantis-sim: %s\n"
-               "usage: morvantis-sim [--matches N] [--seed S] [--levels A,B] [--match-time MINUTES]\n"
-               "                     [--turn-time SECONDS] [--shootout] [--frame SECONDS] [--cpu-force MIN,MAX]\n"
-               "                     [--data-dir DIR]\n",
-               error.c_str());
+  std::fprintf(
+      stderr,
+      "morvantis-sim: %s\n"
+      "usage: morvantis-sim [--matches N] [--seed S] [--levels A,B] [--match-time MINUTES]\n"
+      "                     [--turn-time SECONDS] [--shootout] [--frame SECONDS] [--cpu-force "
+      "MIN,MAX]\n"
+      "                     [--data-dir DIR]\n",
+      error.c_str());
   std::exit(2);
 }
 
@@ -99,7 +101,8 @@ Options Parse(int argc, char** argv) {
       const char* v = value("--frame");
       char* end = nullptr;
       float f = std::strtof(v, &end);
-      if (!end || *end || !(f > 0 && f <= 0.3f)) Usage("--frame needs seconds above 0 and at most 0.3");
+      if (!end || *end || !(f > 0 && f <= 0.3f))
+        Usage("--frame needs seconds above 0 and at most 0.3");
       o.frame = f;
     } else {
       Usage("unknown option " + a);
@@ -213,7 +216,8 @@ Result PlayMatch(const Options& o, int index) {
     r.turnTimeOuts = match.turnTimeOuts;
     r.stalledCoins = match.stalledCoins;
   }
-  r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  r.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return r;
 }
 
@@ -260,22 +264,25 @@ int RunMatchSimulation(int argc, char** argv) {
         "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
         "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
         "\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f}\n",
-        i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false", r.penalties[0],
-        r.penalties[1], r.winner, r.shots[0], r.shots[1], r.goals[0], r.goals[1], r.ownGoals, r.outOfBounds,
-        r.throwIns, r.turnTimeOuts, r.blunders[0], r.blunders[1], r.stalledCoins, r.longestTurn,
-        r.finished ? "true" : "false", r.gameSeconds, r.wallSeconds);
+        i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
+        r.penalties[0], r.penalties[1], r.winner, r.shots[0], r.shots[1], r.goals[0], r.goals[1],
+        r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0], r.blunders[1],
+        r.stalledCoins, r.longestTurn, r.finished ? "true" : "false", r.gameSeconds, r.wallSeconds);
     std::fflush(stdout);
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
   std::printf(
-      "{\"summary\":true,\"matches\":%d,\"seed\":%u,\"levels\":[%d,%d],\"wins\":[%d,%d],\"draws\":%d,"
+      "{\"summary\":true,\"matches\":%d,\"seed\":%u,\"levels\":[%d,%d],\"wins\":[%d,%d],\"draws\":%"
+      "d,"
       "\"score\":[%d,%d],\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
-      "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,\"longestTurn\":%.2f,"
+      "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
+      "\"longestTurn\":%.2f,"
       "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f}\n",
-      o.matches, o.seed, o.levelA, o.levelB, wins[0], wins[1], draws, total.score[0], total.score[1],
-      total.shots[0], total.shots[1], total.goals[0], total.goals[1], total.ownGoals, total.outOfBounds,
-      total.throwIns, total.turnTimeOuts, total.blunders[0], total.blunders[1], total.stalledCoins,
-      total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed);
+      o.matches, o.seed, o.levelA, o.levelB, wins[0], wins[1], draws, total.score[0],
+      total.score[1], total.shots[0], total.shots[1], total.goals[0], total.goals[1],
+      total.ownGoals, total.outOfBounds, total.throwIns, total.turnTimeOuts, total.blunders[0],
+      total.blunders[1], total.stalledCoins, total.longestTurn, unfinished, total.gameSeconds,
+      total.wallSeconds, speed);
   return unfinished ? 1 : 0;
 }
 

@@ -63,7 +63,8 @@ class Harness {
     eng = std::make_unique<engine::Engine>();
     world = CreatePhysicsWorld(*cat);
     engine::Scene& s = eng->scene();
-    controller = s.Build([&] { return s.CreateObject("CheckController"); })->AddComponent<CheckController>();
+    controller =
+        s.Build([&] { return s.CreateObject("CheckController"); })->AddComponent<CheckController>();
     board = BuildBoardScene(s, cat);
     container = std::make_unique<CoinContainer>(board.coin);
     controller->coin = container.get();
@@ -83,8 +84,12 @@ class Harness {
   }
   void UseCoin(int i) { container->Constructor->UpdateCoin(false, i); }
   float Mass() const { return container->Body->mass(); }
-  float Radius() const { return container->Constructor->descriptor->diameter / cat->layout.millimetresPerUnit * 0.5f; }
-  float Thickness() const { return container->Constructor->descriptor->height / cat->layout.millimetresPerUnit; }
+  float Radius() const {
+    return container->Constructor->descriptor->diameter / cat->layout.millimetresPerUnit * 0.5f;
+  }
+  float Thickness() const {
+    return container->Constructor->descriptor->height / cat->layout.millimetresPerUnit;
+  }
 
   // Places the coin flat at `p` and waits until it sleeps.
   bool Place(Vector3 p) {
@@ -97,14 +102,17 @@ class Harness {
     int frames = static_cast<int>(seconds / kFrame);
     for (int i = 0; i < frames; ++i) {
       eng->Tick(kFrame);
-      Sample s{container->transform().position(), container->transform().rotation(), container->Body->IsSleeping()};
+      Sample s{container->transform().position(), container->transform().rotation(),
+               container->Body->IsSleeping()};
       if (trace) trace->push_back(s);
       if (untilSleep && s.sleeping) return true;
       if (s.p.y < -1.0f) return false;
     }
     return false;
   }
-  void Impulse(const Vector3& j, const Vector3& at) { container->Body->AddForceAtPosition(j, at, engine::ForceMode::Impulse); }
+  void Impulse(const Vector3& j, const Vector3& at) {
+    container->Body->AddForceAtPosition(j, at, engine::ForceMode::Impulse);
+  }
   Vector3 Position() const { return container->transform().position(); }
 
   std::shared_ptr<const Catalogue> cat;
@@ -170,7 +178,8 @@ int RunPhysicsCheck() {
     if (m < cat->coins->BalancedWeight(coins[static_cast<size_t>(lightest)]->weight)) lightest = i;
     if (m > cat->coins->BalancedWeight(coins[static_cast<size_t>(heaviest)]->weight)) heaviest = i;
     if (std::abs(m - cat->coins->referenceWeight) <
-        std::abs(cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight) - cat->coins->referenceWeight))
+        std::abs(cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight) -
+                 cat->coins->referenceWeight))
       reference = i;
   }
   // The strongest shot any input controller gives: the pointer's full power, or the computer's
@@ -181,7 +190,8 @@ int RunPhysicsCheck() {
   // The solid parts, for the tunnelling test.
   std::vector<Wallbox> walls;
   for (auto& p : cat->layout.parts)
-    if (p.role == "wall" || p.role == "net") walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
+    if (p.role == "wall" || p.role == "net")
+      walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
   // The side walls: inner face, outer face, top.
   float sideInner = cat->layout.playingWidth * 0.5f, sideOuter = sideInner, sideTop = 0;
   for (auto& p : cat->layout.parts)
@@ -208,8 +218,10 @@ int RunPhysicsCheck() {
       int pin = f % static_cast<int>(cat->pins.pins.size());
       h.UseFormation(f, pin);
       std::vector<std::pair<Vector3, float>> nails;  // foot, radius
-      for (auto* n : h.board.environment->NailController->gameObject().GetComponentsInChildren<Nail>())
-        if (!n->gameObject().destroyed()) nails.push_back({n->transform().position(), n->model->shaftRadius});
+      for (auto* n :
+           h.board.environment->NailController->gameObject().GetComponentsInChildren<Nail>())
+        if (!n->gameObject().destroyed())
+          nails.push_back({n->transform().position(), n->model->shaftRadius});
       float nailTop = cat->pins.pins[static_cast<size_t>(pin)]->height;
       for (int c = 0; c < coinCount; ++c) {
         h.UseCoin(c);
@@ -230,7 +242,8 @@ int RunPhysicsCheck() {
             Vector3 prev = from;
             std::string fault;
             for (auto& s : trace) {
-              bool overField = s.p.x > fieldLo.x && s.p.x < fieldHi.x && s.p.z > fieldLo.z && s.p.z < fieldHi.z;
+              bool overField =
+                  s.p.x > fieldLo.x && s.p.x < fieldHi.x && s.p.z > fieldLo.z && s.p.z < fieldHi.z;
               if (overField) minFloor = std::min(minFloor, s.p.y);
               if (overField && s.p.y < -0.01f && prev.y > -0.01f) fault = "through the board";
               // Passing through: the centre goes through a nail's shaft, or more than halfway
@@ -254,8 +267,8 @@ int RunPhysicsCheck() {
                 if (dx >= 0 || dz >= 0) maxRimDepth = std::max(maxRimDepth, r - outside);
               }
               // Beyond a side wall while never above its top.
-              if (std::abs(s.p.x) > sideOuter && std::abs(prev.x) < sideInner && std::max(s.p.y, prev.y) < sideTop &&
-                  s.p.y > -0.4f)
+              if (std::abs(s.p.x) > sideOuter && std::abs(prev.x) < sideInner &&
+                  std::max(s.p.y, prev.y) < sideTop && s.p.y > -0.4f)
                 fault = "through a side wall";
               if (!fault.empty()) break;
               prev = s.p;
@@ -264,22 +277,34 @@ int RunPhysicsCheck() {
               if (failures == 0 && std::getenv("MORVANTIS_CHECK_TRACE")) {
                 Vector3 q = from;
                 for (auto& sm : trace) {
-                  Vector3 nn = sm.q * Vector3(0, 0, 1); std::fprintf(stderr, "%.3f %.3f %.3f  n=(%.2f %.2f %.2f) v=%.2f %s\n", sm.p.x, sm.p.y, sm.p.z, nn.x, nn.y, nn.z, glm::distance(sm.p, q) / kFrame,
+                  Vector3 nn = sm.q * Vector3(0, 0, 1);
+                  std::fprintf(stderr, "%.3f %.3f %.3f  n=(%.2f %.2f %.2f) v=%.2f %s\n", sm.p.x,
+                               sm.p.y, sm.p.z, nn.x, nn.y, nn.z, glm::distance(sm.p, q) / kFrame,
                                sm.sleeping ? "sleep" : "");
                   q = sm.p;
                 }
               }
               ++failures;
               if (firstFailure.is_null())
-                firstFailure = {{"formation", f}, {"coin", coins[static_cast<size_t>(c)]->text}, {"start", {start.x, start.z}},
-                                {"angle", ang * engine::math::Rad2Deg}, {"fault", fault}};
+                firstFailure = {{"formation", f},
+                                {"coin", coins[static_cast<size_t>(c)]->text},
+                                {"start", {start.x, start.z}},
+                                {"angle", ang * engine::math::Rad2Deg},
+                                {"fault", fault}};
             }
           }
       }
     }
-    json line{{"check", "no-tunnelling"}, {"impulse", strongest}, {"shots", shots}, {"failures", failures},
-              {"goals", goals}, {"outOfBounds", outs}, {"minNailClearance", minNailClearance},
-              {"lowestCentreOverBoard", minFloor}, {"deepestRimInWall", maxRimDepth}, {"holds", failures == 0}};
+    json line{{"check", "no-tunnelling"},
+              {"impulse", strongest},
+              {"shots", shots},
+              {"failures", failures},
+              {"goals", goals},
+              {"outOfBounds", outs},
+              {"minNailClearance", minNailClearance},
+              {"lowestCentreOverBoard", minFloor},
+              {"deepestRimInWall", maxRimDepth},
+              {"holds", failures == 0}};
     if (!firstFailure.is_null()) line["firstFailure"] = firstFailure;
     all &= Emit(line);
   }
@@ -294,8 +319,10 @@ int RunPhysicsCheck() {
     // The first frame from which the coin never visibly moves again.
     int stopped = -1;
     for (int i = static_cast<int>(trace.size()) - 1; i > 0; --i) {
-      float dp = glm::distance(trace[static_cast<size_t>(i)].p, trace[static_cast<size_t>(i - 1)].p);
-      float dq = std::abs(glm::dot(trace[static_cast<size_t>(i)].q, trace[static_cast<size_t>(i - 1)].q));
+      float dp =
+          glm::distance(trace[static_cast<size_t>(i)].p, trace[static_cast<size_t>(i - 1)].p);
+      float dq =
+          std::abs(glm::dot(trace[static_cast<size_t>(i)].q, trace[static_cast<size_t>(i - 1)].q));
       float angle = 2 * std::acos(std::min(1.0f, dq)) * engine::math::Rad2Deg;
       if (dp > 0.0005f || angle > 0.1f) break;
       stopped = i - 1;
@@ -327,10 +354,14 @@ int RunPhysicsCheck() {
       sleepDelays.push_back(delay);
     }
     float lengths = refDistance / boardLength;
-    all &= Emit({{"check", "full-power-travel"}, {"coin", coins[static_cast<size_t>(reference)]->text},
-                 {"mass", cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight)},
-                 {"impulse", fullPower}, {"boardLengths", lengths}, {"allCoinsBoardLengths", distances},
-                 {"holds", lengths >= 1.0f && lengths <= 1.5f}});
+    all &=
+        Emit({{"check", "full-power-travel"},
+              {"coin", coins[static_cast<size_t>(reference)]->text},
+              {"mass", cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight)},
+              {"impulse", fullPower},
+              {"boardLengths", lengths},
+              {"allCoinsBoardLengths", distances},
+              {"holds", lengths >= 1.0f && lengths <= 1.5f}});
   }
 
   // 3. The sleeping flag is set within one second after the coin has visibly stopped.
@@ -352,11 +383,16 @@ int RunPhysicsCheck() {
     float worst = 0;
     int never = 0;
     for (float d : sleepDelays) {
-      if (d < 0) ++never;
-      else worst = std::max(worst, d);
+      if (d < 0)
+        ++never;
+      else
+        worst = std::max(worst, d);
     }
-    all &= Emit({{"check", "sleep-after-stop"}, {"runs", sleepDelays.size()}, {"worstDelaySeconds", worst},
-                 {"neverSlept", never}, {"holds", never == 0 && worst <= 1.0f}});
+    all &= Emit({{"check", "sleep-after-stop"},
+                 {"runs", sleepDelays.size()},
+                 {"worstDelaySeconds", worst},
+                 {"neverSlept", never},
+                 {"holds", never == 0 && worst <= 1.0f}});
   }
 
   // 4. A throw-in (lifted, struck one unit behind) lifts the coin and lands it on the board.
@@ -390,24 +426,33 @@ int RunPhysicsCheck() {
       }
       Vector3 rest = h.Position();
       float halfW = cat->layout.playingWidth * 0.5f, halfL = cat->layout.playingLength * 0.5f;
-      bool onBoard = landed && std::abs(landing.x) < halfW && std::abs(landing.z) < halfL && landing.y > -0.01f &&
-                     std::abs(rest.x) < halfW && std::abs(rest.z) < halfL + 1.2f && rest.y > -0.01f;
+      bool onBoard = landed && std::abs(landing.x) < halfW && std::abs(landing.z) < halfL &&
+                     landing.y > -0.01f && std::abs(rest.x) < halfW &&
+                     std::abs(rest.z) < halfL + 1.2f && rest.y > -0.01f;
       float lift = top - p.y;
       minLift = std::min(minLift, lift);
       ++runs;
       if (!onBoard || lift < 0.2f) {
         ++failures;
         if (worst.is_null())
-          worst = {{"coin", coins[static_cast<size_t>(c)]->text}, {"power", power}, {"lift", lift},
-                   {"landing", {landing.x, landing.z}}, {"rest", {rest.x, rest.y, rest.z}}};
+          worst = {{"coin", coins[static_cast<size_t>(c)]->text},
+                   {"power", power},
+                   {"lift", lift},
+                   {"landing", {landing.x, landing.z}},
+                   {"rest", {rest.x, rest.y, rest.z}}};
       }
     };
     for (int c = 0; c < coinCount; ++c)
       for (float side : {-1.0f, 1.0f}) throwIn(c, 0.5f, side);
     for (int c = 0; c < coinCount; ++c)
-      if (cat->coins->BalancedWeight(coins[static_cast<size_t>(c)]->weight) >= cat->coins->referenceWeight - 0.01f)
+      if (cat->coins->BalancedWeight(coins[static_cast<size_t>(c)]->weight) >=
+          cat->coins->referenceWeight - 0.01f)
         throwIn(c, 1.0f, -1.0f);
-    json line{{"check", "throw-in"}, {"runs", runs}, {"failures", failures}, {"minLift", minLift}, {"holds", failures == 0}};
+    json line{{"check", "throw-in"},
+              {"runs", runs},
+              {"failures", failures},
+              {"minLift", minLift},
+              {"holds", failures == 0}};
     if (!worst.is_null()) line["firstFailure"] = worst;
     all &= Emit(line);
   }
@@ -426,9 +471,14 @@ int RunPhysicsCheck() {
     };
     float light = travel(lightest), heavy = travel(heaviest);
     float ratio = heavy > 0 ? light / heavy : 0;
-    all &= Emit({{"check", "weight-matters"}, {"impulse", impulse}, {"lightest", coins[static_cast<size_t>(lightest)]->text},
-                 {"lightestDistance", light}, {"heaviest", coins[static_cast<size_t>(heaviest)]->text},
-                 {"heaviestDistance", heavy}, {"ratio", ratio}, {"holds", ratio > 1.2f}});
+    all &= Emit({{"check", "weight-matters"},
+                 {"impulse", impulse},
+                 {"lightest", coins[static_cast<size_t>(lightest)]->text},
+                 {"lightestDistance", light},
+                 {"heaviest", coins[static_cast<size_t>(heaviest)]->text},
+                 {"heaviestDistance", heavy},
+                 {"ratio", ratio},
+                 {"holds", ratio > 1.2f}});
   }
   return all ? 0 : 1;
 }

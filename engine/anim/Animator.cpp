@@ -16,14 +16,22 @@ namespace engine {
 float ApplyEase(Ease e, float t) {
   t = math::Clamp01(t);
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::Step: return t < 1 ? 0.0f : 1.0f;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::Step:
+      return t < 1 ? 0.0f : 1.0f;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - 4 * (1 - t) * (1 - t) * (1 - t);
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
@@ -31,8 +39,14 @@ float ApplyEase(Ease e, float t) {
     case Ease::OutBounce: {
       const float n = 7.5625f, d = 2.75f;
       if (t < 1 / d) return n * t * t;
-      if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-      if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+      if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+      }
+      if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+      }
       t -= 2.625f / d;
       return n * t * t + 0.984375f;
     }
@@ -46,10 +60,12 @@ float ApplyEase(Ease e, float t) {
 
 std::optional<Ease> EaseFromName(std::string_view n) {
   static const std::pair<const char*, Ease> names[] = {
-      {"linear", Ease::Linear},   {"step", Ease::Step},         {"inQuad", Ease::InQuad},
-      {"outQuad", Ease::OutQuad}, {"inOutQuad", Ease::InOutQuad}, {"inCubic", Ease::InCubic},
-      {"outCubic", Ease::OutCubic}, {"inOutCubic", Ease::InOutCubic}, {"outBack", Ease::OutBack},
-      {"outBounce", Ease::OutBounce}, {"outElastic", Ease::OutElastic}};
+      {"linear", Ease::Linear},        {"step", Ease::Step},
+      {"inQuad", Ease::InQuad},        {"outQuad", Ease::OutQuad},
+      {"inOutQuad", Ease::InOutQuad},  {"inCubic", Ease::InCubic},
+      {"outCubic", Ease::OutCubic},    {"inOutCubic", Ease::InOutCubic},
+      {"outBack", Ease::OutBack},      {"outBounce", Ease::OutBounce},
+      {"outElastic", Ease::OutElastic}};
   for (auto& [s, e] : names)
     if (n == s) return e;
   return std::nullopt;
@@ -59,7 +75,8 @@ float AnimationCurve::Evaluate(float t) const {
   if (keys.empty()) return 0;
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                             [](float v, const Keyframe& k) { return v < k.time; });
   const Keyframe& b = *it;
   const Keyframe& a = *(it - 1);
   float span = b.time - a.time;
@@ -67,8 +84,10 @@ float AnimationCurve::Evaluate(float t) const {
   return a.value + (b.value - a.value) * ApplyEase(a.ease, u);
 }
 
-AnimationClip& AnimationClip::Track(std::string path, std::string component, std::string property, std::vector<Keyframe> keys) {
-  std::sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationClip& AnimationClip::Track(std::string path, std::string component, std::string property,
+                                    std::vector<Keyframe> keys) {
+  std::sort(keys.begin(), keys.end(),
+            [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
   tracks.push_back({std::move(path), std::move(component), std::move(property), {std::move(keys)}});
   return *this;
 }
@@ -95,7 +114,8 @@ AnimatorTransition& AnimatorTransition::Duration(float s) {
 bool AnimatorStateInfo::IsName(std::string_view n) const {
   if (n == name) return true;
   constexpr std::string_view prefix = "Base Layer.";
-  return n.size() == prefix.size() + name.size() && n.substr(0, prefix.size()) == prefix && n.substr(prefix.size()) == name;
+  return n.size() == prefix.size() + name.size() && n.substr(0, prefix.size()) == prefix &&
+         n.substr(prefix.size()) == name;
 }
 
 // ---------------- behaviours registry ----------------
@@ -105,11 +125,16 @@ std::map<std::string, StateMachineBehaviour::Factory>& BehaviourRegistry() {
   return r;
 }
 }  // namespace
-void StateMachineBehaviour::Register(const std::string& name, Factory f) { BehaviourRegistry()[name] = std::move(f); }
-bool StateMachineBehaviour::Registered(const std::string& name) { return BehaviourRegistry().count(name) > 0; }
+void StateMachineBehaviour::Register(const std::string& name, Factory f) {
+  BehaviourRegistry()[name] = std::move(f);
+}
+bool StateMachineBehaviour::Registered(const std::string& name) {
+  return BehaviourRegistry().count(name) > 0;
+}
 
 // ---------------- controller ----------------
-AnimatorController& AnimatorController::AddParameter(std::string n, AnimatorParameterType type, float def) {
+AnimatorController& AnimatorController::AddParameter(std::string n, AnimatorParameterType type,
+                                                     float def) {
   parameters.push_back({std::move(n), type, def});
   return *this;
 }
@@ -124,7 +149,9 @@ AnimatorTransition& AnimatorController::AddTransition(std::string from, std::str
   transitions.push_back(std::move(t));
   return transitions.back();
 }
-AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) { return AddTransition("", std::move(to)); }
+AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) {
+  return AddTransition("", std::move(to));
+}
 const AnimatorState* AnimatorController::FindState(std::string_view n) const {
   for (auto& s : states)
     if (s.name == n) return &s;
@@ -137,19 +164,25 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view n) c
 }
 
 void AnimatorController::Validate() const {
-  auto fail = [&](const std::string& what) { throw std::runtime_error("Animator controller '" + name + "': " + what); };
+  auto fail = [&](const std::string& what) {
+    throw std::runtime_error("Animator controller '" + name + "': " + what);
+  };
   if (states.empty()) fail("it has no states");
-  if (!defaultState.empty() && !FindState(defaultState)) fail("default state '" + defaultState + "' is not a state");
+  if (!defaultState.empty() && !FindState(defaultState))
+    fail("default state '" + defaultState + "' is not a state");
   for (auto& t : transitions) {
-    if (!t.from.empty() && !FindState(t.from)) fail("transition from unknown state '" + t.from + "'");
+    if (!t.from.empty() && !FindState(t.from))
+      fail("transition from unknown state '" + t.from + "'");
     if (!FindState(t.to)) fail("transition to unknown state '" + t.to + "'");
     for (auto& c : t.conditions)
-      if (!FindParameter(c.parameter)) fail("transition condition on unknown parameter '" + c.parameter + "'");
+      if (!FindParameter(c.parameter))
+        fail("transition condition on unknown parameter '" + c.parameter + "'");
     if (t.duration < 0) fail("transition to '" + t.to + "' has a negative duration");
   }
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text, const std::string& name) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
+                                                                 const std::string& name) {
   using nlohmann::json;
   auto ctrl = std::make_shared<AnimatorController>();
   ctrl->name = name;
@@ -207,23 +240,30 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
           e.intParameter = ej.value("int", 0);
           clip->events.push_back(e);
         }
-        std::stable_sort(clip->events.begin(), clip->events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](auto& a, auto& b) { return a.time < b.time; });
         clips[cname] = clip;
       }
     }
     for (auto& pj : j.value("parameters", json::array())) {
       std::string type = pj.at("type").get<std::string>();
       AnimatorParameterType t;
-      if (type == "trigger") t = AnimatorParameterType::Trigger;
-      else if (type == "bool") t = AnimatorParameterType::Bool;
-      else if (type == "float") t = AnimatorParameterType::Float;
-      else if (type == "int") t = AnimatorParameterType::Int;
+      if (type == "trigger")
+        t = AnimatorParameterType::Trigger;
+      else if (type == "bool")
+        t = AnimatorParameterType::Bool;
+      else if (type == "float")
+        t = AnimatorParameterType::Float;
+      else if (type == "int")
+        t = AnimatorParameterType::Int;
       else {
         fail("parameter type '" + type + "' is not trigger, bool, float or int");
         continue;
       }
       float def = 0;
-      if (pj.contains("default")) def = pj["default"].is_boolean() ? (pj["default"].get<bool>() ? 1.0f : 0.0f) : pj["default"].get<float>();
+      if (pj.contains("default"))
+        def = pj["default"].is_boolean() ? (pj["default"].get<bool>() ? 1.0f : 0.0f)
+                                         : pj["default"].get<float>();
       ctrl->AddParameter(pj.at("name").get<std::string>(), t, def);
     }
     for (auto& sj : j.at("states")) {
@@ -239,7 +279,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
       for (auto& bj : sj.value("behaviours", json::array())) {
         std::string b = bj.get<std::string>();
         auto it = BehaviourRegistry().find(b);
-        if (it == BehaviourRegistry().end()) fail("state '" + s.name + "' uses the unknown behaviour '" + b + "'");
+        if (it == BehaviourRegistry().end())
+          fail("state '" + s.name + "' uses the unknown behaviour '" + b + "'");
         s.behaviours.push_back(it->second);
       }
     }
@@ -258,13 +299,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         AnimatorCondition c;
         c.parameter = cj.at("param").get<std::string>();
         std::string mode = cj.value("mode", std::string("if"));
-        if (mode == "if") c.mode = ConditionMode::If;
-        else if (mode == "ifNot") c.mode = ConditionMode::IfNot;
-        else if (mode == "greater") c.mode = ConditionMode::Greater;
-        else if (mode == "less") c.mode = ConditionMode::Less;
-        else if (mode == "equals") c.mode = ConditionMode::Equals;
-        else if (mode == "notEqual") c.mode = ConditionMode::NotEqual;
-        else fail("condition mode '" + mode + "' is unknown");
+        if (mode == "if")
+          c.mode = ConditionMode::If;
+        else if (mode == "ifNot")
+          c.mode = ConditionMode::IfNot;
+        else if (mode == "greater")
+          c.mode = ConditionMode::Greater;
+        else if (mode == "less")
+          c.mode = ConditionMode::Less;
+        else if (mode == "equals")
+          c.mode = ConditionMode::Equals;
+        else if (mode == "notEqual")
+          c.mode = ConditionMode::NotEqual;
+        else
+          fail("condition mode '" + mode + "' is unknown");
         c.threshold = cj.value("threshold", 0.0f);
         t.conditions.push_back(c);
       }
@@ -292,7 +340,8 @@ bool AnimationEventReceiver::HandleAnimationEvent(const AnimationEvent& e) {
   it->second(e);
   return true;
 }
-void AnimationEventReceiver::AnimationHandler(std::string name, std::function<void(const AnimationEvent&)> h) {
+void AnimationEventReceiver::AnimationHandler(std::string name,
+                                              std::function<void(const AnimationEvent&)> h) {
   handlers_[std::move(name)] = std::move(h);
 }
 
@@ -319,8 +368,10 @@ void Animator::Rebind() {
     initialized_ = c != nullptr;
     return;
   }
-  for (auto& p : c->parameters) params_[p.name] = p.type == AnimatorParameterType::Trigger ? 0.0f : p.defaultValue;
-  const AnimatorState* s = c->defaultState.empty() ? &c->states.front() : c->FindState(c->defaultState);
+  for (auto& p : c->parameters)
+    params_[p.name] = p.type == AnimatorParameterType::Trigger ? 0.0f : p.defaultValue;
+  const AnimatorState* s =
+      c->defaultState.empty() ? &c->states.front() : c->FindState(c->defaultState);
   if (!s) s = &c->states.front();
   initialized_ = true;
   Enter(current_, s, 0);
@@ -363,8 +414,11 @@ void Animator::Exit(Playing& p) {
 void Animator::SetTrigger(std::string_view n) {
   EnsureInit();
   auto it = params_.find(n);
-  if (it != params_.end()) it->second = 1;
-  else Log::Warning("Animator on '" + gameObject().name + "' has no parameter '" + std::string(n) + "'");
+  if (it != params_.end())
+    it->second = 1;
+  else
+    Log::Warning("Animator on '" + gameObject().name + "' has no parameter '" + std::string(n) +
+                 "'");
 }
 void Animator::ResetTrigger(std::string_view n) {
   EnsureInit();
@@ -375,15 +429,20 @@ bool Animator::GetBool(std::string_view n) const { return GetFloat(n) != 0; }
 void Animator::SetFloat(std::string_view n, float v) {
   EnsureInit();
   auto it = params_.find(n);
-  if (it != params_.end()) it->second = v;
-  else Log::Warning("Animator on '" + gameObject().name + "' has no parameter '" + std::string(n) + "'");
+  if (it != params_.end())
+    it->second = v;
+  else
+    Log::Warning("Animator on '" + gameObject().name + "' has no parameter '" + std::string(n) +
+                 "'");
 }
 float Animator::GetFloat(std::string_view n) const {
   auto it = params_.find(n);
   return it == params_.end() ? 0.0f : it->second;
 }
 void Animator::SetInteger(std::string_view n, int v) { SetFloat(n, static_cast<float>(v)); }
-int Animator::GetInteger(std::string_view n) const { return static_cast<int>(std::lround(GetFloat(n))); }
+int Animator::GetInteger(std::string_view n) const {
+  return static_cast<int>(std::lround(GetFloat(n)));
+}
 bool Animator::HasParameter(std::string_view n) const { return params_.count(n) > 0; }
 
 bool Animator::IsInState(int layer, std::string_view s) const {
@@ -400,7 +459,8 @@ void Animator::Play(std::string_view name, int, float normalizedTime) {
   if (!runtimeAnimatorController) return;
   const AnimatorState* s = runtimeAnimatorController->FindState(name);
   if (!s) {
-    Log::Warning("Animator on '" + gameObject().name + "' has no state '" + std::string(name) + "'");
+    Log::Warning("Animator on '" + gameObject().name + "' has no state '" + std::string(name) +
+                 "'");
     return;
   }
   if (transitioning_) {
@@ -417,12 +477,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     float v = GetFloat(c.parameter);
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = v != 0; break;
-      case ConditionMode::IfNot: ok = v == 0; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEqual: ok = v != c.threshold; break;
+      case ConditionMode::If:
+        ok = v != 0;
+        break;
+      case ConditionMode::IfNot:
+        ok = v == 0;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -463,10 +535,12 @@ void Animator::FireEvents(Playing& p, float from, float to) {
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i].get();
       if (c->destroyed()) continue;
-      if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) handled |= r->HandleAnimationEvent(*e);
+      if (auto* r = dynamic_cast<AnimationEventReceiver*>(c))
+        handled |= r->HandleAnimationEvent(*e);
     }
     if (!handled)
-      Log::Warning("AnimationEvent '" + e->functionName + "' on '" + gameObject().name + "' has no receiver");
+      Log::Warning("AnimationEvent '" + e->functionName + "' on '" + gameObject().name +
+                   "' has no receiver");
     if (!isActiveAndEnabled()) return;
   }
 }
@@ -512,7 +586,8 @@ void Animator::Step(float dt) {
       }
     if (fire) {
       for (auto& cond : fire->conditions)
-        if (auto* p = c.FindParameter(cond.parameter); p && p->type == AnimatorParameterType::Trigger)
+        if (auto* p = c.FindParameter(cond.parameter);
+            p && p->type == AnimatorParameterType::Trigger)
           params_[cond.parameter] = 0;
       const AnimatorState* target = c.FindState(fire->to);
       if (fire->duration <= 0) {
@@ -526,7 +601,8 @@ void Animator::Step(float dt) {
         fadeFrom_.clear();
         if (target->clip)
           for (auto& tr : target->clip->tracks)
-            if (auto v = ReadProperty(tr)) fadeFrom_[tr.path + "|" + tr.component + "|" + tr.property] = *v;
+            if (auto v = ReadProperty(tr))
+              fadeFrom_[tr.path + "|" + tr.component + "|" + tr.property] = *v;
         Enter(next_, target, 0);
         transitioning_ = true;
         transitionElapsed_ = 0;
@@ -549,16 +625,21 @@ void Animator::Apply() {
   auto sample = [&](const Playing& p, const PropertyTrack& tr) {
     float len = Length(p);
     float t = p.time;
-    if (p.state->clip->loop) t = std::fmod(std::max(0.0f, t), len);
-    else t = std::clamp(t, 0.0f, len);
+    if (p.state->clip->loop)
+      t = std::fmod(std::max(0.0f, t), len);
+    else
+      t = std::clamp(t, 0.0f, len);
     return tr.curve.Evaluate(t);
   };
-  auto key = [](const PropertyTrack& tr) { return tr.path + "|" + tr.component + "|" + tr.property; };
+  auto key = [](const PropertyTrack& tr) {
+    return tr.path + "|" + tr.component + "|" + tr.property;
+  };
   std::map<std::string, std::pair<const PropertyTrack*, float>> pose;
   if (current_.state && current_.state->clip)
     for (auto& tr : current_.state->clip->tracks) pose[key(tr)] = {&tr, sample(current_, tr)};
   if (transitioning_ && next_.state && next_.state->clip) {
-    float w = transitionDuration_ > 0 ? math::Clamp01(transitionElapsed_ / transitionDuration_) : 1.0f;
+    float w =
+        transitionDuration_ > 0 ? math::Clamp01(transitionElapsed_ / transitionDuration_) : 1.0f;
     for (auto& tr : next_.state->clip->tracks) {
       std::string k = key(tr);
       float to = sample(next_, tr);
@@ -577,7 +658,9 @@ GameObject* ResolvePath(GameObject& root, const std::string& path) {
   return t ? &t->gameObject() : nullptr;
 }
 bool Axis(std::string_view prop, std::string_view base, int& axis) {
-  if (prop.size() != base.size() + 2 || prop.substr(0, base.size()) != base || prop[base.size()] != '.') return false;
+  if (prop.size() != base.size() + 2 || prop.substr(0, base.size()) != base ||
+      prop[base.size()] != '.')
+    return false;
   char c = prop.back();
   axis = c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
   return axis >= 0;
@@ -621,10 +704,14 @@ bool Animator::ApplyProperty(const PropertyTrack& tr, float v) {
         if (dot != std::string::npos) {
           Color c = m.GetColor(p.substr(0, dot));
           char ch = p.back();
-          if (ch == 'r') c.r = v;
-          else if (ch == 'g') c.g = v;
-          else if (ch == 'b') c.b = v;
-          else c.a = v;
+          if (ch == 'r')
+            c.r = v;
+          else if (ch == 'g')
+            c.g = v;
+          else if (ch == 'b')
+            c.b = v;
+          else
+            c.a = v;
           m.SetColor(p.substr(0, dot), c);
         } else {
           m.SetFloat(p, v);
@@ -648,8 +735,8 @@ bool Animator::ApplyProperty(const PropertyTrack& tr, float v) {
   if (!ok) {
     std::string k = tr.path + "|" + tr.component + "|" + tr.property;
     if (warned_.insert(k).second)
-      Log::Warning("Animation on '" + gameObject().name + "' cannot set " + tr.component + "." + tr.property +
-                   (tr.path.empty() ? "" : " of '" + tr.path + "'"));
+      Log::Warning("Animation on '" + gameObject().name + "' cannot set " + tr.component + "." +
+                   tr.property + (tr.path.empty() ? "" : " of '" + tr.path + "'"));
   }
   return ok;
 }
@@ -668,7 +755,8 @@ std::optional<float> Animator::ReadProperty(const PropertyTrack& tr) {
   }
   if (tr.component == "GameObject") return go->activeSelf() ? 1.0f : 0.0f;
   for (auto& c : go->components())
-    if (auto* a = dynamic_cast<Animatable*>(c.get()); a && (a->AnimatableType() == tr.component || tr.component == "Graphic"))
+    if (auto* a = dynamic_cast<Animatable*>(c.get());
+        a && (a->AnimatableType() == tr.component || tr.component == "Graphic"))
       if (auto v = a->GetAnimatedFloat(tr.property)) return v;
   return std::nullopt;
 }
@@ -687,7 +775,8 @@ void Animator::OnDisable() {
 }
 
 void Animator::LateUpdate() {
-  Step(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  Step(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                      : Time::deltaTime());
 }
 
 }  // namespace engine

@@ -18,7 +18,19 @@
 
 namespace engine {
 
-enum class Ease { Linear, Step, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, OutBounce, OutElastic };
+enum class Ease {
+  Linear,
+  Step,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  OutBack,
+  OutBounce,
+  OutElastic
+};
 float ApplyEase(Ease e, float t);
 std::optional<Ease> EaseFromName(std::string_view name);
 
@@ -60,7 +72,8 @@ class AnimationClip {
   std::vector<PropertyTrack> tracks;
   std::vector<AnimationEvent> events;
 
-  AnimationClip& Track(std::string path, std::string component, std::string property, std::vector<Keyframe> keys);
+  AnimationClip& Track(std::string path, std::string component, std::string property,
+                       std::vector<Keyframe> keys);
   AnimationClip& Event(float time, std::string function, std::string stringParameter = "");
 };
 
@@ -83,11 +96,12 @@ struct AnimatorTransition {
   std::string to;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;  // normalised time of the source state
-  float duration = 0;  // seconds of cross-fade
+  float exitTime = 1;                // normalised time of the source state
+  float duration = 0;                // seconds of cross-fade
   bool canTransitionToSelf = false;  // any-state transitions only
 
-  AnimatorTransition& When(std::string parameter, ConditionMode mode = ConditionMode::If, float threshold = 0);
+  AnimatorTransition& When(std::string parameter, ConditionMode mode = ConditionMode::If,
+                           float threshold = 0);
   AnimatorTransition& ExitTime(float normalized);
   AnimatorTransition& Duration(float seconds);
 };
@@ -97,7 +111,8 @@ class Animator;
 struct AnimatorStateInfo {
   std::string name;
   std::string tag;
-  float normalizedTime = 0;  // 1 at the end of the first play of the clip; grows past 1 when looping
+  float normalizedTime =
+      0;  // 1 at the end of the first play of the clip; grows past 1 when looping
   float length = 0;
   float speed = 1;
   bool loop = false;
@@ -126,7 +141,8 @@ struct AnimatorState {
   float speed = 1;
   // Each animator makes its own behaviour objects from these.
   std::vector<StateMachineBehaviour::Factory> behaviours;
-  template <typename T> AnimatorState& AddBehaviour() {
+  template <typename T>
+  AnimatorState& AddBehaviour() {
     behaviours.push_back([] { return std::make_unique<T>(); });
     return *this;
   }
@@ -140,7 +156,8 @@ class AnimatorController {
   std::string defaultState;  // the first state when empty
   std::vector<AnimatorTransition> transitions;
 
-  AnimatorController& AddParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
+  AnimatorController& AddParameter(std::string name, AnimatorParameterType type,
+                                   float defaultValue = 0);
   AnimatorState& AddState(std::string name, std::shared_ptr<AnimationClip> clip = nullptr);
   AnimatorTransition& AddTransition(std::string from, std::string to);
   AnimatorTransition& AddAnyStateTransition(std::string to);
@@ -150,7 +167,8 @@ class AnimatorController {
   void Validate() const;
 
   // Reads a controller; throws std::runtime_error naming the controller and the bad field.
-  static std::shared_ptr<AnimatorController> FromJson(const std::string& text, const std::string& name = "controller");
+  static std::shared_ptr<AnimatorController> FromJson(const std::string& text,
+                                                      const std::string& name = "controller");
   // Reads the JSON resource `name` (engine::Resources).
   static std::shared_ptr<AnimatorController> Load(const std::string& resource);
 };

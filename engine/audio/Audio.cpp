@@ -14,7 +14,10 @@ namespace engine {
 
 // ---------------- clips and synth ----------------
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(std::max(1, channels)), rate_(std::max(1, sampleRate)) {}
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(std::max(1, channels)),
+      rate_(std::max(1, sampleRate)) {}
 
 namespace synth {
 namespace {
@@ -24,7 +27,8 @@ float Rand(uint32_t& s) {
 }
 }  // namespace
 
-std::vector<float> Tone(Wave wave, float from, float to, float seconds, float amplitude, int rate, uint32_t seed) {
+std::vector<float> Tone(Wave wave, float from, float to, float seconds, float amplitude, int rate,
+                        uint32_t seed) {
   size_t n = static_cast<size_t>(std::max(0.0f, seconds) * rate);
   std::vector<float> out(n);
   double phase = 0;
@@ -37,11 +41,21 @@ std::vector<float> Tone(Wave wave, float from, float to, float seconds, float am
     double p = phase - std::floor(phase);
     float v = 0;
     switch (wave) {
-      case Wave::Sine: v = static_cast<float>(std::sin(2 * M_PI * p)); break;
-      case Wave::Square: v = p < 0.5 ? 1.0f : -1.0f; break;
-      case Wave::Triangle: v = static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p); break;
-      case Wave::Saw: v = static_cast<float>(2 * p - 1); break;
-      case Wave::Noise: v = Rand(seed); break;
+      case Wave::Sine:
+        v = static_cast<float>(std::sin(2 * M_PI * p));
+        break;
+      case Wave::Square:
+        v = p < 0.5 ? 1.0f : -1.0f;
+        break;
+      case Wave::Triangle:
+        v = static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        break;
+      case Wave::Saw:
+        v = static_cast<float>(2 * p - 1);
+        break;
+      case Wave::Noise:
+        v = Rand(seed);
+        break;
     }
     out[i] = v * amplitude;
   }
@@ -58,9 +72,12 @@ void ApplyEnvelope(std::vector<float>& s, const Envelope& e, int rate) {
   for (size_t i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / rate;
     float g;
-    if (t < e.attack) g = e.attack > 0 ? t / e.attack : 1;
-    else if (t < e.attack + e.decay) g = 1 - (1 - e.sustain) * ((t - e.attack) / std::max(1e-6f, e.decay));
-    else g = e.sustain;
+    if (t < e.attack)
+      g = e.attack > 0 ? t / e.attack : 1;
+    else if (t < e.attack + e.decay)
+      g = 1 - (1 - e.sustain) * ((t - e.attack) / std::max(1e-6f, e.decay));
+    else
+      g = e.sustain;
     float left = total - t;
     if (e.release > 0 && left < e.release) g *= std::max(0.0f, left / e.release);
     s[i] *= g;
@@ -88,7 +105,8 @@ void HighPass(std::vector<float>& s, float cutoff, int rate) {
   }
 }
 
-void MixInto(std::vector<float>& dst, const std::vector<float>& src, float gain, float offset, int rate) {
+void MixInto(std::vector<float>& dst, const std::vector<float>& src, float gain, float offset,
+             int rate) {
   size_t o = static_cast<size_t>(std::max(0.0f, offset) * rate);
   if (dst.size() < o + src.size()) dst.resize(o + src.size(), 0.0f);
   for (size_t i = 0; i < src.size(); ++i) dst[o + i] += src[i] * gain;
@@ -143,7 +161,8 @@ class SilentBackend : public AudioBackend {
     auto it = voices_.find(v);
     if (it == voices_.end()) return 0;
     double played = Played(it->second);
-    if (it->second.loop && it->second.length > 0) return static_cast<float>(std::fmod(played, it->second.length));
+    if (it->second.loop && it->second.length > 0)
+      return static_cast<float>(std::fmod(played, it->second.length));
     return static_cast<float>(std::min<double>(played, it->second.length));
   }
   int ActiveVoices() const override {
@@ -176,13 +195,15 @@ class MixerBackend : public AudioBackend {
   static constexpr int kRate = 44100;
   static std::unique_ptr<MixerBackend> Open() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Log::Warning(std::string("Audio driver failed (") + SDL_GetError() + "), using the dummy driver");
+      Log::Warning(std::string("Audio driver failed (") + SDL_GetError() +
+                   "), using the dummy driver");
       SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     }
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
       // No sound card: the ALSA open fails. Reopen on SDL's dummy driver so the game still runs.
-      Log::Warning(std::string("Cannot open the sound device (") + Mix_GetError() + "), using the dummy driver");
+      Log::Warning(std::string("Cannot open the sound device (") + Mix_GetError() +
+                   "), using the dummy driver");
       SDL_AudioQuit();
       if (SDL_AudioInit("dummy") != 0 || Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Error(std::string("Audio unavailable: ") + Mix_GetError());
@@ -230,7 +251,8 @@ class MixerBackend : public AudioBackend {
     if (int ch = Channel(v); ch >= 0) Mix_Resume(ch);
   }
   void SetVolume(int v, float volume) override {
-    if (int ch = Channel(v); ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (int ch = Channel(v); ch >= 0)
+      Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
   }
   bool IsPlaying(int v) const override {
     int ch = Channel(v);
@@ -244,7 +266,8 @@ class MixerBackend : public AudioBackend {
     auto it = voices_.find(v);
     if (it == voices_.end()) return 0;
     float t = (SDL_GetTicks() - it->second.started) / 1000.0f;
-    return it->second.loop ? std::fmod(t, std::max(1e-3f, it->second.length)) : std::min(t, it->second.length);
+    return it->second.loop ? std::fmod(t, std::max(1e-3f, it->second.length))
+                           : std::min(t, it->second.length);
   }
   int ActiveVoices() const override { return Mix_Playing(-1); }
 
@@ -295,7 +318,8 @@ class MixerBackend : public AudioBackend {
         e.pcm[i * channels_ + c] = static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767);
       }
     }
-    e.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.pcm.data()), static_cast<Uint32>(e.pcm.size() * 2));
+    e.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.pcm.data()),
+                                static_cast<Uint32>(e.pcm.size() * 2));
     auto& slot = chunks_[key];
     slot = std::move(e);
     return slot.chunk;
@@ -388,9 +412,10 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float scale) {
   if (!oneShot) return;
   auto& b = AudioSystem::Backend();
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                 [&](auto& v) { return !b.IsPlaying(v.first) && !b.IsPaused(v.first); }),
-                  oneShots_.end());
+  oneShots_.erase(
+      std::remove_if(oneShots_.begin(), oneShots_.end(),
+                     [&](auto& v) { return !b.IsPlaying(v.first) && !b.IsPaused(v.first); }),
+      oneShots_.end());
   int v = b.Play(oneShot, EffectiveVolume(scale), pitch, false);
   if (v) oneShots_.push_back({v, scale});
 }
@@ -437,13 +462,17 @@ void AudioSource::Update() {
   if (gen != appliedGeneration_ || v != appliedVolume_) {
     if (voice_) {
       b.SetVolume(voice_, v);
-      if (AudioListener::pause()) b.Pause(voice_);
-      else if (!pausedByUser_) b.Resume(voice_);
+      if (AudioListener::pause())
+        b.Pause(voice_);
+      else if (!pausedByUser_)
+        b.Resume(voice_);
     }
     for (auto& [ov, s] : oneShots_) {
       b.SetVolume(ov, EffectiveVolume(s));
-      if (AudioListener::pause()) b.Pause(ov);
-      else b.Resume(ov);
+      if (AudioListener::pause())
+        b.Pause(ov);
+      else
+        b.Resume(ov);
     }
     appliedGeneration_ = gen;
     appliedVolume_ = v;

@@ -41,16 +41,17 @@ struct Envelope {
   float release = 0.1f;   // seconds of fade at the end
 };
 // A tone whose frequency glides exponentially from `from` to `to` Hz over `seconds`.
-std::vector<float> Tone(Wave wave, float from, float to, float seconds, float amplitude = 0.5f, int rate = 44100,
-                        uint32_t seed = 1);
-std::vector<float> Noise(float seconds, float amplitude = 0.5f, int rate = 44100, uint32_t seed = 1);
+std::vector<float> Tone(Wave wave, float from, float to, float seconds, float amplitude = 0.5f,
+                        int rate = 44100, uint32_t seed = 1);
+std::vector<float> Noise(float seconds, float amplitude = 0.5f, int rate = 44100,
+                         uint32_t seed = 1);
 void ApplyEnvelope(std::vector<float>& s, const Envelope& env, int rate = 44100);
 // One-pole filters.
 void LowPass(std::vector<float>& s, float cutoffHz, int rate = 44100);
 void HighPass(std::vector<float>& s, float cutoffHz, int rate = 44100);
 // Adds `src` × gain into `dst` starting at `offsetSeconds`, growing dst as needed.
-void MixInto(std::vector<float>& dst, const std::vector<float>& src, float gain = 1, float offsetSeconds = 0,
-             int rate = 44100);
+void MixInto(std::vector<float>& dst, const std::vector<float>& src, float gain = 1,
+             float offsetSeconds = 0, int rate = 44100);
 // Scales so the largest magnitude is `peak`.
 void Normalize(std::vector<float>& s, float peak = 0.9f);
 std::shared_ptr<AudioClip> MakeClip(std::string name, std::vector<float> mono, int rate = 44100);
@@ -62,7 +63,8 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   virtual std::string name() const = 0;
   // Starts a voice; returns its id (> 0), or 0 when it could not start.
-  virtual int Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop) = 0;
+  virtual int Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch,
+                   bool loop) = 0;
   virtual void Stop(int voice) = 0;
   virtual void Pause(int voice) = 0;
   virtual void Resume(int voice) = 0;

@@ -23,9 +23,9 @@ class Event {
     return *this;
   }
   void Unsubscribe(int id) {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                   [id](auto& h) { return h.first == id; }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [id](auto& h) { return h.first == id; }),
+        handlers_.end());
   }
   void Clear() { handlers_.clear(); }
   bool Empty() const { return handlers_.empty(); }

@@ -11,7 +11,9 @@ const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
@@ -28,7 +30,8 @@ void Component::SetEnabled(bool value) {
 
 RoutineId Component::StartCoroutine(Routine routine) {
   if (destroyed_ || !gameObject_->activeInHierarchy()) {
-    Log::Error("Coroutine couldn't be started because the game object '" + gameObject_->name + "' is inactive");
+    Log::Error("Coroutine couldn't be started because the game object '" + gameObject_->name +
+               "' is inactive");
     return 0;
   }
   return gameObject_->scene().routines().Start(this, std::move(routine));
@@ -56,7 +59,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-    localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                          ps.z != 0 ? ws.z / ps.z : ws.z);
     Touch();
   }
   bool nowActive = gameObject_->activeInHierarchy();
@@ -89,7 +93,8 @@ Transform* Transform::root() {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Matrix4(1), localScale_);
+  Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
+                  glm::scale(Matrix4(1), localScale_);
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -102,7 +107,9 @@ void Transform::SetPosition(const Vector3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   Touch();
 }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
   Touch();
@@ -126,10 +133,16 @@ static Vector3 EulerDegrees(const Quaternion& q) {
 }
 Vector3 Transform::localEulerAngles() const { return EulerDegrees(localRotation_); }
 Vector3 Transform::eulerAngles() const { return EulerDegrees(rotation()); }
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return Vector3(localToWorldMatrix() * Vector4(p, 1));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(worldToLocalMatrix() * Vector4(p, 1));
+}
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float deg) {
   Quaternion q = math::AngleAxis(deg, axis);
@@ -143,7 +156,8 @@ void Transform::LookAt(const Vector3& target, const Vector3& up) {
 }
 
 // ---- GameObject ----
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string n)
+    : name(std::move(n)), scene_(scene), transform_(this) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {

@@ -40,9 +40,12 @@ class Component {
   // Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  template <typename T> T* GetComponent() const;
-  template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <typename T> T* GetComponentInParent() const;
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
 
   // Lifecycle.
   virtual void Awake() {}
@@ -204,33 +207,40 @@ class GameObject {
     Attach(std::move(c));
     return raw;
   }
-  template <typename T> T* GetComponent() const {
+  template <typename T>
+  T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
-  template <typename T> std::vector<T*> GetComponents() const {
+  template <typename T>
+  std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
-  template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (auto* child : transform_.children_)
-      if (auto* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = child->gameObject().template GetComponentInChildren<T>(includeInactive))
+        return t;
     return nullptr;
   }
-  template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
-  template <typename T> T* GetComponentInParent() const {
-    for (const GameObject* g = this; g; g = g->transform_.parent_ ? &g->transform_.parent_->gameObject() : nullptr)
+  template <typename T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g;
+         g = g->transform_.parent_ ? &g->transform_.parent_->gameObject() : nullptr)
       if (auto* t = g->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -241,12 +251,14 @@ class GameObject {
   friend class Component;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
-  template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
       if (!c->destroyed_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto* child : transform_.children_) child->gameObject().template CollectInChildren<T>(out, includeInactive);
+    for (auto* child : transform_.children_)
+      child->gameObject().template CollectInChildren<T>(out, includeInactive);
   }
   // Delivers Awake/OnEnable or OnDisable down the hierarchy after an activity change.
   void PropagateActive(bool nowActive, bool root = true);
@@ -259,10 +271,17 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <typename T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ struct Color {
   constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
   bool operator==(const Color&) const = default;
   static Color Lerp(const Color& x, const Color& y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+            x.a + (y.a - x.a) * t};
   }
 };
 
@@ -67,7 +68,9 @@ inline const Vector3 Right{1, 0, 0};
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::abs(target - current) <= maxDelta) return target;
   return current + (target > current ? maxDelta : -maxDelta);
@@ -78,7 +81,9 @@ inline Quaternion Euler(float xDeg, float yDeg, float zDeg) {
          glm::angleAxis(zDeg * Deg2Rad, Forward);
 }
 inline Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
-inline Quaternion AngleAxis(float deg, const Vector3& axis) { return glm::angleAxis(deg * Deg2Rad, glm::normalize(axis)); }
+inline Quaternion AngleAxis(float deg, const Vector3& axis) {
+  return glm::angleAxis(deg * Deg2Rad, glm::normalize(axis));
+}
 // Rotation whose forward (+z) looks along `forward`, with `up` as the up hint.
 inline Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up) {
   return glm::quatLookAtLH(glm::normalize(forward), up);

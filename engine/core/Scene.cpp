@@ -18,7 +18,9 @@ std::vector<GameObject*>& PendingRoots() {
 }
 }  // namespace
 
-void Prefab::Register(const std::string& name, Factory factory) { Prefabs()[name] = std::move(factory); }
+void Prefab::Register(const std::string& name, Factory factory) {
+  Prefabs()[name] = std::move(factory);
+}
 bool Prefab::Has(std::string_view name) { return Prefabs().find(name) != Prefabs().end(); }
 void Prefab::Unregister(const std::string& name) { Prefabs().erase(name); }
 
@@ -127,11 +129,14 @@ void Scene::ProcessDestroyQueue() {
   }
   if (due.empty()) return;
   for (auto& d : due) {
-    if (d.object) DestroyNow(d.object);
-    else if (d.component) DestroyComponentNow(d.component);
+    if (d.object)
+      DestroyNow(d.object);
+    else if (d.component)
+      DestroyComponentNow(d.component);
   }
   // Release the memory of everything torn down.
-  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](Component* c) { return c->destroyed_; }),
                     components_.end());
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
@@ -141,10 +146,13 @@ void Scene::ProcessDestroyQueue() {
   // Queue entries that point at objects about to be freed are dropped.
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](const Pending& p) {
-                                       return (p.object && p.object->destroyed_) || (p.component && p.component->destroyed_);
+                                       return (p.object && p.object->destroyed_) ||
+                                              (p.component && p.component->destroyed_);
                                      }),
                       destroyQueue_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }), objects_.end());
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+      objects_.end());
 }
 
 void Scene::Clear() {
@@ -197,7 +205,9 @@ void ForEachLive(const std::vector<Component*>& list, F&& f) {
 void Scene::RunStarts() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ || !c->gameObject().activeInHierarchy()) continue;
+    if (c->started_ || !c->awoken_ || c->destroyed_ || !c->enabled_ ||
+        !c->gameObject().activeInHierarchy())
+      continue;
     c->started_ = true;
     c->Start();
   }

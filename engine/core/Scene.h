@@ -40,19 +40,22 @@ class Scene {
   GameObject* Instantiate(std::string_view prefab, Transform* parent = nullptr);
   // Builds an object tree with `build`, delivering Awake/OnEnable once it is complete.
   GameObject* Build(const std::function<GameObject*()>& build);
-  // Destruction takes effect at the end of the frame (or once `delay` seconds of scaled time passed).
+  // Destruction takes effect at the end of the frame (or once `delay` seconds of scaled time
+  // passed).
   void Destroy(GameObject* object, float delay = 0);
   void Destroy(Component* component);
   // Destroys every object at once (scene unload).
   void Clear();
 
-  template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
     for (auto* c : components_)
       if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
-  template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto* c : components_)
       if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
@@ -105,11 +108,14 @@ class Scene {
 GameObject* Instantiate(std::string_view prefab, Transform* parent = nullptr);
 void Destroy(GameObject* object, float delay = 0);
 void Destroy(Component* component);
-template <typename T> T* FindObjectOfType(bool includeInactive = false) {
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
   return Scene::Active() ? Scene::Active()->FindObjectOfType<T>(includeInactive) : nullptr;
 }
-template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  return Scene::Active() ? Scene::Active()->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Scene::Active() ? Scene::Active()->FindObjectsOfType<T>(includeInactive)
+                         : std::vector<T*>{};
 }
 
 }  // namespace engine

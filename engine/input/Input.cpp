@@ -17,7 +17,9 @@ bool Valid(int b) { return b >= 0 && b < 3; }
 }  // namespace
 
 bool Input::GetMouseButtonDown(int b) { return Valid(b) && S().raw.presses[b] > 0; }
-bool Input::GetMouseButton(int b) { return Valid(b) && (S().raw.buttons[b] || S().raw.presses[b] > 0); }
+bool Input::GetMouseButton(int b) {
+  return Valid(b) && (S().raw.buttons[b] || S().raw.presses[b] > 0);
+}
 bool Input::GetMouseButtonUp(int b) { return Valid(b) && S().raw.releases[b] > 0; }
 Vector3 Input::mousePosition() { return {S().raw.mouse.x, S().raw.mouse.y, 0}; }
 int Input::touchCount() { return static_cast<int>(S().raw.touches.size()); }
@@ -104,7 +106,8 @@ void ScriptedInput::Type(std::string text) {
 }
 void ScriptedInput::Drag(Vector2 from, Vector2 to, int frames, int button) {
   MouseDown(from, button);
-  for (int i = 1; i <= frames; ++i) MouseMove(from + (to - from) * (static_cast<float>(i) / frames));
+  for (int i = 1; i <= frames; ++i)
+    MouseMove(from + (to - from) * (static_cast<float>(i) / frames));
   MouseUp(to, button);
 }
 

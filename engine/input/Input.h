@@ -23,18 +23,38 @@ struct Touch {
 };
 
 // Keys the engine reports (Escape doubles as the phone's back key). New keys go before Count.
-enum class Key { Escape, Space, Enter, Backspace, Tab, Left, Right, Up, Down, F11, C, V, P, R, Delete, Home, End, F12, Count };
+enum class Key {
+  Escape,
+  Space,
+  Enter,
+  Backspace,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  F11,
+  C,
+  V,
+  P,
+  R,
+  Delete,
+  Home,
+  End,
+  F12,
+  Count
+};
 
 // What a backend reports between two frames.
 struct RawInput {
   Vector2 mouse{0, 0};
-  std::array<bool, 3> buttons{};   // held now
-  std::array<int, 3> presses{};    // presses since the last frame
-  std::array<int, 3> releases{};   // releases since the last frame
-  std::vector<Touch> touches;      // current touches with their phases
-  std::vector<Key> keysDown;       // keys pressed since the last frame
+  std::array<bool, 3> buttons{};  // held now
+  std::array<int, 3> presses{};   // presses since the last frame
+  std::array<int, 3> releases{};  // releases since the last frame
+  std::vector<Touch> touches;     // current touches with their phases
+  std::vector<Key> keysDown;      // keys pressed since the last frame
   std::vector<Key> keysUp;
-  std::string text;                // text typed since the last frame
+  std::string text;  // text typed since the last frame
   float scroll = 0;
 };
 

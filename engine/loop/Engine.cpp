@@ -30,7 +30,8 @@ Scene& Engine::LoadScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::AddSubsystem(Subsystem* s) {
-  if (std::find(subsystems_.begin(), subsystems_.end(), s) == subsystems_.end()) subsystems_.push_back(s);
+  if (std::find(subsystems_.begin(), subsystems_.end(), s) == subsystems_.end())
+    subsystems_.push_back(s);
 }
 void Engine::RemoveSubsystem(Subsystem* s) {
   subsystems_.erase(std::remove(subsystems_.begin(), subsystems_.end(), s), subsystems_.end());

@@ -37,7 +37,8 @@ class Engine {
   // Subsystems are called in the order added; the engine does not own them.
   void AddSubsystem(Subsystem* s);
   void RemoveSubsystem(Subsystem* s);
-  template <typename T> T* GetSubsystem() const {
+  template <typename T>
+  T* GetSubsystem() const {
     for (auto* s : subsystems_)
       if (auto* t = dynamic_cast<T*>(s)) return t;
     return nullptr;

@@ -137,9 +137,9 @@ struct ContactPoint {
 
 // What OnCollisionEnter/Exit receive: the other side of the contact.
 struct Collision {
-  Collider* collider = nullptr;        // the other collider
-  Rigidbody* rigidbody = nullptr;      // its body, or nullptr when static
-  GameObject* gameObject = nullptr;    // its object
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // its body, or nullptr when static
+  GameObject* gameObject = nullptr;  // its object
   Transform* transform() const { return gameObject ? &gameObject->transform() : nullptr; }
   // Velocity of the other side relative to this one, just before the contact began.
   Vector3 relativeVelocity{0};

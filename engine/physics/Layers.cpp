@@ -19,7 +19,8 @@ struct Registry {
     layers[2] = "Ignore Raycast";
     layers[4] = "Water";
     layers[5] = "UI";
-    tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+            "MainCamera", "Player",  "GameController"};
   }
 };
 Registry& Reg() {
@@ -33,7 +34,8 @@ std::mutex& Mu() {
 }  // namespace
 
 void LayerMask::Define(int index, const std::string& name) {
-  if (index < 0 || index >= Count) throw std::invalid_argument("Layer index out of range: " + std::to_string(index));
+  if (index < 0 || index >= Count)
+    throw std::invalid_argument("Layer index out of range: " + std::to_string(index));
   if (name.empty()) throw std::invalid_argument("Empty layer name");
   std::lock_guard lock(Mu());
   for (auto& l : Reg().layers)

@@ -21,7 +21,8 @@ class LayerMask {
   // The mask with the bits of every named layer (unknown names add nothing).
   static int GetMask(std::initializer_list<std::string_view> names);
   static int GetMask(const std::vector<std::string>& names);
-  // Back to the built-in layers: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water", 5 "UI".
+  // Back to the built-in layers: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water", 5
+  // "UI".
   static void Reset();
 };
 

@@ -60,10 +60,10 @@ class PhysicsWorld : public Subsystem {
   // Queries against colliders on the layers of `layerMask`. The ray or sphere starts at `origin`
   // and runs `maxDistance` along `direction`; colliders already touched at the start are skipped
   // by the sphere cast.
-  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-               bool hitTriggers = true);
-  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                  int layerMask, bool hitTriggers = true);
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+               int layerMask, bool hitTriggers = true);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                  float maxDistance, int layerMask, bool hitTriggers = true);
 
   // Brings Bullet up to date with the scene (new, removed or moved colliders and bodies).
   void Sync();
@@ -104,10 +104,10 @@ class PhysicsWorld : public Subsystem {
 class Physics {
  public:
   static PhysicsWorld* World() { return PhysicsWorld::Current(); }
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = 1e6f,
-                      int layerMask = -1);
-  static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance = 1e6f, int layerMask = -1);
+  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance = 1e6f, int layerMask = -1);
+  static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                         RaycastHit& hit, float maxDistance = 1e6f, int layerMask = -1);
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
 };
 

@@ -52,7 +52,9 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-float Margin(float smallestHalfExtent) { return std::min(0.04f, std::max(1e-4f, 0.1f * smallestHalfExtent)); }
+float Margin(float smallestHalfExtent) {
+  return std::min(0.04f, std::max(1e-4f, 0.1f * smallestHalfExtent));
+}
 
 constexpr int kStaticEntry = 1;
 constexpr int kBodyEntry = 2;
@@ -98,7 +100,9 @@ std::unique_ptr<btCollisionShape> CylinderCollider::MakeShape(const Vector3& s) 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vector3& s) const {
   Vector3 a = glm::abs(s);
   float along = direction_ == 0 ? a.x : direction_ == 2 ? a.z : a.y;
-  float across = direction_ == 0 ? std::max(a.y, a.z) : direction_ == 2 ? std::max(a.x, a.y) : std::max(a.x, a.z);
+  float across = direction_ == 0   ? std::max(a.y, a.z)
+                 : direction_ == 2 ? std::max(a.x, a.y)
+                                   : std::max(a.x, a.z);
   float r = std::max(1e-4f, radius_ * across);
   float cyl = std::max(0.0f, height_ * along - 2 * r);
   if (direction_ == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
@@ -163,7 +167,8 @@ struct PhysicsWorld::Impl {
   std::vector<Approach> approach, approachNext;
 
   uint32_t IdOf(const btCollisionObject* o, int childIndex) const {
-    if (o->getUserIndex() == kStaticEntry) return static_cast<const ColliderEntry*>(o->getUserPointer())->id;
+    if (o->getUserIndex() == kStaticEntry)
+      return static_cast<const ColliderEntry*>(o->getUserPointer())->id;
     auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
     if (b->colliders.empty()) return 0;
     if (b->compound && childIndex >= 0 && childIndex < static_cast<int>(b->colliders.size()))
@@ -172,7 +177,8 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : settings_(settings), impl_(std::make_unique<Impl>()) {
   layerMasks_.fill(0xffffffffu);
   impl_->world.setGravity(ToBt(settings_.gravity));
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
@@ -188,8 +194,10 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : settings_(settings), impl
   if (Scene* s = Scene::Active())
     for (Component* c : s->AllComponents()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* b = dynamic_cast<Rigidbody*>(c)) Add(b);
-      else if (auto* k = dynamic_cast<Collider*>(c)) Add(k);
+      if (auto* b = dynamic_cast<Rigidbody*>(c))
+        Add(b);
+      else if (auto* k = dynamic_cast<Collider*>(c))
+        Add(k);
     }
 }
 
@@ -223,8 +231,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || b < 0 || a >= LayerMask::Count || b >= LayerMask::Count) return;
   auto set = [&](int x, int y) {
-    if (ignore) layerMasks_[static_cast<size_t>(x)] &= ~(1u << y);
-    else layerMasks_[static_cast<size_t>(x)] |= (1u << y);
+    if (ignore)
+      layerMasks_[static_cast<size_t>(x)] &= ~(1u << y);
+    else
+      layerMasks_[static_cast<size_t>(x)] |= (1u << y);
   };
   set(a, b);
   set(b, a);
@@ -396,7 +406,8 @@ void PhysicsWorld::SyncParts(bool statics) {
       e.object->setCollisionShape(e.shape.get());
       e.object->setUserPointer(&e);
       e.object->setUserIndex(kStaticEntry);
-      int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+      int flags =
+          btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
       if (e.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       e.object->setCollisionFlags(flags);
       e.object->setFriction(e.collider->material().friction);
@@ -459,7 +470,8 @@ void PhysicsWorld::SyncParts(bool statics) {
         for (ColliderEntry* p : parts) {
           Transform& ct = p->collider->transform();
           Vector3 wp = ct.TransformPoint(p->collider->center());
-          btTransform local(bodyRotInv * ToBt(ct.rotation()), quatRotate(bodyRotInv, ToBt(wp - bodyPos)));
+          btTransform local(bodyRotInv * ToBt(ct.rotation()),
+                            quatRotate(bodyRotInv, ToBt(wp - bodyPos)));
           e.compound->addChildShape(local, p->shape.get());
         }
         shape = e.compound.get();
@@ -490,7 +502,8 @@ void PhysicsWorld::SyncParts(bool statics) {
       body->setCollisionFlags(flags);
       if (!rb->useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       int layer = rb->gameObject().layer & 31;
-      int mask = rb->detectCollisions_ ? static_cast<int>(layerMasks_[static_cast<size_t>(layer)]) : 0;
+      int mask =
+          rb->detectCollisions_ ? static_cast<int>(layerMasks_[static_cast<size_t>(layer)]) : 0;
       m.world.addRigidBody(body, static_cast<int>(1u << layer), mask);
       if (!rb->useGravity_) body->setGravity(btVector3(0, 0, 0));
       if (rb->isKinematic_) {
@@ -582,21 +595,25 @@ void PhysicsWorld::Substep(float h) {
 namespace {
 // The convex parts of an object in world space, with their collider ids.
 template <typename F>
-void ForEachPart(const btCollisionObject* o, const std::vector<uint32_t>* ids, uint32_t single, F&& f) {
+void ForEachPart(const btCollisionObject* o, const std::vector<uint32_t>* ids, uint32_t single,
+                 F&& f) {
   const btCollisionShape* shape = o->getCollisionShape();
   if (shape->isCompound()) {
     auto* c = static_cast<const btCompoundShape*>(shape);
     for (int i = 0; i < c->getNumChildShapes(); ++i) {
       const btCollisionShape* child = c->getChildShape(i);
       if (!child->isConvex() || !ids || i >= static_cast<int>(ids->size())) continue;
-      f(static_cast<const btConvexShape*>(child), o->getWorldTransform() * c->getChildTransform(i), (*ids)[static_cast<size_t>(i)]);
+      f(static_cast<const btConvexShape*>(child), o->getWorldTransform() * c->getChildTransform(i),
+        (*ids)[static_cast<size_t>(i)]);
     }
   } else if (shape->isConvex()) {
     f(static_cast<const btConvexShape*>(shape), o->getWorldTransform(), single);
   }
 }
-bool AabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0, const btVector3& b1) {
-  return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() && a0.z() <= b1.z() && a1.z() >= b0.z();
+bool AabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0,
+                 const btVector3& b1) {
+  return a0.x() <= b1.x() && a1.x() >= b0.x() && a0.y() <= b1.y() && a1.y() >= b0.y() &&
+         a0.z() <= b1.z() && a1.z() >= b0.z();
 }
 }  // namespace
 
@@ -620,7 +637,8 @@ void PhysicsWorld::TriggerTouches() {
     } else {
       auto tb = m.bodies.find(te.owner);
       if (tb == m.bodies.end() || !tb->second.trigger || !tb->second.body) continue;
-      if (tb->second.colliders.empty() || tb->second.colliders[0] != tid) continue;  // once per body
+      if (tb->second.colliders.empty() || tb->second.colliders[0] != tid)
+        continue;  // once per body
       t = tb->second.body.get();
       tids = &tb->second.colliders;
     }
@@ -637,24 +655,30 @@ void PhysicsWorld::TriggerTouches() {
       // A body whose bounds lie wholly inside an axis-aligned box trigger is inside it.
       if (!tids && t->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
           t->getWorldTransform().getBasis() == btMatrix3x3::getIdentity()) {
-        btVector3 h = static_cast<const btBoxShape*>(t->getCollisionShape())->getHalfExtentsWithMargin();
+        btVector3 h =
+            static_cast<const btBoxShape*>(t->getCollisionShape())->getHalfExtentsWithMargin();
         btVector3 c = t->getWorldTransform().getOrigin();
         btVector3 lo = c - h, hi = c + h;
-        if (bp->m_aabbMin.x() >= lo.x() && bp->m_aabbMin.y() >= lo.y() && bp->m_aabbMin.z() >= lo.z() &&
-            bp->m_aabbMax.x() <= hi.x() && bp->m_aabbMax.y() <= hi.y() && bp->m_aabbMax.z() <= hi.z()) {
-          for (uint32_t part : be.colliders) m.now.push_back(tid < part ? PairKey{tid, part} : PairKey{part, tid});
+        if (bp->m_aabbMin.x() >= lo.x() && bp->m_aabbMin.y() >= lo.y() &&
+            bp->m_aabbMin.z() >= lo.z() && bp->m_aabbMax.x() <= hi.x() &&
+            bp->m_aabbMax.y() <= hi.y() && bp->m_aabbMax.z() <= hi.z()) {
+          for (uint32_t part : be.colliders)
+            m.now.push_back(tid < part ? PairKey{tid, part} : PairKey{part, tid});
           continue;
         }
       }
-      ForEachPart(t, tids, tid, [&](const btConvexShape* ts, const btTransform& tx, uint32_t tpart) {
-        ForEachPart(b, &be.colliders, be.colliders[0], [&](const btConvexShape* bs, const btTransform& bx, uint32_t bpart) {
-          if (tpart == bpart) return;
-          btGjkEpaSolver2::sResults r;
-          bool separated = btGjkEpaSolver2::Distance(ts, tx, bs, bx, btVector3(1, 0, 0), r);
-          if (separated && r.distance > settings_.contactDistance) return;
-          m.now.push_back(tpart < bpart ? PairKey{tpart, bpart} : PairKey{bpart, tpart});
-        });
-      });
+      ForEachPart(
+          t, tids, tid, [&](const btConvexShape* ts, const btTransform& tx, uint32_t tpart) {
+            ForEachPart(
+                b, &be.colliders, be.colliders[0],
+                [&](const btConvexShape* bs, const btTransform& bx, uint32_t bpart) {
+                  if (tpart == bpart) return;
+                  btGjkEpaSolver2::sResults r;
+                  bool separated = btGjkEpaSolver2::Distance(ts, tx, bs, bx, btVector3(1, 0, 0), r);
+                  if (separated && r.distance > settings_.contactDistance) return;
+                  m.now.push_back(tpart < bpart ? PairKey{tpart, bpart} : PairKey{bpart, tpart});
+                });
+          });
     }
   }
 }
@@ -694,10 +718,13 @@ void PhysicsWorld::DiffContacts() {
     if (!a || !b || a == b) continue;
     bool swapped = a > b;
     PairKey k = swapped ? PairKey{b, a} : PairKey{a, b};
-    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
-                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
-    if (seen != m.approach.end() && seen->key == k) m.approachNext.push_back(*seen);
-    else m.approachNext.push_back({k, velocityOf(k.a), velocityOf(k.b)});
+    auto seen =
+        std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                         [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    if (seen != m.approach.end() && seen->key == k)
+      m.approachNext.push_back(*seen);
+    else
+      m.approachNext.push_back({k, velocityOf(k.a), velocityOf(k.b)});
     // A pair that touches stays touching while it keeps any contact point (no flicker).
     if (!touching) touching = std::binary_search(touching_.begin(), touching_.end(), k, less);
     if (!touching) continue;
@@ -706,9 +733,10 @@ void PhysicsWorld::DiffContacts() {
   }
   std::sort(m.approachNext.begin(), m.approachNext.end(),
             [&](const Impl::Approach& x, const Impl::Approach& y) { return less(x.key, y.key); });
-  m.approachNext.erase(std::unique(m.approachNext.begin(), m.approachNext.end(),
-                                   [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
-                       m.approachNext.end());
+  m.approachNext.erase(
+      std::unique(m.approachNext.begin(), m.approachNext.end(),
+                  [](const Impl::Approach& x, const Impl::Approach& y) { return x.key == y.key; }),
+      m.approachNext.end());
   std::swap(m.approach, m.approachNext);
   TriggerTouches();
   std::sort(m.now.begin(), m.now.end(), less);
@@ -716,8 +744,10 @@ void PhysicsWorld::DiffContacts() {
   if (m.now == touching_) return;
 
   std::vector<PairKey> begun, ended;
-  std::set_difference(m.now.begin(), m.now.end(), touching_.begin(), touching_.end(), std::back_inserter(begun), less);
-  std::set_difference(touching_.begin(), touching_.end(), m.now.begin(), m.now.end(), std::back_inserter(ended), less);
+  std::set_difference(m.now.begin(), m.now.end(), touching_.begin(), touching_.end(),
+                      std::back_inserter(begun), less);
+  std::set_difference(touching_.begin(), touching_.end(), m.now.begin(), m.now.end(),
+                      std::back_inserter(ended), less);
   touching_ = m.now;
 
   struct Ev {
@@ -733,8 +763,9 @@ void PhysicsWorld::DiffContacts() {
     out.gameObject = &o.collider->gameObject();
     Vector3 vs = velocityOf(self), vo = velocityOf(other);
     PairKey k = self < other ? PairKey{self, other} : PairKey{other, self};
-    auto seen = std::lower_bound(m.approach.begin(), m.approach.end(), k,
-                                 [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
+    auto seen =
+        std::lower_bound(m.approach.begin(), m.approach.end(), k,
+                         [&](const Impl::Approach& x, const PairKey& y) { return less(x.key, y); });
     if (seen != m.approach.end() && seen->key == k) {
       vs = self == k.a ? seen->va : seen->vb;
       vo = self == k.a ? seen->vb : seen->va;
@@ -771,7 +802,8 @@ void PhysicsWorld::DiffContacts() {
     events.push_back(std::move(ev));
   }
 
-  auto deliver = [&](Collider* self, Collider* other, const Collision& col, bool begin, bool trigger) {
+  auto deliver = [&](Collider* self, Collider* other, const Collision& col, bool begin,
+                     bool trigger) {
     std::vector<GameObject*> targets{&self->gameObject()};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
       targets.push_back(&rb->gameObject());
@@ -782,11 +814,15 @@ void PhysicsWorld::DiffContacts() {
       for (Component* c : comps) {
         if (c->destroyed()) continue;
         if (trigger) {
-          if (begin) c->OnTriggerEnter(*other);
-          else c->OnTriggerExit(*other);
+          if (begin)
+            c->OnTriggerEnter(*other);
+          else
+            c->OnTriggerExit(*other);
         } else {
-          if (begin) c->OnCollisionEnter(col);
-          else c->OnCollisionExit(col);
+          if (begin)
+            c->OnCollisionEnter(col);
+          else
+            c->OnCollisionExit(col);
         }
       }
     }
@@ -811,21 +847,25 @@ void PhysicsWorld::DiffContacts() {
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   bool triggers;
-  RayCallback(const btVector3& a, const btVector3& b, bool t) : ClosestRayResultCallback(a, b), triggers(t) {}
+  RayCallback(const btVector3& a, const btVector3& b, bool t)
+      : ClosestRayResultCallback(a, b), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      return false;
     return true;
   }
 };
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   bool triggers;
-  SweepCallback(const btVector3& a, const btVector3& b, bool t) : ClosestConvexResultCallback(a, b), triggers(t) {}
+  SweepCallback(const btVector3& a, const btVector3& b, bool t)
+      : ClosestConvexResultCallback(a, b), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      return false;
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
@@ -835,8 +875,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, bool hitTriggers) {
   float len = glm::length(direction);
   if (len < 1e-12f || maxDistance <= 0) return false;
   Sync();
@@ -856,8 +896,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   return true;
 }
 
-bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                              float maxDistance, int layerMask, bool hitTriggers) {
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              RaycastHit& hit, float maxDistance, int layerMask, bool hitTriggers) {
   float len = glm::length(direction);
   if (len < 1e-12f || maxDistance <= 0 || radius <= 0) return false;
   Sync();
@@ -880,12 +920,12 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
   return true;
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      int layerMask) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                      float maxDistance, int layerMask) {
   return World() && World()->Raycast(origin, direction, hit, maxDistance, layerMask);
 }
-bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, int layerMask) {
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                         RaycastHit& hit, float maxDistance, int layerMask) {
   return World() && World()->SphereCast(origin, radius, direction, hit, maxDistance, layerMask);
 }
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -929,11 +969,14 @@ Bounds Collider::bounds() const {
     // Exact bounds of a rotated cylinder (or capsule core) of this radius and half length.
     Vector3 axis = q * (direction == 0 ? math::Right : direction == 2 ? math::Forward : math::Up);
     float r = radius * across, h = halfLength * along;
-    for (int i = 0; i < 3; ++i) b.extents[i] = std::abs(axis[i]) * h + r * std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i]));
+    for (int i = 0; i < 3; ++i)
+      b.extents[i] = std::abs(axis[i]) * h + r * std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i]));
   };
   auto acrossAlong = [&](int direction, float& across, float& along) {
     along = direction == 0 ? scale.x : direction == 2 ? scale.z : scale.y;
-    across = direction == 0 ? std::max(scale.y, scale.z) : direction == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+    across = direction == 0   ? std::max(scale.y, scale.z)
+             : direction == 2 ? std::max(scale.x, scale.y)
+                              : std::max(scale.x, scale.z);
   };
   if (auto* c = dynamic_cast<const CylinderCollider*>(this)) {
     float across, along;
@@ -944,9 +987,13 @@ Bounds Collider::bounds() const {
     acrossAlong(k->direction(), across, along);
     float r = k->radius() * across;
     // The core cylinder, then the caps: |axis_i| × half core + r along every world axis.
-    round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f), k->direction(), across, along);
-    Vector3 axis = q * (k->direction() == 0 ? math::Right : k->direction() == 2 ? math::Forward : math::Up);
-    for (int i = 0; i < 3; ++i) b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
+    round(k->radius(), std::max(0.0f, k->height() * along * 0.5f - r) / std::max(along, 1e-6f),
+          k->direction(), across, along);
+    Vector3 axis = q * (k->direction() == 0   ? math::Right
+                        : k->direction() == 2 ? math::Forward
+                                              : math::Up);
+    for (int i = 0; i < 3; ++i)
+      b.extents[i] += r * (1 - std::sqrt(std::max(0.0f, 1 - axis[i] * axis[i])));
   } else if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
     b.extents = Vector3(s->radius() * std::max({scale.x, scale.y, scale.z}));
   } else if (auto* x = dynamic_cast<const BoxCollider*>(this)) {
@@ -1014,14 +1061,18 @@ void Rigidbody::SetSleepThresholds(float linear, float angular) {
   angularSleep_ = angular;
   if (body_) body_->setSleepingThresholds(linear, angular);
 }
-Vector3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
+Vector3 Rigidbody::velocity() const {
+  return body_ ? FromBt(body_->getLinearVelocity()) : velocity_;
+}
 void Rigidbody::SetVelocity(const Vector3& v) {
   velocity_ = v;
   if (!body_) return;
   if (v != Vector3(0)) body_->activate(true);
   body_->setLinearVelocity(ToBt(v));
 }
-Vector3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+Vector3 Rigidbody::angularVelocity() const {
+  return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
+}
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
   angularVelocity_ = w;
   if (!body_) return;
@@ -1063,15 +1114,25 @@ void Rigidbody::ApplyImpulse(const Vector3& linear, const Vector3& angular) {
 }
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pendingForce_ += f; break;
-    case ForceMode::Acceleration: pendingForce_ += f * mass_; break;
-    case ForceMode::Impulse: ApplyImpulse(f, Vector3(0)); return;
-    case ForceMode::VelocityChange: ApplyImpulse(f * mass_, Vector3(0)); return;
+    case ForceMode::Force:
+      pendingForce_ += f;
+      break;
+    case ForceMode::Acceleration:
+      pendingForce_ += f * mass_;
+      break;
+    case ForceMode::Impulse:
+      ApplyImpulse(f, Vector3(0));
+      return;
+    case ForceMode::VelocityChange:
+      ApplyImpulse(f * mass_, Vector3(0));
+      return;
   }
   sleeping_ = false;
   if (body_) body_->activate(true);
 }
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+  AddForce(rotation() * f, mode);
+}
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
   Vector3 torque = glm::cross(p - worldCenterOfMass(), f);
   switch (mode) {
@@ -1083,18 +1144,30 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
       pendingForce_ += f * mass_;
       pendingTorque_ += torque * mass_;
       break;
-    case ForceMode::Impulse: ApplyImpulse(f, torque); return;
-    case ForceMode::VelocityChange: ApplyImpulse(f * mass_, torque * mass_); return;
+    case ForceMode::Impulse:
+      ApplyImpulse(f, torque);
+      return;
+    case ForceMode::VelocityChange:
+      ApplyImpulse(f * mass_, torque * mass_);
+      return;
   }
   sleeping_ = false;
   if (body_) body_->activate(true);
 }
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pendingTorque_ += t; break;
-    case ForceMode::Acceleration: pendingTorque_ += t * mass_; break;  // approximation: no inertia scaling
-    case ForceMode::Impulse: ApplyImpulse(Vector3(0), t); return;
-    case ForceMode::VelocityChange: ApplyImpulse(Vector3(0), t * mass_); return;
+    case ForceMode::Force:
+      pendingTorque_ += t;
+      break;
+    case ForceMode::Acceleration:
+      pendingTorque_ += t * mass_;
+      break;  // approximation: no inertia scaling
+    case ForceMode::Impulse:
+      ApplyImpulse(Vector3(0), t);
+      return;
+    case ForceMode::VelocityChange:
+      ApplyImpulse(Vector3(0), t * mass_);
+      return;
   }
   sleeping_ = false;
   if (body_) body_->activate(true);

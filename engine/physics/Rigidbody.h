@@ -65,7 +65,8 @@ class Rigidbody : public Component {
 
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
+                          ForceMode mode = ForceMode::Force);
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
   bool IsSleeping() const;

@@ -30,8 +30,10 @@ State& S() {
   return s;
 }
 std::string DefaultDataPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/morvantis";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/morvantis";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/morvantis";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/morvantis";
   return "./morvantis-data";
 }
 }  // namespace
@@ -81,7 +83,8 @@ SystemLanguage Platform::Language() {
   std::string lang(value);
   if (lang.rfind("es", 0) == 0) return SystemLanguage::Spanish;
   if (lang.rfind("pt", 0) == 0) return SystemLanguage::Portuguese;
-  if (lang.rfind("en", 0) == 0 || lang == "C" || lang.rfind("C.", 0) == 0 || lang == "POSIX") return SystemLanguage::English;
+  if (lang.rfind("en", 0) == 0 || lang == "C" || lang.rfind("C.", 0) == 0 || lang == "POSIX")
+    return SystemLanguage::English;
   return SystemLanguage::Other;
 }
 
@@ -101,7 +104,8 @@ bool Platform::OpenURL(const std::string& url) {
   // No shell: the address is passed as one argument.
   pid_t pid;
   const char* args[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(args), environ) !=
+      0) {
     Log::Warning("Could not open address: " + url);
     return false;
   }

@@ -14,7 +14,8 @@ struct Rect {
 
 class Platform {
  public:
-  // The persistent data folder: --data-dir, else $XDG_DATA_HOME/morvantis, else ~/.local/share/morvantis.
+  // The persistent data folder: --data-dir, else $XDG_DATA_HOME/morvantis, else
+  // ~/.local/share/morvantis.
   static const std::string& DataPath();
   static void SetDataPath(std::string path);
   // Reads the options every program shares (--data-dir DIR) and removes them from argv.

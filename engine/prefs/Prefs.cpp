@@ -69,7 +69,8 @@ SqlitePrefsStore::~SqlitePrefsStore() = default;
 bool SqlitePrefsStore::Open() {
   db_ = std::make_unique<Db>();
   cache_.clear();
-  if (sqlite3_open_v2(path_.c_str(), &db_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite3_open_v2(path_.c_str(), &db_->db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     db_.reset();
     return false;
@@ -79,13 +80,15 @@ bool SqlitePrefsStore::Open() {
   // a crash of the program) without an fsync per write.
   const char* setup =
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+      "value);";
   if (sqlite3_exec(db_->db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
     db_.reset();
     return false;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_->db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) !=
+      SQLITE_OK) {
     db_.reset();
     return false;
   }
@@ -93,8 +96,10 @@ bool SqlitePrefsStore::Open() {
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     int type = sqlite3_column_int(st, 1);
-    if (type == 0) cache_[key] = sqlite3_column_int(st, 2);
-    else if (type == 1) cache_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+    if (type == 0)
+      cache_[key] = sqlite3_column_int(st, 2);
+    else if (type == 1)
+      cache_[key] = static_cast<float>(sqlite3_column_double(st, 2));
     else {
       auto* text = sqlite3_column_text(st, 2);
       cache_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
@@ -105,9 +110,11 @@ bool SqlitePrefsStore::Open() {
     db_.reset();
     return false;
   }
-  if (sqlite3_prepare_v2(db_->db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)", -1,
+  if (sqlite3_prepare_v2(db_->db,
+                         "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)", -1,
                          &db_->upsert, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_->db, "DELETE FROM prefs WHERE key = ?", -1, &db_->remove, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(db_->db, "DELETE FROM prefs WHERE key = ?", -1, &db_->remove, nullptr) !=
+          SQLITE_OK) {
     db_.reset();
     return false;
   }
@@ -153,7 +160,8 @@ void SqlitePrefsStore::Delete(const std::string& key) {
   if (!db_) return;
   sqlite3_reset(db_->remove);
   sqlite3_bind_text(db_->remove, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(db_->remove) != SQLITE_DONE) Log::Error("Failed to write preferences file " + path_);
+  if (sqlite3_step(db_->remove) != SQLITE_DONE)
+    Log::Error("Failed to write preferences file " + path_);
 }
 
 void SqlitePrefsStore::DeleteAll() {

@@ -24,15 +24,21 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
-int Camera::pixelWidth() const { return std::max(1, static_cast<int>(Platform::ScreenWidth() * rect.z + 0.5f)); }
-int Camera::pixelHeight() const { return std::max(1, static_cast<int>(Platform::ScreenHeight() * rect.w + 0.5f)); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+  return std::max(1, static_cast<int>(Platform::ScreenWidth() * rect.z + 0.5f));
+}
+int Camera::pixelHeight() const {
+  return std::max(1, static_cast<int>(Platform::ScreenHeight() * rect.w + 0.5f));
+}
+float Camera::aspect() const {
+  return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Matrix4 Camera::projectionMatrix() const {
   float a = aspect();
   if (orthographic)
-    return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                           nearClipPlane, farClipPlane);
+    return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                           orthographicSize, nearClipPlane, farClipPlane);
   return glm::perspectiveLH_NO(fieldOfView * math::Deg2Rad, a, nearClipPlane, farClipPlane);
 }
 
@@ -66,21 +72,28 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
   Vector3 local = glm::inverse(transform().rotation()) * (world - transform().position());
   float z = local.z;
   if (orthographic) {
-    return {local.x / (orthographicSize * aspect()) * 0.5f + 0.5f, local.y / orthographicSize * 0.5f + 0.5f, z};
+    return {local.x / (orthographicSize * aspect()) * 0.5f + 0.5f,
+            local.y / orthographicSize * 0.5f + 0.5f, z};
   }
   float t = std::tan(fieldOfView * 0.5f * math::Deg2Rad);
   float d = std::abs(z) < 1e-9f ? 1e-9f : z;
   return {local.x / (d * t * aspect()) * 0.5f + 0.5f, local.y / (d * t) * 0.5f + 0.5f, z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
-Vector3 Camera::WorldToScreenPoint(const Vector3& w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
+Vector3 Camera::WorldToScreenPoint(const Vector3& w) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
 
 Ray Camera::ViewportPointToRay(const Vector3& v) const {
   Vector3 nearPoint = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
   if (orthographic) return Ray(nearPoint, transform().forward());
   return Ray(nearPoint, nearPoint - transform().position());
 }
-Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(const Vector3& s) const {
+  return ViewportPointToRay(ScreenToViewportPoint(s));
+}
 
 }  // namespace engine

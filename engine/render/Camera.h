@@ -12,7 +12,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera : public Behaviour {
  public:
   bool orthographic = false;
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fieldOfView = 60.0f;      // vertical, degrees
   float orthographicSize = 5.0f;  // half the view's height in world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;

@@ -17,11 +17,14 @@ void Put(std::vector<uint64_t>& key, const T& v) {
   std::memcpy(words, &v, sizeof(T));
   key.insert(key.end(), words, words + n);
 }
-void PutPtr(std::vector<uint64_t>& key, const void* p) { key.push_back(reinterpret_cast<uintptr_t>(p)); }
+void PutPtr(std::vector<uint64_t>& key, const void* p) {
+  key.push_back(reinterpret_cast<uintptr_t>(p));
+}
 }  // namespace
 
 bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, const Light* sun,
-                                 const std::vector<Camera*>& cameras, glm::ivec4 sizes, float scale) {
+                                 const std::vector<Camera*>& cameras, glm::ivec4 sizes,
+                                 float scale) {
   auto& key = next_;
   key.clear();
   Put(key, sizes);
@@ -30,7 +33,8 @@ bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, co
   if (sun) {
     Put(key, sun->transform().localToWorldMatrix());
     Put(key, sun->color);
-    Put(key, glm::vec4(sun->intensity, sun->shadowStrength, sun->shadowBias, sun->shadowNormalBias));
+    Put(key,
+        glm::vec4(sun->intensity, sun->shadowStrength, sun->shadowBias, sun->shadowNormalBias));
     Put(key, glm::vec4(sun->shadowDistance, sun->shadowCenter));
     Put(key, static_cast<int>(sun->shadows));
   }
@@ -40,7 +44,8 @@ bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, co
   Put(key, RenderSettings::reflectionHorizon);
   Put(key, RenderSettings::reflectionGround);
   Put(key, RenderSettings::fogColor);
-  Put(key, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure, RenderSettings::fogDensity, 0));
+  Put(key, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure,
+                     RenderSettings::fogDensity, 0));
   probes_.clear();
   for (auto* r : renderers) {
     PutPtr(key, r);
@@ -52,8 +57,9 @@ bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, co
     const Material& m = *r->sharedMaterial();
     PutPtr(key, &m);
     key.push_back(m.version());
-    Put(key, glm::ivec4(static_cast<int>(m.shader), static_cast<int>(m.blend), m.renderQueue,
-                        (m.castShadows ? 1 : 0) | (m.receiveShadows ? 2 : 0) | (m.doubleSided ? 4 : 0)));
+    Put(key,
+        glm::ivec4(static_cast<int>(m.shader), static_cast<int>(m.blend), m.renderQueue,
+                   (m.castShadows ? 1 : 0) | (m.receiveShadows ? 2 : 0) | (m.doubleSided ? 4 : 0)));
     for (auto& [name, slot] : m.textures())
       if (slot.texture) {
         PutPtr(key, slot.texture.get());
@@ -62,7 +68,8 @@ bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, co
     Bounds b = r->bounds();
     probes_.push_back(b.center);
     for (int c = 0; c < 8; ++c)
-      probes_.push_back(b.center + b.extents * Vector3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1));
+      probes_.push_back(b.center +
+                        b.extents * Vector3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1));
   }
   nextViews_.clear();
   for (Camera* cam : cameras) {
@@ -97,7 +104,8 @@ bool FrameChangeTracker::SameView(const View& a, const View& b) const {
     // Points far outside the view do not matter; on screen, compare in window pixels.
     if (std::abs(sa.x) > 2 && std::abs(sb.x) > 2) continue;
     if (std::abs(sa.y) > 2 && std::abs(sb.y) > 2) continue;
-    if (std::abs(sa.x - sb.x) * 0.5f * a.width >= kTolerancePixels || std::abs(sa.y - sb.y) * 0.5f * a.height >= kTolerancePixels)
+    if (std::abs(sa.x - sb.x) * 0.5f * a.width >= kTolerancePixels ||
+        std::abs(sa.y - sb.y) * 0.5f * a.height >= kTolerancePixels)
       return false;
   }
   return true;

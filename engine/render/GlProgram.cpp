@@ -13,7 +13,9 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
   if (ok) return s;
   char log[4096] = {};
   glGetShaderInfoLog(s, sizeof log, nullptr, log);
-  error = std::string(type == GL_VERTEX_SHADER ? "vertex shader did not compile: " : "fragment shader did not compile: ") + log;
+  error = std::string(type == GL_VERTEX_SHADER ? "vertex shader did not compile: "
+                                               : "fragment shader did not compile: ") +
+          log;
   glDeleteShader(s);
   return 0;
 }

@@ -11,9 +11,17 @@ std::atomic<uint64_t> nextMaterialVersion{1};
 void Material::Touch() { version_ = nextMaterialVersion++; }
 
 Material::Material(const Material& o)
-    : name(o.name), shader(o.shader), blend(o.blend), renderQueue(o.renderQueue), castShadows(o.castShadows),
-      receiveShadows(o.receiveShadows), doubleSided(o.doubleSided), colors_(o.colors_), floats_(o.floats_),
-      vectors_(o.vectors_), textures_(o.textures_) {
+    : name(o.name),
+      shader(o.shader),
+      blend(o.blend),
+      renderQueue(o.renderQueue),
+      castShadows(o.castShadows),
+      receiveShadows(o.receiveShadows),
+      doubleSided(o.doubleSided),
+      colors_(o.colors_),
+      floats_(o.floats_),
+      vectors_(o.vectors_),
+      textures_(o.textures_) {
   Touch();
 }
 
@@ -103,7 +111,8 @@ bool Material::HasProperty(const std::string& p) const {
   return colors_.count(p) || floats_.count(p) || vectors_.count(p) || textures_.count(p);
 }
 
-std::shared_ptr<Material> Material::Lit(Color c, std::shared_ptr<Texture> tex, float metallic, float glossiness) {
+std::shared_ptr<Material> Material::Lit(Color c, std::shared_ptr<Texture> tex, float metallic,
+                                        float glossiness) {
   auto m = std::make_shared<Material>(ShaderKind::Standard, "Lit");
   m->SetColor(c);
   if (tex) m->SetMainTexture(std::move(tex));

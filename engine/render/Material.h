@@ -79,8 +79,8 @@ class Material {
   const std::map<std::string, TextureSlot>& textures() const { return textures_; }
 
   // Common looks.
-  static std::shared_ptr<Material> Lit(Color c, std::shared_ptr<Texture> tex = nullptr, float metallic = 0,
-                                       float glossiness = 0.3f);
+  static std::shared_ptr<Material> Lit(Color c, std::shared_ptr<Texture> tex = nullptr,
+                                       float metallic = 0, float glossiness = 0.3f);
   static std::shared_ptr<Material> Unlit(Color c, std::shared_ptr<Texture> tex = nullptr);
 
  private:

@@ -108,8 +108,10 @@ std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
     Vtx(*m, c + du + dv, f.n, {su, sv});
     Vtx(*m, c - du + dv, f.n, {0, sv});
     // Winding so that cross(b-a, c-a) points along n.
-    if (glm::dot(glm::cross(f.u, f.v), f.n) > 0) QuadIdx(*m, b, b + 1, b + 2, b + 3);
-    else QuadIdx(*m, b, b + 3, b + 2, b + 1);
+    if (glm::dot(glm::cross(f.u, f.v), f.n) > 0)
+      QuadIdx(*m, b, b + 1, b + 2, b + 3);
+    else
+      QuadIdx(*m, b, b + 3, b + 2, b + 1);
   }
   return Finish(m, "Box");
 }
@@ -158,9 +160,12 @@ std::shared_ptr<Mesh> Mesh::Lathe(const std::vector<Vector2>& profile, int segme
     std::vector<uint32_t> rings;
     for (size_t i = 0; i < n; ++i) {
       Vector2 nn;
-      if (i == 0) nn = normal2(0, 1);
-      else if (i == n - 1) nn = normal2(n - 2, n - 1);
-      else nn = glm::normalize(normal2(i - 1, i) + normal2(i, i + 1));
+      if (i == 0)
+        nn = normal2(0, 1);
+      else if (i == n - 1)
+        nn = normal2(n - 2, n - 1);
+      else
+        nn = glm::normalize(normal2(i - 1, i) + normal2(i, i + 1));
       rings.push_back(ring(profile[i], nn, along[i] / total));
     }
     for (size_t i = 0; i + 1 < n; ++i) strip(rings[i], rings[i + 1]);
@@ -181,8 +186,10 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, b
             {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a) * side});
       }
       for (int s = 0; s < segments; ++s) {
-        if (side > 0) Tri(*m, c, c + 2 + s, c + 1 + s);
-        else Tri(*m, c, c + 1 + s, c + 2 + s);
+        if (side > 0)
+          Tri(*m, c, c + 2 + s, c + 1 + s);
+        else
+          Tri(*m, c, c + 1 + s, c + 2 + s);
       }
     }
   }
@@ -211,7 +218,8 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions, Ve
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
       float u = static_cast<float>(i) / n, v = static_cast<float>(j) / n;
-      Vtx(*m, {(u - 0.5f) * width, 0, (v - 0.5f) * depth}, {0, 1, 0}, {u * uvScale.x, v * uvScale.y});
+      Vtx(*m, {(u - 0.5f) * width, 0, (v - 0.5f) * depth}, {0, 1, 0},
+          {u * uvScale.x, v * uvScale.y});
     }
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
@@ -273,8 +281,10 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float corner, int cs
   // Outline in xz, counter-clockwise seen from above.
   std::vector<Vector2> ring;
   std::vector<Vector2> rn;
-  Vector2 centers[4] = {{h.x - corner, h.z - corner}, {-(h.x - corner), h.z - corner},
-                        {-(h.x - corner), -(h.z - corner)}, {h.x - corner, -(h.z - corner)}};
+  Vector2 centers[4] = {{h.x - corner, h.z - corner},
+                        {-(h.x - corner), h.z - corner},
+                        {-(h.x - corner), -(h.z - corner)},
+                        {h.x - corner, -(h.z - corner)}};
   for (int c = 0; c < 4; ++c)
     for (int i = 0; i <= cs; ++i) {
       float a = kPi / 2 * c + kPi / 2 * i / cs;
@@ -302,11 +312,14 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float corner, int cs
     uint32_t c = Base(*m);
     Vector3 nn(0, static_cast<float>(side), 0);
     Vtx(*m, {0, side * h.y, 0}, nn, {h.x, h.z});
-    for (size_t i = 0; i < n; ++i) Vtx(*m, {ring[i].x, side * h.y, ring[i].y}, nn, {ring[i].x + h.x, ring[i].y + h.z});
+    for (size_t i = 0; i < n; ++i)
+      Vtx(*m, {ring[i].x, side * h.y, ring[i].y}, nn, {ring[i].x + h.x, ring[i].y + h.z});
     for (size_t i = 0; i < n; ++i) {
       uint32_t p = c + 1 + i, q2 = c + 1 + (i + 1) % n;
-      if (side > 0) Tri(*m, c, q2, p);
-      else Tri(*m, c, p, q2);
+      if (side > 0)
+        Tri(*m, c, q2, p);
+      else
+        Tri(*m, c, p, q2);
     }
   }
   return Finish(m, "RoundedBox");
@@ -324,7 +337,8 @@ std::shared_ptr<Mesh> Mesh::Coin(float radius, float thickness, int segments, in
     return radius - bevel * 0.35f * (s > 0.6f ? 1.0f : 0.0f);
   };
   int seg = reeds > 0 ? std::max(segments, reeds * 4) : segments;
-  std::vector<Vector2> profile = {{inner, -h}, {radius, -h + bevel}, {radius, h - bevel}, {inner, h}};
+  std::vector<Vector2> profile = {
+      {inner, -h}, {radius, -h + bevel}, {radius, h - bevel}, {inner, h}};
   uint32_t b = Base(*m);
   for (int s = 0; s <= seg; ++s) {
     float a = 2 * kPi * s / seg;
@@ -333,10 +347,14 @@ std::shared_ptr<Mesh> Mesh::Coin(float radius, float thickness, int segments, in
     for (size_t k = 0; k < profile.size(); ++k) {
       float r = (k == 1 || k == 2) ? rr : profile[k].x;
       Vector3 n;
-      if (k == 0) n = glm::normalize(Vector3(ca, -1.2f, sa));
-      else if (k == 3) n = glm::normalize(Vector3(ca, 1.2f, sa));
-      else n = Vector3(ca, 0, sa);
-      Vtx(*m, {r * ca, profile[k].y, r * sa}, n, {static_cast<float>(s) / seg, static_cast<float>(k) / 3});
+      if (k == 0)
+        n = glm::normalize(Vector3(ca, -1.2f, sa));
+      else if (k == 3)
+        n = glm::normalize(Vector3(ca, 1.2f, sa));
+      else
+        n = Vector3(ca, 0, sa);
+      Vtx(*m, {r * ca, profile[k].y, r * sa}, n,
+          {static_cast<float>(s) / seg, static_cast<float>(k) / 3});
     }
   }
   for (int s = 0; s < seg; ++s)
@@ -357,8 +375,10 @@ std::shared_ptr<Mesh> Mesh::Coin(float radius, float thickness, int segments, in
       Vtx(*m, {x, side * h, z}, n, {u, 0.5f + 0.5f * z / radius});
     }
     for (int s = 0; s < segments; ++s) {
-      if (side > 0) Tri(*m, c, c + 2 + s, c + 1 + s);
-      else Tri(*m, c, c + 1 + s, c + 2 + s);
+      if (side > 0)
+        Tri(*m, c, c + 2 + s, c + 1 + s);
+      else
+        Tri(*m, c, c + 1 + s, c + 2 + s);
     }
   }
   return Finish(m, "Coin");
@@ -395,11 +415,13 @@ std::shared_ptr<Mesh> Mesh::NetGrid(float width, float height, int cols, int row
   auto strand = Box({1, 1, 1});
   for (int i = 0; i <= cols; ++i) {
     float x = -width / 2 + width * i / cols;
-    m->Append(*strand, glm::translate(Matrix4(1), Vector3(x, height / 2, 0)) * glm::scale(Matrix4(1), Vector3(t, height, t)));
+    m->Append(*strand, glm::translate(Matrix4(1), Vector3(x, height / 2, 0)) *
+                           glm::scale(Matrix4(1), Vector3(t, height, t)));
   }
   for (int j = 0; j <= rows; ++j) {
     float y = height * j / rows;
-    m->Append(*strand, glm::translate(Matrix4(1), Vector3(0, y, 0)) * glm::scale(Matrix4(1), Vector3(width, t, t)));
+    m->Append(*strand, glm::translate(Matrix4(1), Vector3(0, y, 0)) *
+                           glm::scale(Matrix4(1), Vector3(width, t, t)));
   }
   return Finish(m, "NetGrid");
 }

@@ -41,28 +41,35 @@ class Mesh {
   // ---- builders (all centred on the origin unless said otherwise; y is up) ----
   static std::shared_ptr<Mesh> Box(const Vector3& size = {1, 1, 1});
   // Axis along y from -height/2 to +height/2; caps on both ends when `caps`.
-  static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 32, bool caps = true);
+  static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 32,
+                                        bool caps = true);
   static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 32, int latitude = 16);
   // In the xz plane facing up, `subdivisions` cells along each side; uv spans 0..uvScale.
-  static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10, int subdivisions = 1, Vector2 uvScale = {1, 1});
+  static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10, int subdivisions = 1,
+                                     Vector2 uvScale = {1, 1});
   // A quad in the xy plane facing -z (towards a camera looking along +z), for sprites.
   static std::shared_ptr<Mesh> Quad(float width = 1, float height = 1);
   // Ring in the xz plane around y: `majorRadius` to the tube centre, `minorRadius` of the tube.
-  static std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.1f, int segments = 32, int sides = 12);
+  static std::shared_ptr<Mesh> Torus(float majorRadius = 0.5f, float minorRadius = 0.1f,
+                                     int segments = 32, int sides = 12);
   // Surface of revolution around y from a profile of (radius, height) points, bottom to top.
   // Points with radius 0 close the surface. Normals follow the profile (smooth unless `hard`).
-  static std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments = 32, bool hard = false);
+  static std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments = 32,
+                                     bool hard = false);
   // A capsule along y: total height `height` including the two half-sphere ends.
   static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24);
   // A box with rounded vertical edges (radius `corner`), as for a board frame or a plaque.
-  static std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float corner, int cornerSegments = 6);
+  static std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float corner,
+                                          int cornerSegments = 6);
   // A coin-like disc: flat faces (uv over the face disc) with a slightly bevelled, optionally
   // reeded rim (`reeds` grooves round the edge, 0 for a smooth one).
-  static std::shared_ptr<Mesh> Coin(float radius, float thickness, int segments = 64, int reeds = 0);
+  static std::shared_ptr<Mesh> Coin(float radius, float thickness, int segments = 64,
+                                    int reeds = 0);
   // A grid of lines in the xy plane (width × height, cols × rows cells): a goal net.
   static std::shared_ptr<Mesh> LineGrid(float width, float height, int cols, int rows);
   // Thin geometry for a net: a grid of thin boxes, visible from any side and lit.
-  static std::shared_ptr<Mesh> NetGrid(float width, float height, int cols, int rows, float thickness);
+  static std::shared_ptr<Mesh> NetGrid(float width, float height, int cols, int rows,
+                                       float thickness);
 
  private:
   Bounds bounds_;

@@ -411,10 +411,9 @@ enum Feature : uint32_t {
   kShadow = 1u << 7,
   kDoubleSided = 1u << 8,
   kFog = 1u << 9,
-  kShiny = 1u << 10,  // the low tier's studio highlight
+  kShiny = 1u << 10,        // the low tier's studio highlight
   kVertexLight = 1u << 11,  // lit per vertex (matte surfaces on the low tier), instead of kLit
 };
-
 
 struct GpuMesh {
   uint64_t version = 0;
@@ -455,7 +454,8 @@ struct RenderSystem::Impl {
   GLuint white = 0, flatNormal = 0;
   bool low = false;
   float scale = 1;
-  // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and mesh.
+  // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and
+  // mesh.
   std::vector<float> shadowKey, shadowKeyNext;
   // Each caster's footprint in the map (texels: x0, y0, x1, y1), in the order of the key.
   std::vector<glm::ivec4> shadowRects, shadowRectsNext;
@@ -495,11 +495,18 @@ struct RenderSystem::Impl {
     if (!added) return it->second;
     std::string defs = "#version 330 core\n";
     if (low) defs += "#define LOW_TIER 1\n";
-    static const std::pair<uint32_t, const char*> names[] = {
-        {kLit, "LIT"},          {kGradient, "GRADIENT"},    {kMainTex, "MAIN_TEX"},       {kMainDecode, "MAIN_DECODE"},
-        {kBump, "BUMP"},        {kMetalTex, "METAL_TEX"},   {kMetalDecode, "METAL_DECODE"}, {kShadow, "SHADOW"},
-        {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"},      {kShiny, "SHINY"},
-        {kVertexLight, "VERTEX_LIGHT"}};
+    static const std::pair<uint32_t, const char*> names[] = {{kLit, "LIT"},
+                                                             {kGradient, "GRADIENT"},
+                                                             {kMainTex, "MAIN_TEX"},
+                                                             {kMainDecode, "MAIN_DECODE"},
+                                                             {kBump, "BUMP"},
+                                                             {kMetalTex, "METAL_TEX"},
+                                                             {kMetalDecode, "METAL_DECODE"},
+                                                             {kShadow, "SHADOW"},
+                                                             {kDoubleSided, "DOUBLE_SIDED"},
+                                                             {kFog, "FOG"},
+                                                             {kShiny, "SHINY"},
+                                                             {kVertexLight, "VERTEX_LIGHT"}};
     for (auto [bit, name] : names)
       if (features & bit) defs += std::string("#define ") + name + " 1\n";
     if (features & (kMainTex | kBump | kMetalTex | kGradient)) defs += "#define USES_UV 1\n";
@@ -531,9 +538,11 @@ struct RenderSystem::Impl {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
@@ -557,8 +566,8 @@ struct RenderSystem::Impl {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The low tier samples colour textures as plain bytes and converts them in the shader, after
     // filtering: a software renderer would convert each of the four texels of every lookup.
-    glTexImage2D(GL_TEXTURE_2D, 0, t.srgb && !low ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, t.srgb && !low ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(),
+                 t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -570,9 +579,11 @@ struct RenderSystem::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      if (anisotropy > 1 && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+      if (anisotropy > 1 &&
+          (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
     g.version = t.version();
@@ -621,19 +632,24 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
     quality_ = fromEnv;
   }
   bool software = SoftwareRenderer();
-  if (quality_ == RenderQuality::Auto) quality_ = software ? RenderQuality::Low : RenderQuality::High;
+  if (quality_ == RenderQuality::Auto)
+    quality_ = software ? RenderQuality::Low : RenderQuality::High;
   I.low = quality_ == RenderQuality::Low;
   if (I.low) {
     options_.msaaSamples = std::min(options_.msaaSamples, kLowMsaa);
     options_.shadowMapSize = std::min(options_.shadowMapSize, kLowShadowMap);
   }
-  I.scale = options_.renderScale > 0 ? std::clamp(options_.renderScale, 0.25f, 1.0f) : (I.low ? kLowScale : 1.0f);
+  I.scale = options_.renderScale > 0 ? std::clamp(options_.renderScale, 0.25f, 1.0f)
+                                     : (I.low ? kLowScale : 1.0f);
   if (const char* env = std::getenv("MORVANTIS_RENDER_SCALE"); env && *env) {
     float v = std::strtof(env, nullptr);
-    if (v >= 0.25f && v <= 1.0f) I.scale = v;
-    else Log::Warning(std::string("MORVANTIS_RENDER_SCALE should be between 0.25 and 1, not ") + env);
+    if (v >= 0.25f && v <= 1.0f)
+      I.scale = v;
+    else
+      Log::Warning(std::string("MORVANTIS_RENDER_SCALE should be between 0.25 and 1, not ") + env);
   }
-  Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") + (software ? " (software renderer)" : ""));
+  Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") +
+            (software ? " (software renderer)" : ""));
   // The common variants are compiled now, so the first frames do not stall on them.
   I.ProgramFor(kLit | kShadow);
   I.ProgramFor(kLit | kMainTex | kShadow | (I.low ? kMainDecode : 0));
@@ -648,8 +664,8 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   I.shadowSize = options_.shadowMapSize;
   glGenTextures(1, &I.shadowTex);
   glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, I.shadowSize, I.shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, I.shadowSize, I.shadowSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -676,8 +692,10 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
 
   // A multisampled buffer resolves only at its own size.
   if (options_.msaaSamples > 1) I.scale = 1;
-  I.EnsureFramebuffer(std::max(1, static_cast<int>(std::lround(Platform::ScreenWidth() * I.scale))),
-                      std::max(1, static_cast<int>(std::lround(Platform::ScreenHeight() * I.scale))), options_.msaaSamples);
+  I.EnsureFramebuffer(
+      std::max(1, static_cast<int>(std::lround(Platform::ScreenWidth() * I.scale))),
+      std::max(1, static_cast<int>(std::lround(Platform::ScreenHeight() * I.scale))),
+      options_.msaaSamples);
   samples_ = I.samples;
   Mesh::SetDestroyedHook(&MeshDied);
   Texture::SetDestroyedHook(&TextureDied);
@@ -691,10 +709,14 @@ bool RenderSystem::SoftwareRenderer() {
 }
 
 bool RenderSystem::ParseQuality(const std::string& text, RenderQuality& out) {
-  if (text == "low") out = RenderQuality::Low;
-  else if (text == "high") out = RenderQuality::High;
-  else if (text == "auto") out = RenderQuality::Auto;
-  else return false;
+  if (text == "low")
+    out = RenderQuality::Low;
+  else if (text == "high")
+    out = RenderQuality::High;
+  else if (text == "auto")
+    out = RenderQuality::Auto;
+  else
+    return false;
   return true;
 }
 
@@ -740,7 +762,8 @@ void RenderSystem::Render() {
   auto& I = *impl_;
   I.FreeDead();
   stats_ = {};
-  const int winW = std::max(1, Platform::ScreenWidth()), winH = std::max(1, Platform::ScreenHeight());
+  const int winW = std::max(1, Platform::ScreenWidth()),
+            winH = std::max(1, Platform::ScreenHeight());
   // The scene may be drawn smaller than the window and scaled up when it is shown.
   int W = std::max(1, static_cast<int>(std::lround(winW * I.scale)));
   int H = std::max(1, static_cast<int>(std::lround(winH * I.scale)));
@@ -764,9 +787,11 @@ void RenderSystem::Render() {
   // scene moves on screen by a quarter of a pixel or more, so a camera easing towards its resting
   // place stops costing frames once the movement can no longer be seen.
   std::vector<Camera*> cams = Camera::allCameras();
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  bool reuse = !I.frameChange.Changed(renderers, sun, cams, glm::ivec4(W, H, winW, winH), I.scale) &&
-               options_.reuseUnchangedFrames;
+  std::stable_sort(cams.begin(), cams.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  bool reuse =
+      !I.frameChange.Changed(renderers, sun, cams, glm::ivec4(W, H, winW, winH), I.scale) &&
+      options_.reuseUnchangedFrames;
   stats_.reused = reuse;
   if (reuse) {
     stats_.drawCalls = lastDrawCalls_;
@@ -774,346 +799,358 @@ void RenderSystem::Render() {
     stats_.cameras = static_cast<int>(cams.size());
     FrameProfile::Mark("unchanged scene");
   } else {
-  I.frameChange.Accept();
+    I.frameChange.Accept();
 
-  // ---- shadow pass ----
-  bool shadows = sun && sun->shadows != LightShadows::None;
-  Matrix4 lightVP(1);
-  Vector3 lightDir = sun ? sun->transform().forward() : Vector3(0.3f, -1, 0.2f);
-  lightDir = glm::normalize(lightDir);
-  if (shadows) {
-    Bounds b;
-    bool any = false;
-    for (auto* r : renderers) {
-      if (!r->castShadows || !r->sharedMaterial()->castShadows || r->sharedMaterial()->blend == BlendMode::Additive)
-        continue;
-      Bounds rb = r->bounds();
-      if (!any) {
-        b = rb;
-        any = true;
-      } else {
-        b.Encapsulate(rb.min());
-        b.Encapsulate(rb.max());
+    // ---- shadow pass ----
+    bool shadows = sun && sun->shadows != LightShadows::None;
+    Matrix4 lightVP(1);
+    Vector3 lightDir = sun ? sun->transform().forward() : Vector3(0.3f, -1, 0.2f);
+    lightDir = glm::normalize(lightDir);
+    if (shadows) {
+      Bounds b;
+      bool any = false;
+      for (auto* r : renderers) {
+        if (!r->castShadows || !r->sharedMaterial()->castShadows ||
+            r->sharedMaterial()->blend == BlendMode::Additive)
+          continue;
+        Bounds rb = r->bounds();
+        if (!any) {
+          b = rb;
+          any = true;
+        } else {
+          b.Encapsulate(rb.min());
+          b.Encapsulate(rb.max());
+        }
       }
-    }
-    Vector3 center = b.center;
-    float radius = std::max(0.5f, glm::length(b.extents));
-    if (sun->shadowDistance > 0) {
-      center = sun->shadowCenter;
-      radius = sun->shadowDistance;
-    }
-    Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    Matrix4 view = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
-    Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.0f);
-    lightVP = proj * view;
-    // The map is drawn again only when the light or a caster moved (or changed its mesh).
-    auto& key = I.shadowKeyNext;
-    auto& rects = I.shadowRectsNext;
-    key.clear();
-    rects.clear();
-    const float* lv = glm::value_ptr(lightVP);
-    key.insert(key.end(), lv, lv + 16);
-    auto footprint = [&](MeshRenderer* r) {
-      Bounds b = r->bounds();
-      Vector3 lo = b.min(), hi = b.max();
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (int c = 0; c < 8; ++c) {
-        Vector4 p = lightVP * Vector4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
+      Vector3 center = b.center;
+      float radius = std::max(0.5f, glm::length(b.extents));
+      if (sun->shadowDistance > 0) {
+        center = sun->shadowCenter;
+        radius = sun->shadowDistance;
       }
-      float n = static_cast<float>(I.shadowSize);
-      auto texel = [&](float v, int pad) {
-        return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * n)) + pad, 0, I.shadowSize);
+      Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+      Matrix4 view = glm::lookAt(center - lightDir * radius * 2.0f, center, up);
+      Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.0f);
+      lightVP = proj * view;
+      // The map is drawn again only when the light or a caster moved (or changed its mesh).
+      auto& key = I.shadowKeyNext;
+      auto& rects = I.shadowRectsNext;
+      key.clear();
+      rects.clear();
+      const float* lv = glm::value_ptr(lightVP);
+      key.insert(key.end(), lv, lv + 16);
+      auto footprint = [&](MeshRenderer* r) {
+        Bounds b = r->bounds();
+        Vector3 lo = b.min(), hi = b.max();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int c = 0; c < 8; ++c) {
+          Vector4 p =
+              lightVP * Vector4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
+          x0 = std::min(x0, p.x);
+          x1 = std::max(x1, p.x);
+          y0 = std::min(y0, p.y);
+          y1 = std::max(y1, p.y);
+        }
+        float n = static_cast<float>(I.shadowSize);
+        auto texel = [&](float v, int pad) {
+          return std::clamp(static_cast<int>(std::floor((v * 0.5f + 0.5f) * n)) + pad, 0,
+                            I.shadowSize);
+        };
+        return glm::ivec4(texel(x0, -2), texel(y0, -2), texel(x1, 3), texel(y1, 3));
       };
-      return glm::ivec4(texel(x0, -2), texel(y0, -2), texel(x1, 3), texel(y1, 3));
-    };
-    std::vector<MeshRenderer*> casters;
-    for (auto* r : renderers) {
-      auto& mat = *r->sharedMaterial();
-      if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
-      auto mesh = r->activeMesh();
-      if (mesh->topology != MeshTopology::Triangles) continue;
-      casters.push_back(r);
-      rects.push_back(footprint(r));
-      Matrix4 m = r->transform().localToWorldMatrix();
-      const float* mv = glm::value_ptr(m);
-      key.insert(key.end(), mv, mv + 16);
-      auto id = reinterpret_cast<uintptr_t>(mesh.get());
-      key.push_back(static_cast<float>(id & 0xffffff));
-      key.push_back(static_cast<float>((id >> 24) & 0xffffff));
-      key.push_back(static_cast<float>(mesh->version() & 0xffffff));
-    }
-    bool redraw = !I.shadowValid || key != I.shadowKey;
-    if (redraw) {
-    // When the light and the set of casters stay and only some casters moved, only the texels
-    // under their old and new footprints are drawn again.
-    constexpr size_t kPer = 19;
-    bool partial = I.shadowValid && key.size() == I.shadowKey.size() &&
-                   std::equal(key.begin(), key.begin() + 16, I.shadowKey.begin());
-    glm::ivec4 dirty(I.shadowSize, I.shadowSize, 0, 0);
-    if (partial) {
-      for (size_t i = 0; i < casters.size(); ++i) {
-        auto at = 16 + i * kPer;
-        if (std::equal(key.begin() + at, key.begin() + at + kPer, I.shadowKey.begin() + at)) continue;
-        for (const glm::ivec4& q : {I.shadowRects[i], rects[i]}) {
-          dirty.x = std::min(dirty.x, q.x);
-          dirty.y = std::min(dirty.y, q.y);
-          dirty.z = std::max(dirty.z, q.z);
-          dirty.w = std::max(dirty.w, q.w);
+      std::vector<MeshRenderer*> casters;
+      for (auto* r : renderers) {
+        auto& mat = *r->sharedMaterial();
+        if (!r->castShadows || !mat.castShadows || mat.blend != BlendMode::Opaque) continue;
+        auto mesh = r->activeMesh();
+        if (mesh->topology != MeshTopology::Triangles) continue;
+        casters.push_back(r);
+        rects.push_back(footprint(r));
+        Matrix4 m = r->transform().localToWorldMatrix();
+        const float* mv = glm::value_ptr(m);
+        key.insert(key.end(), mv, mv + 16);
+        auto id = reinterpret_cast<uintptr_t>(mesh.get());
+        key.push_back(static_cast<float>(id & 0xffffff));
+        key.push_back(static_cast<float>((id >> 24) & 0xffffff));
+        key.push_back(static_cast<float>(mesh->version() & 0xffffff));
+      }
+      bool redraw = !I.shadowValid || key != I.shadowKey;
+      if (redraw) {
+        // When the light and the set of casters stay and only some casters moved, only the texels
+        // under their old and new footprints are drawn again.
+        constexpr size_t kPer = 19;
+        bool partial = I.shadowValid && key.size() == I.shadowKey.size() &&
+                       std::equal(key.begin(), key.begin() + 16, I.shadowKey.begin());
+        glm::ivec4 dirty(I.shadowSize, I.shadowSize, 0, 0);
+        if (partial) {
+          for (size_t i = 0; i < casters.size(); ++i) {
+            auto at = 16 + i * kPer;
+            if (std::equal(key.begin() + at, key.begin() + at + kPer, I.shadowKey.begin() + at))
+              continue;
+            for (const glm::ivec4& q : {I.shadowRects[i], rects[i]}) {
+              dirty.x = std::min(dirty.x, q.x);
+              dirty.y = std::min(dirty.y, q.y);
+              dirty.z = std::max(dirty.z, q.z);
+              dirty.w = std::max(dirty.w, q.w);
+            }
+          }
+        } else {
+          dirty = glm::ivec4(0, 0, I.shadowSize, I.shadowSize);
         }
-      }
-    } else {
-      dirty = glm::ivec4(0, 0, I.shadowSize, I.shadowSize);
-    }
-    I.shadowKey.swap(key);
-    I.shadowRects.swap(rects);
-    I.shadowValid = true;
-    stats_.shadowMapDrawn = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-    glViewport(0, 0, I.shadowSize, I.shadowSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(dirty.x, dirty.y, std::max(0, dirty.z - dirty.x), std::max(0, dirty.w - dirty.y));
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(I.shadowProgram);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    for (size_t i = 0; i < casters.size(); ++i) {
-      auto* r = casters[i];
-      const glm::ivec4& q = I.shadowRects[i];
-      if (q.z <= dirty.x || q.x >= dirty.z || q.w <= dirty.y || q.y >= dirty.w) continue;
-      auto mesh = r->activeMesh();
-      auto& g = I.MeshFor(*mesh);
-      Matrix4 mvp = lightVP * r->transform().localToWorldMatrix();
-      glUniformMatrix4fv(I.shadowMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-      glBindVertexArray(g.vao);
-      glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_SCISSOR_TEST);
-    }
-  }
-
-  FrameProfile::Mark("shadow map");
-  // ---- cameras ----
-  glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo);
-  glViewport(0, 0, W, H);
-  glClearColor(0, 0, 0, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  stats_.cameras = static_cast<int>(cams.size());
-
-  for (Camera* cam : cams) {
-    int vx = static_cast<int>(cam->rect.x * W), vy = static_cast<int>(cam->rect.y * H);
-    int vw = static_cast<int>(std::lround(cam->pixelWidth() * I.scale));
-    int vh = static_cast<int>(std::lround(cam->pixelHeight() * I.scale));
-    glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    glDepthMask(GL_TRUE);
-    if (cam->clearFlags == CameraClearFlags::SolidColor) {
-      Color c = cam->backgroundColor;
-      glClearColor(c.r, c.g, c.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam->clearFlags == CameraClearFlags::Skybox) {
-      // The background is drawn after the opaque objects, only where nothing covers it.
-      glClear(GL_DEPTH_BUFFER_BIT);
-    } else if (cam->clearFlags == CameraClearFlags::Depth) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-
-    Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    Vector3 camPos = cam->transform().position();
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-    ++I.passCounter;
-    // Binds a variant; the uniforms every draw of this camera shares are set once per variant.
-    auto useProgram = [&](uint32_t features) {
-      Impl::Program& prog = I.ProgramFor(features);
-      glUseProgram(prog.id);
-      I.program = &prog;
-      if (prog.pass == I.passCounter) return;
-      prog.pass = I.passCounter;
-      glUniformMatrix4fv(I.L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniformMatrix4fv(I.L("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
-      glUniform3fv(I.L("uCamPos"), 1, glm::value_ptr(camPos));
-      Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
-      glUniform3fv(I.L("uLightDir"), 1, glm::value_ptr(lightDir));
-      glUniform3fv(I.L("uLightColor"), 1, glm::value_ptr(lc));
-      Vector3 sky = Lin(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
-      Vector3 ground = Lin(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
-      glUniform3fv(I.L("uAmbSky"), 1, glm::value_ptr(sky));
-      glUniform3fv(I.L("uAmbGround"), 1, glm::value_ptr(ground));
-      Vector3 rs = Lin(RenderSettings::reflectionSky), rh = Lin(RenderSettings::reflectionHorizon),
-              rg = Lin(RenderSettings::reflectionGround);
-      glUniform3fv(I.L("uReflSky"), 1, glm::value_ptr(rs));
-      glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
-      glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
-      glUniform1f(I.L("uExposure"), RenderSettings::exposure);
-      Vector3 fog = Lin(RenderSettings::fogColor);
-      glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
-      glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
-      glUniform2f(I.L("uShadowTexel"), 1.0f / I.shadowSize, 1.0f / I.shadowSize);
-      glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
-      glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
-      glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
-      glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
-    };
-
-    struct Item {
-      MeshRenderer* r;
-      float dist;
-      int queue;
-      bool transparent;
-    };
-    std::vector<Item> items;
-    for (auto* r : renderers) {
-      if (!(cam->cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
-      auto& m = *r->sharedMaterial();
-      bool tr = m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
-      Bounds rb = r->bounds();
-      float d = glm::length(rb.center - camPos);
-      // Opaque objects go front to back, so hidden pixels fail the depth test before shading; a
-      // large object counts by its far side (a floor under everything comes last).
-      if (!tr) d += glm::length(rb.extents);
-      items.push_back({r, d, m.renderQueue + (tr && m.renderQueue < 3000 ? 1000 : 0), tr});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      if (a.queue != b.queue) return a.queue < b.queue;
-      if (a.transparent) return a.dist > b.dist;
-      return a.dist < b.dist;
-    });
-    bool skyPending = cam->clearFlags == CameraClearFlags::Skybox;
-    auto drawSky = [&] {
-      skyPending = false;
-      glDisable(GL_BLEND);
-      glDepthMask(GL_FALSE);
-      glUseProgram(I.skyProgram);
-      Color c = cam->backgroundColor;
-      glUniform3f(I.skyTop, c.r, c.g, c.b);
-      glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
-      glBindVertexArray(I.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDepthMask(GL_TRUE);
-      if (I.program) glUseProgram(I.program->id);
-    };
-
-    auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
-      glActiveTexture(GL_TEXTURE0 + unit);
-      glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
-    };
-    bool opaqueDone = false;
-    for (auto& it : items) {
-      if (!opaqueDone && (it.transparent || it.queue >= 2500)) {
-        opaqueDone = true;
-        FrameProfile::Mark("opaque");
-        if (skyPending) {
-          drawSky();
-          FrameProfile::Mark("background");
-        }
-      }
-      auto& m = *it.r->sharedMaterial();
-      auto mesh = it.r->activeMesh();
-      auto& g = I.MeshFor(*mesh);
-      if (g.count == 0) continue;
-      auto main = m.mainTexture();
-      auto bump = m.GetTexture("_BumpMap");
-      auto metal = m.GetTexture("_MetalTex");
-      bool lit = m.shader == ShaderKind::Standard;
-      uint32_t features = lit ? kLit : m.shader == ShaderKind::Gradient ? kGradient : 0;
-      if (main) features |= kMainTex | (I.low && main->srgb ? kMainDecode : 0);
-      if (metal) features |= kMetalTex | (I.low && metal->srgb ? kMetalDecode : 0);
-      float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f;
-      if (lit) {
-        if (bump) features |= kBump;
-        if (m.doubleSided) features |= kDoubleSided;
-        if (shadows && it.r->receiveShadows && m.receiveShadows) features |= kShadow;
-        if (RenderSettings::fogDensity > 0) features |= kFog;
-        if (I.low && gloss > 0.5f) features |= kShiny;
-        if (I.low && !bump && !m.doubleSided && gloss <= 0.6f && m.GetFloat("_Metallic") <= 0.3f)
-          features = (features & ~(kLit | kShiny)) | kVertexLight;
-      }
-      if (I.program != &I.ProgramFor(features) || I.program->pass != I.passCounter) useProgram(features);
-      Matrix4 model = it.r->transform().localToWorldMatrix();
-      glUniformMatrix4fv(I.L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-      if (features & (kLit | kVertexLight | kShadow)) {
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-      }
-      Color c = m.color();
-      Vector3 cl = Lin(c);
-      glUniform4f(I.L("uColor"), cl.x, cl.y, cl.z, c.a);
-      if (main) bindTex(0, main, I.white);
-      Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
-      glUniform4f(I.L("uMainST"), sc.x, sc.y, off.x, off.y);
-      if (bump && lit) {
-        bindTex(1, bump, I.flatNormal);
-        glUniform1f(I.L("uBumpScale"), m.HasProperty("_BumpScale") ? m.GetFloat("_BumpScale") : 1.0f);
-      }
-      if (metal) {
-        bindTex(2, metal, I.white);
-        Vector2 moff = m.GetTextureOffset("_MetalTex"), msc = m.GetTextureScale("_MetalTex");
-        glUniform4f(I.L("uMetalST"), msc.x, msc.y, moff.x, moff.y);
-      }
-      if (lit) {
-        glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
-        glUniform1f(I.L("uGloss"), gloss);
-        Color e = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
-        Vector3 el = Lin(e);
-        glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
-      }
-      if (m.shader == ShaderKind::Gradient) {
-        Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
-        Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
-        Vector3 gal = Lin(ga), gbl = Lin(gb);
-        glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
-        glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
-        glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
-      }
-      if (m.blend == BlendMode::Opaque) {
-        glDisable(GL_BLEND);
+        I.shadowKey.swap(key);
+        I.shadowRects.swap(rects);
+        I.shadowValid = true;
+        stats_.shadowMapDrawn = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
+        glViewport(0, 0, I.shadowSize, I.shadowSize);
+        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-      } else {
-        glEnable(GL_BLEND);
-        if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(dirty.x, dirty.y, std::max(0, dirty.z - dirty.x), std::max(0, dirty.w - dirty.y));
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(I.shadowProgram);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        for (size_t i = 0; i < casters.size(); ++i) {
+          auto* r = casters[i];
+          const glm::ivec4& q = I.shadowRects[i];
+          if (q.z <= dirty.x || q.x >= dirty.z || q.w <= dirty.y || q.y >= dirty.w) continue;
+          auto mesh = r->activeMesh();
+          auto& g = I.MeshFor(*mesh);
+          Matrix4 mvp = lightVP * r->transform().localToWorldMatrix();
+          glUniformMatrix4fv(I.shadowMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+          glBindVertexArray(g.vao);
+          glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_SCISSOR_TEST);
       }
-      glBindVertexArray(g.vao);
-      glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
-      stats_.drawCalls++;
-      if (FrameProfile::Detailed()) {
-        // One phase per object name ("obj:Surface"), all nails of a name together.
-        static std::unordered_map<std::string, std::string> names;
-        auto& n = names[it.r->gameObject().name];
-        if (n.empty()) n = "obj:" + it.r->gameObject().name;
-        FrameProfile::Mark(n.c_str());
-      }
-      if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
     }
-    if (!opaqueDone) FrameProfile::Mark("opaque");
-    if (skyPending) drawSky();
-    FrameProfile::Mark(opaqueDone ? "transparent" : "background");
+
+    FrameProfile::Mark("shadow map");
+    // ---- cameras ----
+    glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo);
+    glViewport(0, 0, W, H);
+    glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
-  glBindVertexArray(0);
-  glActiveTexture(GL_TEXTURE0);
-  lastDrawCalls_ = stats_.drawCalls;
-  lastTriangles_ = stats_.triangles;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.cameras = static_cast<int>(cams.size());
+
+    for (Camera* cam : cams) {
+      int vx = static_cast<int>(cam->rect.x * W), vy = static_cast<int>(cam->rect.y * H);
+      int vw = static_cast<int>(std::lround(cam->pixelWidth() * I.scale));
+      int vh = static_cast<int>(std::lround(cam->pixelHeight() * I.scale));
+      glViewport(vx, vy, vw, vh);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(vx, vy, vw, vh);
+      glDepthMask(GL_TRUE);
+      if (cam->clearFlags == CameraClearFlags::SolidColor) {
+        Color c = cam->backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      } else if (cam->clearFlags == CameraClearFlags::Skybox) {
+        // The background is drawn after the opaque objects, only where nothing covers it.
+        glClear(GL_DEPTH_BUFFER_BIT);
+      } else if (cam->clearFlags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+
+      Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+      Vector3 camPos = cam->transform().position();
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+      ++I.passCounter;
+      // Binds a variant; the uniforms every draw of this camera shares are set once per variant.
+      auto useProgram = [&](uint32_t features) {
+        Impl::Program& prog = I.ProgramFor(features);
+        glUseProgram(prog.id);
+        I.program = &prog;
+        if (prog.pass == I.passCounter) return;
+        prog.pass = I.passCounter;
+        glUniformMatrix4fv(I.L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(I.L("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+        glUniform3fv(I.L("uCamPos"), 1, glm::value_ptr(camPos));
+        Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
+        glUniform3fv(I.L("uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(I.L("uLightColor"), 1, glm::value_ptr(lc));
+        Vector3 sky = Lin(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
+        Vector3 ground = Lin(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+        glUniform3fv(I.L("uAmbSky"), 1, glm::value_ptr(sky));
+        glUniform3fv(I.L("uAmbGround"), 1, glm::value_ptr(ground));
+        Vector3 rs = Lin(RenderSettings::reflectionSky),
+                rh = Lin(RenderSettings::reflectionHorizon),
+                rg = Lin(RenderSettings::reflectionGround);
+        glUniform3fv(I.L("uReflSky"), 1, glm::value_ptr(rs));
+        glUniform3fv(I.L("uReflHorizon"), 1, glm::value_ptr(rh));
+        glUniform3fv(I.L("uReflGround"), 1, glm::value_ptr(rg));
+        glUniform1f(I.L("uExposure"), RenderSettings::exposure);
+        Vector3 fog = Lin(RenderSettings::fogColor);
+        glUniform3fv(I.L("uFogColor"), 1, glm::value_ptr(fog));
+        glUniform1f(I.L("uFogDensity"), RenderSettings::fogDensity);
+        glUniform2f(I.L("uShadowTexel"), 1.0f / I.shadowSize, 1.0f / I.shadowSize);
+        glUniform1f(I.L("uShadowStrength"), sun ? sun->shadowStrength : 0);
+        glUniform1f(I.L("uShadowBias"), sun ? sun->shadowBias : 0);
+        glUniform1f(I.L("uNormalBias"), sun ? sun->shadowNormalBias : 0);
+        glUniform1f(I.L("uShadowSoft"), sun && sun->shadows == LightShadows::Soft ? 2.0f : 0.0f);
+      };
+
+      struct Item {
+        MeshRenderer* r;
+        float dist;
+        int queue;
+        bool transparent;
+      };
+      std::vector<Item> items;
+      for (auto* r : renderers) {
+        if (!(cam->cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
+        auto& m = *r->sharedMaterial();
+        bool tr = m.blend != BlendMode::Opaque || m.renderQueue >= 3000;
+        Bounds rb = r->bounds();
+        float d = glm::length(rb.center - camPos);
+        // Opaque objects go front to back, so hidden pixels fail the depth test before shading; a
+        // large object counts by its far side (a floor under everything comes last).
+        if (!tr) d += glm::length(rb.extents);
+        items.push_back({r, d, m.renderQueue + (tr && m.renderQueue < 3000 ? 1000 : 0), tr});
+      }
+      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.transparent) return a.dist > b.dist;
+        return a.dist < b.dist;
+      });
+      bool skyPending = cam->clearFlags == CameraClearFlags::Skybox;
+      auto drawSky = [&] {
+        skyPending = false;
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(I.skyProgram);
+        Color c = cam->backgroundColor;
+        glUniform3f(I.skyTop, c.r, c.g, c.b);
+        glUniform3f(I.skyBottom, c.r * 0.45f, c.g * 0.45f, c.b * 0.45f);
+        glBindVertexArray(I.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        if (I.program) glUseProgram(I.program->id);
+      };
+
+      auto bindTex = [&](int unit, const std::shared_ptr<Texture>& t, GLuint fallback) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, t ? I.TextureFor(*t) : fallback);
+      };
+      bool opaqueDone = false;
+      for (auto& it : items) {
+        if (!opaqueDone && (it.transparent || it.queue >= 2500)) {
+          opaqueDone = true;
+          FrameProfile::Mark("opaque");
+          if (skyPending) {
+            drawSky();
+            FrameProfile::Mark("background");
+          }
+        }
+        auto& m = *it.r->sharedMaterial();
+        auto mesh = it.r->activeMesh();
+        auto& g = I.MeshFor(*mesh);
+        if (g.count == 0) continue;
+        auto main = m.mainTexture();
+        auto bump = m.GetTexture("_BumpMap");
+        auto metal = m.GetTexture("_MetalTex");
+        bool lit = m.shader == ShaderKind::Standard;
+        uint32_t features = lit ? kLit : m.shader == ShaderKind::Gradient ? kGradient : 0;
+        if (main) features |= kMainTex | (I.low && main->srgb ? kMainDecode : 0);
+        if (metal) features |= kMetalTex | (I.low && metal->srgb ? kMetalDecode : 0);
+        float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f;
+        if (lit) {
+          if (bump) features |= kBump;
+          if (m.doubleSided) features |= kDoubleSided;
+          if (shadows && it.r->receiveShadows && m.receiveShadows) features |= kShadow;
+          if (RenderSettings::fogDensity > 0) features |= kFog;
+          if (I.low && gloss > 0.5f) features |= kShiny;
+          if (I.low && !bump && !m.doubleSided && gloss <= 0.6f && m.GetFloat("_Metallic") <= 0.3f)
+            features = (features & ~(kLit | kShiny)) | kVertexLight;
+        }
+        if (I.program != &I.ProgramFor(features) || I.program->pass != I.passCounter)
+          useProgram(features);
+        Matrix4 model = it.r->transform().localToWorldMatrix();
+        glUniformMatrix4fv(I.L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        if (features & (kLit | kVertexLight | kShadow)) {
+          glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+          glUniformMatrix3fv(I.L("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        }
+        Color c = m.color();
+        Vector3 cl = Lin(c);
+        glUniform4f(I.L("uColor"), cl.x, cl.y, cl.z, c.a);
+        if (main) bindTex(0, main, I.white);
+        Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
+        glUniform4f(I.L("uMainST"), sc.x, sc.y, off.x, off.y);
+        if (bump && lit) {
+          bindTex(1, bump, I.flatNormal);
+          glUniform1f(I.L("uBumpScale"),
+                      m.HasProperty("_BumpScale") ? m.GetFloat("_BumpScale") : 1.0f);
+        }
+        if (metal) {
+          bindTex(2, metal, I.white);
+          Vector2 moff = m.GetTextureOffset("_MetalTex"), msc = m.GetTextureScale("_MetalTex");
+          glUniform4f(I.L("uMetalST"), msc.x, msc.y, moff.x, moff.y);
+        }
+        if (lit) {
+          glUniform1f(I.L("uMetallic"), m.GetFloat("_Metallic"));
+          glUniform1f(I.L("uGloss"), gloss);
+          Color e =
+              m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color(0, 0, 0, 1);
+          Vector3 el = Lin(e);
+          glUniform3f(I.L("uEmission"), el.x, el.y, el.z);
+        }
+        if (m.shader == ShaderKind::Gradient) {
+          Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
+          Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
+          Vector3 gal = Lin(ga), gbl = Lin(gb);
+          glUniform4f(I.L("uGradA"), gal.x, gal.y, gal.z, ga.a);
+          glUniform4f(I.L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
+          glUniform1f(I.L("uGradLerp"), m.GetFloat("_GradientLerp"));
+        }
+        if (m.blend == BlendMode::Opaque) {
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
+        } else {
+          glEnable(GL_BLEND);
+          if (m.blend == BlendMode::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+          else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(GL_FALSE);
+        }
+        glBindVertexArray(g.vao);
+        glDrawElements(g.mode, g.count, GL_UNSIGNED_INT, nullptr);
+        stats_.drawCalls++;
+        if (FrameProfile::Detailed()) {
+          // One phase per object name ("obj:Surface"), all nails of a name together.
+          static std::unordered_map<std::string, std::string> names;
+          auto& n = names[it.r->gameObject().name];
+          if (n.empty()) n = "obj:" + it.r->gameObject().name;
+          FrameProfile::Mark(n.c_str());
+        }
+        if (g.mode == GL_TRIANGLES) stats_.triangles += g.count / 3;
+      }
+      if (!opaqueDone) FrameProfile::Mark("opaque");
+      if (skyPending) drawSky();
+      FrameProfile::Mark(opaqueDone ? "transparent" : "background");
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    lastDrawCalls_ = stats_.drawCalls;
+    lastTriangles_ = stats_.triangles;
   }
 
   // Resolve into the window's frame buffer; the interface is drawn over it afterwards.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, W, H, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, W == winW && H == winH ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, W, H, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT,
+                    W == winW && H == winH ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   FrameProfile::Mark("upscale");
 }

@@ -17,7 +17,8 @@ Color Mul(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
 
 uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
@@ -50,11 +51,15 @@ float TileFbm(float x, float y, int px, int py, int octaves, uint32_t seed) {
   }
   return sum / norm;
 }
-float Fbm(float x, float y, int octaves, uint32_t seed) { return TileFbm(x, y, 0, 0, octaves, seed); }
+float Fbm(float x, float y, int octaves, uint32_t seed) {
+  return TileFbm(x, y, 0, 0, octaves, seed);
+}
 }  // namespace noise
 
 Texture::Texture(int width, int height, Color fill)
-    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(static_cast<size_t>(width_) * height_ * 4) {
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_) * height_ * 4) {
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) SetPixel(x, y, fill);
   MarkChanged();
@@ -110,7 +115,8 @@ std::shared_ptr<Texture> Texture::Solid(Color c) {
   return t;
 }
 
-std::shared_ptr<Texture> Texture::Wood(int size, Color light, Color dark, int planks, uint32_t seed) {
+std::shared_ptr<Texture> Texture::Wood(int size, Color light, Color dark, int planks,
+                                       uint32_t seed) {
   auto t = std::make_shared<Texture>(size, size);
   t->name = "Wood";
   planks = std::max(1, planks);
@@ -211,7 +217,8 @@ float SdStar(Vector2 p, float r, float inner) {
 float SdDigit(Vector2 p, Vector2 c, float h, int digit) {
   static const uint8_t seg[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
   float w = h * 0.5f, hh = h * 0.5f;
-  Vector2 A(c.x - w / 2, c.y + hh), B(c.x + w / 2, c.y + hh), C(c.x + w / 2, c.y), D(c.x - w / 2, c.y);
+  Vector2 A(c.x - w / 2, c.y + hh), B(c.x + w / 2, c.y + hh), C(c.x + w / 2, c.y),
+      D(c.x - w / 2, c.y);
   Vector2 E(c.x - w / 2, c.y - hh), F(c.x + w / 2, c.y - hh);
   Vector2 s[7][2] = {{A, B}, {B, C}, {C, F}, {E, F}, {D, E}, {A, D}, {D, C}};
   float d = 1e9f;
@@ -264,11 +271,12 @@ std::shared_ptr<Texture> Texture::CoinHeight(int size, int design, int value) {
         dd = std::min(dd, SdDigit(p, c, ch, digits[i] - '0'));
       }
       float stroke = 0.028f;
-      h = std::max(h, (1 - Smooth(stroke - 0.004f, stroke + 0.004f, dd)) * (0.7f + 0.3f * std::clamp((stroke - dd) / stroke, 0.0f, 1.0f)));
+      h = std::max(h, (1 - Smooth(stroke - 0.004f, stroke + 0.004f, dd)) *
+                          (0.7f + 0.3f * std::clamp((stroke - dd) / stroke, 0.0f, 1.0f)));
       // A laurel of small leaves round the lower half.
       if (p.y < -0.05f) {
         float la = ang * 14;
-        float leaf = std::abs(std::sin(la)) ;
+        float leaf = std::abs(std::sin(la));
         float ld = std::abs(d - 0.3f);
         h = std::max(h, 0.55f * (1 - Smooth(0.015f * leaf, 0.015f * leaf + 0.006f, ld)));
       }
@@ -343,7 +351,8 @@ std::shared_ptr<Texture> Texture::PitchLines(int width, int height, float lw) {
       auto box = [&](float halfW, float depth) {
         float yy = gy + dir * depth;
         float lo = std::min(gy, yy), hi = std::max(gy, yy);
-        if (p.y >= lo && p.y <= hi) d = std::min({d, std::abs(p.x - (cx - halfW)), std::abs(p.x - (cx + halfW))});
+        if (p.y >= lo && p.y <= hi)
+          d = std::min({d, std::abs(p.x - (cx - halfW)), std::abs(p.x - (cx + halfW))});
         if (p.x >= cx - halfW && p.x <= cx + halfW) d = std::min(d, std::abs(p.y - yy));
       };
       box(0.3f, 0.18f * L / 1.6f);
@@ -358,7 +367,8 @@ std::shared_ptr<Texture> Texture::PitchLines(int width, int height, float lw) {
       for (float cxx : {x0, x1}) {
         Vector2 corner(cxx, gy);
         Vector2 q = p - corner;
-        if (q.x * (cxx == x0 ? 1 : -1) >= 0 && q.y * dir >= 0) d = std::min(d, std::abs(glm::length(q) - 0.035f));
+        if (q.x * (cxx == x0 ? 1 : -1) >= 0 && q.y * dir >= 0)
+          d = std::min(d, std::abs(glm::length(q) - 0.035f));
       }
     }
     float a = 1 - Smooth(lw * 0.5f - px, lw * 0.5f + px, d);

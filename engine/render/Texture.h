@@ -46,9 +46,11 @@ class Texture {
   // ---- procedural textures ----
   static std::shared_ptr<Texture> Solid(Color c);
   // Wood planks seen from above: grain running along v, `planks` boards across u.
-  static std::shared_ptr<Texture> Wood(int size, Color light, Color dark, int planks = 4, uint32_t seed = 1);
+  static std::shared_ptr<Texture> Wood(int size, Color light, Color dark, int planks = 4,
+                                       uint32_t seed = 1);
   // A painted or laminated surface: the colour with soft mottling and fine speckle.
-  static std::shared_ptr<Texture> Painted(int size, Color base, float mottling = 0.06f, uint32_t seed = 2);
+  static std::shared_ptr<Texture> Painted(int size, Color base, float mottling = 0.06f,
+                                          uint32_t seed = 2);
   // Glossy plastic: nearly flat colour with a very faint noise.
   static std::shared_ptr<Texture> Plastic(int size, Color base, uint32_t seed = 3);
   // Brushed metal: fine streaks along u.

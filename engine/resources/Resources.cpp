@@ -58,7 +58,8 @@ std::string Resources::PathOf(const std::string& name) {
   auto dir = base.parent_path();
   if (fs::is_directory(dir, ec))
     for (auto& entry : fs::directory_iterator(dir, ec))
-      if (entry.is_regular_file() && entry.path().stem() == base.filename()) return entry.path().string();
+      if (entry.is_regular_file() && entry.path().stem() == base.filename())
+        return entry.path().string();
   return {};
 }
 

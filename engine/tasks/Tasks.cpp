@@ -132,7 +132,8 @@ void Task::Wait() const {
 bool Task::WaitFor(float seconds) const {
   if (!state_) return true;
   std::unique_lock lock(state_->mutex);
-  return state_->done.wait_for(lock, std::chrono::duration<float>(seconds), [&] { return state_->completed; });
+  return state_->done.wait_for(lock, std::chrono::duration<float>(seconds),
+                               [&] { return state_->completed; });
 }
 Task Task::ContinueWith(std::function<void()> next) const {
   Task t;
@@ -145,8 +146,10 @@ Task Task::ContinueWith(std::function<void()> next) const {
   bool now = false;
   {
     std::lock_guard lock(state_->mutex);
-    if (state_->completed) now = true;
-    else state_->continuations.push_back(t.state_);
+    if (state_->completed)
+      now = true;
+    else
+      state_->continuations.push_back(t.state_);
   }
   if (now) ThePool().Post(t.state_);
   return t;

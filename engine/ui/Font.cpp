@@ -31,7 +31,8 @@ const ImWchar kRanges[] = {
 const float kSizes[] = {18.0f, 36.0f, 72.0f};
 
 std::string FindFont(const char* file) {
-  for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                          "/usr/local/share/fonts/"}) {
     std::string p = std::string(dir) + file;
     if (std::filesystem::exists(p)) return p;
   }
@@ -85,7 +86,8 @@ ImFont* Fonts::Get(FontStyle style, float px) {
   return list.back().second;
 }
 
-std::vector<std::string> Fonts::Lines(std::string_view text, float px, FontStyle style, float wrap) {
+std::vector<std::string> Fonts::Lines(std::string_view text, float px, FontStyle style,
+                                      float wrap) {
   ImFont* font = Get(style, px);
   std::vector<std::string> out;
   const char* s = text.data();
@@ -121,7 +123,8 @@ std::vector<std::string> Fonts::Lines(std::string_view text, float px, FontStyle
   return out;
 }
 
-Vector2 Fonts::Measure(std::string_view text, float px, FontStyle style, float wrap, float lineSpacing) {
+Vector2 Fonts::Measure(std::string_view text, float px, FontStyle style, float wrap,
+                       float lineSpacing) {
   ImFont* font = Get(style, px);
   auto lines = Lines(text, px, style, wrap);
   float w = 0;

@@ -25,12 +25,16 @@ class Fonts {
   // The best baked font for a pixel size.
   static ImFont* Get(FontStyle style, float pixelSize);
   // Size of the text at `pixelSize`; lines wrap at `wrapWidth` (0 = no wrapping).
-  static Vector2 Measure(std::string_view text, float pixelSize, FontStyle style = FontStyle::Normal,
-                         float wrapWidth = 0, float lineSpacing = 1);
+  static Vector2 Measure(std::string_view text, float pixelSize,
+                         FontStyle style = FontStyle::Normal, float wrapWidth = 0,
+                         float lineSpacing = 1);
   // The text split into lines as it is drawn (at explicit newlines and, with wrapWidth > 0, between
   // words).
-  static std::vector<std::string> Lines(std::string_view text, float pixelSize, FontStyle style, float wrapWidth);
-  static float LineHeight(float pixelSize, float lineSpacing = 1) { return pixelSize * lineSpacing; }
+  static std::vector<std::string> Lines(std::string_view text, float pixelSize, FontStyle style,
+                                        float wrapWidth);
+  static float LineHeight(float pixelSize, float lineSpacing = 1) {
+    return pixelSize * lineSpacing;
+  }
   // Whether every character of the text has a glyph in the font.
   static bool Covers(std::string_view text, FontStyle style = FontStyle::Normal);
 };

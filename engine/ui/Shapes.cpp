@@ -57,7 +57,8 @@ void Fan(ImDrawList* dl, const std::vector<ImVec2>& poly, ImU32 col) {
 
 bool Same(const ImVec2& a, const ImVec2& b) { return a.x == b.x && a.y == b.y; }
 
-void Strip(ImDrawList* dl, const std::vector<ImVec2>& in, ImU32 inCol, const std::vector<ImVec2>& out, ImU32 outCol) {
+void Strip(ImDrawList* dl, const std::vector<ImVec2>& in, ImU32 inCol,
+           const std::vector<ImVec2>& out, ImU32 outCol) {
   int n = static_cast<int>(in.size());
   if (n < 3 || out.size() != in.size()) return;
   // Quads of no width (where both contours run together) are left out.
@@ -125,19 +126,24 @@ Layer Crisp(Box box, float radius, Color color, bool base, float ringWidth) {
   l.base = base;
   l.crisp = true;
   l.ringWidth = std::max(0.0f, ringWidth);
-  if (l.ringWidth > 0) l.ramp = {{-l.ringWidth - 0.5f, 0}, {0.5f, 0}};
-  else l.ramp = AntiAliased();
+  if (l.ringWidth > 0)
+    l.ramp = {{-l.ringWidth - 0.5f, 0}, {0.5f, 0}};
+  else
+    l.ramp = AntiAliased();
   return l;
 }
 
-Box Snapped(Box b) { return {std::round(b.x0), std::round(b.y0), std::round(b.x1), std::round(b.y1)}; }
+Box Snapped(Box b) {
+  return {std::round(b.x0), std::round(b.y0), std::round(b.x1), std::round(b.y1)};
+}
 
 std::vector<ImVec2> ArcContour(const RoundBox& shape, float arcGrow, int segments) {
   const Box& b = shape.box;
   float r = std::clamp(shape.radius, 0.0f, std::min(b.width(), b.height()) * 0.5f);
   float ra = std::max(0.0f, r + arcGrow);
   segments = std::max(1, segments);
-  const ImVec2 centres[4] = {{b.x0 + r, b.y0 + r}, {b.x1 - r, b.y0 + r}, {b.x1 - r, b.y1 - r}, {b.x0 + r, b.y1 - r}};
+  const ImVec2 centres[4] = {
+      {b.x0 + r, b.y0 + r}, {b.x1 - r, b.y0 + r}, {b.x1 - r, b.y1 - r}, {b.x0 + r, b.y1 - r}};
   std::vector<ImVec2> out;
   out.reserve(static_cast<size_t>(4 * (segments + 1)));
   for (int k = 0; k < 4; ++k) {
@@ -160,7 +166,9 @@ std::vector<ImVec2> ArcContour(const RoundBox& shape, float arcGrow, int segment
   return out;
 }
 
-Box Box::Intersect(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+Box Box::Intersect(const Box& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
 
 Box RoundBox::Inner() const {
   float r = std::min(radius, std::min(box.width(), box.height()) * 0.5f);
@@ -191,7 +199,8 @@ std::vector<ImVec2> Contour(const RoundBox& shape, float grow, int segments) {
   if (b.y1 < b.y0) b.y0 = b.y1 = (b.y0 + b.y1) * 0.5f;
   float r = std::clamp(shape.radius + grow, 0.0f, std::min(b.width(), b.height()) * 0.5f);
   segments = std::max(1, segments);
-  const ImVec2 centres[4] = {{b.x0 + r, b.y0 + r}, {b.x1 - r, b.y0 + r}, {b.x1 - r, b.y1 - r}, {b.x0 + r, b.y1 - r}};
+  const ImVec2 centres[4] = {
+      {b.x0 + r, b.y0 + r}, {b.x1 - r, b.y0 + r}, {b.x1 - r, b.y1 - r}, {b.x0 + r, b.y1 - r}};
   std::vector<ImVec2> out;
   out.reserve(static_cast<size_t>(4 * (segments + 1)));
   for (int k = 0; k < 4; ++k) {
@@ -236,7 +245,8 @@ float Area(const std::vector<ImVec2>& poly) {
   return static_cast<float>(std::abs(a) * 0.5);
 }
 
-std::vector<std::vector<ImVec2>> Subtract(const std::vector<ImVec2>& poly, const std::vector<Box>& holes) {
+std::vector<std::vector<ImVec2>> Subtract(const std::vector<ImVec2>& poly,
+                                          const std::vector<Box>& holes) {
   std::vector<std::vector<ImVec2>> pieces{poly};
   for (const Box& h : holes) {
     if (h.empty()) continue;
@@ -250,11 +260,11 @@ std::vector<std::vector<ImVec2>> Subtract(const std::vector<ImVec2>& poly, const
       auto keep = [&](std::vector<ImVec2> q) {
         if (q.size() >= 3 && Area(q) > 1e-4f) next.push_back(std::move(q));
       };
-      keep(Clip(p, 1, h.y0, true));                 // above the hole
-      keep(Clip(p, 1, h.y1, false));                // below it
+      keep(Clip(p, 1, h.y0, true));   // above the hole
+      keep(Clip(p, 1, h.y1, false));  // below it
       auto band = Clip(Clip(p, 1, h.y0, false), 1, h.y1, true);
-      keep(Clip(band, 0, h.x0, true));              // left of it
-      keep(Clip(band, 0, h.x1, false));             // right of it
+      keep(Clip(band, 0, h.x0, true));   // left of it
+      keep(Clip(band, 0, h.x1, false));  // right of it
     }
     pieces = std::move(next);
   }
@@ -280,8 +290,11 @@ Color Composite(const std::vector<Color>& layers) {
 std::vector<Box> Cross(const Box& b, float r) {
   r = std::clamp(r, 0.0f, std::min(b.width(), b.height()) * 0.5f);
   if (r <= 0) return {b};
-  std::vector<Box> out{{b.x0 + r, b.y0, b.x1 - r, b.y1}, {b.x0, b.y0 + r, b.x0 + r, b.y1 - r}, {b.x1 - r, b.y0 + r, b.x1, b.y1 - r}};
-  out.erase(std::remove_if(out.begin(), out.end(), [](const Box& x) { return x.empty(); }), out.end());
+  std::vector<Box> out{{b.x0 + r, b.y0, b.x1 - r, b.y1},
+                       {b.x0, b.y0 + r, b.x0 + r, b.y1 - r},
+                       {b.x1 - r, b.y0 + r, b.x1, b.y1 - r}};
+  out.erase(std::remove_if(out.begin(), out.end(), [](const Box& x) { return x.empty(); }),
+            out.end());
   return out;
 }
 
@@ -324,10 +337,11 @@ std::vector<Core> Cores(const std::vector<Layer>& layers) {
         next.push_back(std::move(q));
       }
       // The parts of the piece outside the layer altogether.
-      const Box rest[4] = {{c.x0, c.y0, c.x1, std::min(c.y1, out.y0)},
-                           {c.x0, std::max(c.y0, out.y1), c.x1, c.y1},
-                           {c.x0, std::max(c.y0, out.y0), std::min(c.x1, out.x0), std::min(c.y1, out.y1)},
-                           {std::max(c.x0, out.x1), std::max(c.y0, out.y0), c.x1, std::min(c.y1, out.y1)}};
+      const Box rest[4] = {
+          {c.x0, c.y0, c.x1, std::min(c.y1, out.y0)},
+          {c.x0, std::max(c.y0, out.y1), c.x1, c.y1},
+          {c.x0, std::max(c.y0, out.y0), std::min(c.x1, out.x0), std::min(c.y1, out.y1)},
+          {std::max(c.x0, out.x1), std::max(c.y0, out.y0), c.x1, std::min(c.y1, out.y1)}};
       for (const Box& r : rest)
         if (!r.empty()) next.push_back({r, p.layers});
     }
@@ -353,7 +367,9 @@ void DrawStack(ImDrawList* dl, const std::vector<Layer>& layers) {
   std::vector<Box> holes;
   for (const Core& c : cores) {
     holes.push_back(c.box);
-    Fan(dl, {{c.box.x0, c.box.y0}, {c.box.x1, c.box.y0}, {c.box.x1, c.box.y1}, {c.box.x0, c.box.y1}}, Pack(c.color, 1));
+    Fan(dl,
+        {{c.box.x0, c.box.y0}, {c.box.x1, c.box.y0}, {c.box.x1, c.box.y1}, {c.box.x0, c.box.y1}},
+        Pack(c.color, 1));
   }
   for (size_t li = 0; li < layers.size(); ++li) {
     const Layer& l = layers[li];
@@ -363,13 +379,15 @@ void DrawStack(ImDrawList* dl, const std::vector<Layer>& layers) {
       ImU32 full = Pack(l.color, 1), none = Pack(l.color, 0);
       auto outerIn = ArcContour(l.shape, -0.5f, segs), outerOut = ArcContour(l.shape, 0.5f, segs);
       if (l.hard && l.ringWidth <= 0) {
-        for (auto& piece : Subtract(ArcContour(l.shape, 0, segs), holes)) FanCells(dl, piece, l.shape, full);
+        for (auto& piece : Subtract(ArcContour(l.shape, 0, segs), holes))
+          FanCells(dl, piece, l.shape, full);
         continue;
       }
       if (l.ringWidth <= 0) {
         for (auto& piece : Subtract(outerIn, holes)) FanCells(dl, piece, l.shape, full);
       } else {
-        RoundBox inner{l.shape.box.Grown(-l.ringWidth), std::max(0.0f, l.shape.radius - l.ringWidth)};
+        RoundBox inner{l.shape.box.Grown(-l.ringWidth),
+                       std::max(0.0f, l.shape.radius - l.ringWidth)};
         if (inner.box.empty()) {
           FanCells(dl, outerIn, l.shape, full);
         } else {
@@ -388,10 +406,13 @@ void DrawStack(ImDrawList* dl, const std::vector<Layer>& layers) {
     for (const RampPoint& p : l.ramp) rings.push_back(Contour(l.shape, p.grow, segs));
     if (Visible(l.color, l.ramp.front().alpha))
       for (auto& piece : Subtract(rings.front(), holes))
-        FanCells(dl, piece, {l.shape.box.Grown(l.ramp.front().grow), std::max(0.0f, l.shape.radius + l.ramp.front().grow)},
+        FanCells(dl, piece,
+                 {l.shape.box.Grown(l.ramp.front().grow),
+                  std::max(0.0f, l.shape.radius + l.ramp.front().grow)},
                  Pack(l.color, l.ramp.front().alpha));
     for (size_t i = 0; i + 1 < rings.size(); ++i)
-      Strip(dl, rings[i], Pack(l.color, l.ramp[i].alpha), rings[i + 1], Pack(l.color, l.ramp[i + 1].alpha));
+      Strip(dl, rings[i], Pack(l.color, l.ramp[i].alpha), rings[i + 1],
+            Pack(l.color, l.ramp[i + 1].alpha));
   }
 }
 

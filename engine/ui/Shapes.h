@@ -5,10 +5,10 @@
 // A widget's look is a stack of flat layers (drop shadow, bevel lip, face, gloss): rounded
 // rectangles of one colour with an alpha ramp at their edge (a one-pixel ramp is anti-aliasing, a
 // wide one a soft shadow). Where several layers cover a rectangle completely, the stack is drawn
-// there once, in the colour the layers blend to, and the layers themselves skip that rectangle; only
-// the rims (corners, lips, edges) are drawn layer over layer. With the usual blending
-// (source alpha, one minus source alpha) the result equals drawing every layer in turn.
-// Coordinates are ImGui's: pixels, y down.
+// there once, in the colour the layers blend to, and the layers themselves skip that rectangle;
+// only the rims (corners, lips, edges) are drawn layer over layer. With the usual blending (source
+// alpha, one minus source alpha) the result equals drawing every layer in turn. Coordinates are
+// ImGui's: pixels, y down.
 #include <imgui.h>
 
 #include <vector>
@@ -78,7 +78,8 @@ int SegmentsFor(float radius);
 // (`keepBelow`) or above.
 std::vector<ImVec2> Clip(const std::vector<ImVec2>& poly, int axis, float v, bool keepBelow);
 // A convex polygon without the given rectangles, as convex pieces.
-std::vector<std::vector<ImVec2>> Subtract(const std::vector<ImVec2>& poly, const std::vector<Box>& holes);
+std::vector<std::vector<ImVec2>> Subtract(const std::vector<ImVec2>& poly,
+                                          const std::vector<Box>& holes);
 float Area(const std::vector<ImVec2>& poly);
 
 // Colour and alpha of layers drawn one over another, as one layer.

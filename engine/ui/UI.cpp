@@ -27,11 +27,16 @@ void Utf8PopBack(std::string& s) {
 
 namespace {
 bool SetColorChannel(Color& c, std::string_view p, float v) {
-  if (p == "color.r") c.r = v;
-  else if (p == "color.g") c.g = v;
-  else if (p == "color.b") c.b = v;
-  else if (p == "color.a") c.a = v;
-  else return false;
+  if (p == "color.r")
+    c.r = v;
+  else if (p == "color.g")
+    c.g = v;
+  else if (p == "color.b")
+    c.b = v;
+  else if (p == "color.a")
+    c.a = v;
+  else
+    return false;
   return true;
 }
 std::optional<float> GetColorChannel(const Color& c, std::string_view p) {
@@ -58,7 +63,8 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
       f.scale = {sf, sf};
       f.size = c->size();
     } else {
-      f.size = {static_cast<float>(Platform::ScreenWidth()), static_cast<float>(Platform::ScreenHeight())};
+      f.size = {static_cast<float>(Platform::ScreenWidth()),
+                static_cast<float>(Platform::ScreenHeight())};
     }
     f.origin = {0, 0};
     f.pivot = {0, 0};
@@ -129,17 +135,28 @@ void RectTransform::Anchor(Vector2 point, Vector2 position, Vector2 sz) {
 }
 
 bool RectTransform::SetAnimatedFloat(std::string_view p, float v) {
-  if (p == "anchoredPosition.x") anchoredPosition.x = v;
-  else if (p == "anchoredPosition.y") anchoredPosition.y = v;
-  else if (p == "sizeDelta.x") sizeDelta.x = v;
-  else if (p == "sizeDelta.y") sizeDelta.y = v;
-  else if (p == "anchorMin.x") anchorMin.x = v;
-  else if (p == "anchorMin.y") anchorMin.y = v;
-  else if (p == "anchorMax.x") anchorMax.x = v;
-  else if (p == "anchorMax.y") anchorMax.y = v;
-  else if (p == "pivot.x") pivot.x = v;
-  else if (p == "pivot.y") pivot.y = v;
-  else return false;
+  if (p == "anchoredPosition.x")
+    anchoredPosition.x = v;
+  else if (p == "anchoredPosition.y")
+    anchoredPosition.y = v;
+  else if (p == "sizeDelta.x")
+    sizeDelta.x = v;
+  else if (p == "sizeDelta.y")
+    sizeDelta.y = v;
+  else if (p == "anchorMin.x")
+    anchorMin.x = v;
+  else if (p == "anchorMin.y")
+    anchorMin.y = v;
+  else if (p == "anchorMax.x")
+    anchorMax.x = v;
+  else if (p == "anchorMax.y")
+    anchorMax.y = v;
+  else if (p == "pivot.x")
+    pivot.x = v;
+  else if (p == "pivot.y")
+    pivot.y = v;
+  else
+    return false;
   return true;
 }
 std::optional<float> RectTransform::GetAnimatedFloat(std::string_view p) const {
@@ -203,7 +220,9 @@ Color Graphic::drawColor() const {
 }
 
 bool Graphic::SetAnimatedFloat(std::string_view p, float v) { return SetColorChannel(color, p, v); }
-std::optional<float> Graphic::GetAnimatedFloat(std::string_view p) const { return GetColorChannel(color, p); }
+std::optional<float> Graphic::GetAnimatedFloat(std::string_view p) const {
+  return GetColorChannel(color, p);
+}
 
 // ---------------- Sprite / Image ----------------
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> t, std::string name) {
@@ -230,10 +249,14 @@ std::optional<float> Image::GetAnimatedFloat(std::string_view p) const {
 namespace {
 float RadialStart(int origin) {
   switch (origin & 3) {
-    case 0: return -90.0f;  // bottom
-    case 1: return 0.0f;    // right
-    case 2: return 90.0f;   // top
-    default: return 180.0f; // left
+    case 0:
+      return -90.0f;  // bottom
+    case 1:
+      return 0.0f;  // right
+    case 2:
+      return 90.0f;  // top
+    default:
+      return 180.0f;  // left
   }
 }
 Vector2 OnRectAtAngle(const ScreenRect& r, float deg) {
@@ -270,7 +293,8 @@ std::vector<Vector2> Image::FillPolygon() const {
   for (int i = 0; i <= steps; ++i) angles.push_back(start + sweep * i / steps);
   // The rectangle's corners inside the sweep, so the polygon keeps the square shape.
   Vector2 c = r.center();
-  for (Vector2 corner : {r.min(), Vector2(r.x + r.width, r.y), r.max(), Vector2(r.x, r.y + r.height)}) {
+  for (Vector2 corner :
+       {r.min(), Vector2(r.x + r.width, r.y), r.max(), Vector2(r.x, r.y + r.height)}) {
     float a = std::atan2(corner.y - c.y, corner.x - c.x) * math::Rad2Deg;
     for (int k = -2; k <= 2; ++k) {
       float aa = a + 360.0f * k;
@@ -278,7 +302,8 @@ std::vector<Vector2> Image::FillPolygon() const {
       if (t > 0 && t < 1) angles.push_back(aa);
     }
   }
-  std::sort(angles.begin(), angles.end(), [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
+  std::sort(angles.begin(), angles.end(),
+            [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
   poly.push_back(c);
   for (float a : angles) poly.push_back(OnRectAtAngle(r, a));
   return poly;
@@ -370,7 +395,10 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Update() {
-  Color target = !IsInteractable() ? disabledColor : down_ ? pressedColor : inside_ ? highlightedColor : normalColor;
+  Color target = !IsInteractable() ? disabledColor
+                 : down_           ? pressedColor
+                 : inside_         ? highlightedColor
+                                   : normalColor;
   float k = fadeDuration > 0 ? math::Clamp01(Time::unscaledDeltaTime() / fadeDuration) : 1.0f;
   current_ = Color::Lerp(current_, target, k);
   if (targetGraphic) targetGraphic->tint = current_;
@@ -409,7 +437,8 @@ void InputField::Start() {
   if (!textComponent)
     if (auto* t = transform().Find("Text")) textComponent = t->gameObject().GetComponent<Text>();
   if (!placeholder)
-    if (auto* t = transform().Find("Placeholder")) placeholder = t->gameObject().GetComponent<Graphic>();
+    if (auto* t = transform().Find("Placeholder"))
+      placeholder = t->gameObject().GetComponent<Graphic>();
   Refresh();
 }
 
@@ -425,15 +454,19 @@ std::string InputField::Filter(const std::string& in, const std::string& existin
     bool ok = true;
     if (len == 1 && (c < 0x20 || c == 0x7f)) ok = false;
     switch (contentType) {
-      case ContentType::Standard: break;
+      case ContentType::Standard:
+        break;
       case ContentType::IntegerNumber:
         ok = ok && len == 1 && (std::isdigit(c) || (c == '-' && cur.empty()));
         break;
       case ContentType::DecimalNumber:
         ok = ok && len == 1 &&
-             (std::isdigit(c) || (c == '-' && cur.empty()) || (c == '.' && cur.find('.') == std::string::npos));
+             (std::isdigit(c) || (c == '-' && cur.empty()) ||
+              (c == '.' && cur.find('.') == std::string::npos));
         break;
-      case ContentType::Alphanumeric: ok = ok && len == 1 && std::isalnum(c); break;
+      case ContentType::Alphanumeric:
+        ok = ok && len == 1 && std::isalnum(c);
+        break;
       case ContentType::Name:
         ok = ok && !(c == ' ' && (cur.empty() || cur.back() == ' '));
         break;

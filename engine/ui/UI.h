@@ -23,7 +23,9 @@ struct ScreenRect {
   Vector2 min() const { return {x, y}; }
   Vector2 max() const { return {x + width, y + height}; }
   Vector2 center() const { return {x + width / 2, y + height / 2}; }
-  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
 };
 
 class Canvas;
@@ -166,7 +168,17 @@ class Image : public Graphic {
   std::optional<float> GetAnimatedFloat(std::string_view p) const override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 
 class Text : public Graphic {
@@ -272,7 +284,8 @@ class PointerEvents : public Behaviour,
                       public IDragHandler,
                       public IEndDragHandler {
  public:
-  Event<PointerEventData&> onPointerDown, onPointerUp, onPointerClick, onBeginDrag, onDrag, onEndDrag;
+  Event<PointerEventData&> onPointerDown, onPointerUp, onPointerClick, onBeginDrag, onDrag,
+      onEndDrag;
   void OnPointerDown(PointerEventData& e) override { onPointerDown.Invoke(e); }
   void OnPointerUp(PointerEventData& e) override { onPointerUp.Invoke(e); }
   void OnPointerClick(PointerEventData& e) override { onPointerClick.Invoke(e); }

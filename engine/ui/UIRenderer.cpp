@@ -97,9 +97,12 @@ bool UIRenderer::Init() {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
   glBindVertexArray(static_cast<GLuint>(oldVao));
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
   return true;
@@ -107,7 +110,8 @@ bool UIRenderer::Init() {
 
 ImTextureID UIRenderer::OutlineAtlas(int texels) {
   auto it = outlines_.find(texels);
-  if (it != outlines_.end()) return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
+  if (it != outlines_.end())
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
   unsigned char* alpha = nullptr;
   int w = 0, h = 0;
   ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
@@ -190,7 +194,8 @@ void UIRenderer::Render(const ImDrawData* data) {
   if (fbW <= 0 || fbH <= 0 || data->TotalVtxCount == 0) return;
 
   // The state we change, to give it back afterwards.
-  GLint oldProgram = 0, oldTexture = 0, oldActive = 0, oldVao = 0, oldBuf = 0, oldViewport[4], oldScissor[4];
+  GLint oldProgram = 0, oldTexture = 0, oldActive = 0, oldVao = 0, oldBuf = 0, oldViewport[4],
+        oldScissor[4];
   GLint oldSrcRgb = 0, oldDstRgb = 0, oldSrcA = 0, oldDstA = 0, oldEqRgb = 0, oldEqA = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &oldActive);
@@ -206,8 +211,9 @@ void UIRenderer::Render(const ImDrawData* data) {
   glGetIntegerv(GL_BLEND_DST_ALPHA, &oldDstA);
   glGetIntegerv(GL_BLEND_EQUATION_RGB, &oldEqRgb);
   glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &oldEqA);
-  GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE), depth = glIsEnabled(GL_DEPTH_TEST),
-            stencil = glIsEnabled(GL_STENCIL_TEST), scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE),
+            depth = glIsEnabled(GL_DEPTH_TEST), stencil = glIsEnabled(GL_STENCIL_TEST),
+            scissor = glIsEnabled(GL_SCISSOR_TEST);
 
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -220,7 +226,9 @@ void UIRenderer::Render(const ImDrawData* data) {
 
   const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
   const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;
-  const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+  const float proj[16] = {
+      2.0f / (R - L),    0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R),
+      (T + B) / (B - T), 0, 1};
   glUseProgram(solid_);
   glUniformMatrix4fv(solidProj_, 1, GL_FALSE, proj);
   glUseProgram(textured_);
@@ -234,10 +242,14 @@ void UIRenderer::Render(const ImDrawData* data) {
   const ImVec2 off = data->DisplayPos, sc = data->FramebufferScale;
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-                 list->VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-                 list->IdxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(
+        GL_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+        list->VtxBuffer.Data, GL_STREAM_DRAW);
+    glBufferData(
+        GL_ELEMENT_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+        list->IdxBuffer.Data, GL_STREAM_DRAW);
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) {
         if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
@@ -246,18 +258,22 @@ void UIRenderer::Render(const ImDrawData* data) {
       float x0 = (cmd.ClipRect.x - off.x) * sc.x, y0 = (cmd.ClipRect.y - off.y) * sc.y;
       float x1 = (cmd.ClipRect.z - off.x) * sc.x, y1 = (cmd.ClipRect.w - off.y) * sc.y;
       if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
-      glScissor(static_cast<int>(x0), static_cast<int>(fbH - y1), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+      glScissor(static_cast<int>(x0), static_cast<int>(fbH - y1), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0));
       bool flat = cmd.GetTexID() == kSolidTexture;
       GLuint want = flat ? solid_ : textured_;
       if (want != current) {
         glUseProgram(want);
         current = want;
       }
-      if (!flat) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
-      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                               static_cast<GLint>(cmd.VtxOffset));
+      if (!flat)
+        glBindTexture(GL_TEXTURE_2D,
+                      static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+      glDrawElementsBaseVertex(
+          GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+          sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+          static_cast<GLint>(cmd.VtxOffset));
       ++drawCalls_;
     }
   }
@@ -268,8 +284,8 @@ void UIRenderer::Render(const ImDrawData* data) {
   glBindVertexArray(static_cast<GLuint>(oldVao));
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
   glBlendEquationSeparate(static_cast<GLenum>(oldEqRgb), static_cast<GLenum>(oldEqA));
-  glBlendFuncSeparate(static_cast<GLenum>(oldSrcRgb), static_cast<GLenum>(oldDstRgb), static_cast<GLenum>(oldSrcA),
-                      static_cast<GLenum>(oldDstA));
+  glBlendFuncSeparate(static_cast<GLenum>(oldSrcRgb), static_cast<GLenum>(oldDstRgb),
+                      static_cast<GLenum>(oldSrcA), static_cast<GLenum>(oldDstA));
   auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
   setCap(GL_BLEND, blend);
   setCap(GL_CULL_FACE, cull);

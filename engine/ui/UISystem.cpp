@@ -25,7 +25,8 @@ namespace {
 
 template <typename H>
 GameObject* FindHandler(GameObject* go) {
-  for (GameObject* g = go; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+  for (GameObject* g = go; g;
+       g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
     for (auto& c : g->components())
       if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return g;
   return nullptr;
@@ -44,7 +45,8 @@ void Execute(GameObject* go, F f) {
 
 std::vector<GameObject*> Chain(GameObject* go) {
   std::vector<GameObject*> out;
-  for (GameObject* g = go; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+  for (GameObject* g = go; g;
+       g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
     out.push_back(g);
   return out;
 }
@@ -99,7 +101,8 @@ std::vector<Canvas*> UISystem::SortedCanvases() const {
     bool nested = p && p->gameObject().GetComponent<RectTransform>();
     if (!nested) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
@@ -110,7 +113,8 @@ std::vector<Graphic*> UISystem::DrawList(Canvas* canvas) const {
   std::function<void(Transform*)> visit = [&](Transform* t) {
     if (!t->gameObject().activeInHierarchy()) return;
     for (auto& c : t->gameObject().components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->destroyed() && g->enabled()) out.push_back(g);
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->destroyed() && g->enabled())
+        out.push_back(g);
     for (auto* ch : t->children()) visit(ch);
   };
   visit(&canvas->transform());
@@ -148,7 +152,9 @@ bool UISystem::IsPointerOverGameObject(int pointerId) const {
   return false;
 }
 
-InputField* UISystem::focusedField() const { return focused_ && Alive(focused_) && focused_->isFocused() ? focused_ : nullptr; }
+InputField* UISystem::focusedField() const {
+  return focused_ && Alive(focused_) && focused_->isFocused() ? focused_ : nullptr;
+}
 
 void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, bool present) {
   auto& st = pointers_[id];
@@ -167,9 +173,11 @@ void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, 
   if (hit != old) {
     auto oc = Chain(old), nc = Chain(hit);
     for (auto* g : oc)
-      if (std::find(nc.begin(), nc.end(), g) == nc.end()) Execute<IPointerExitHandler>(g, [&](auto& h) { h.OnPointerExit(e); });
+      if (std::find(nc.begin(), nc.end(), g) == nc.end())
+        Execute<IPointerExitHandler>(g, [&](auto& h) { h.OnPointerExit(e); });
     for (auto* g : nc)
-      if (std::find(oc.begin(), oc.end(), g) == oc.end()) Execute<IPointerEnterHandler>(g, [&](auto& h) { h.OnPointerEnter(e); });
+      if (std::find(oc.begin(), oc.end(), g) == oc.end())
+        Execute<IPointerEnterHandler>(g, [&](auto& h) { h.OnPointerEnter(e); });
     st.hovered = hit ? static_cast<Component*>(hit->GetComponent<RectTransform>()) : nullptr;
   }
   if (pressed) {
@@ -178,8 +186,10 @@ void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, 
     e.eligibleForClick = true;
     e.dragging = false;
     GameObject* press = FindHandler<IPointerDownHandler>(hit);
-    if (press) Execute<IPointerDownHandler>(press, [&](auto& h) { h.OnPointerDown(e); });
-    else press = FindHandler<IPointerClickHandler>(hit);
+    if (press)
+      Execute<IPointerDownHandler>(press, [&](auto& h) { h.OnPointerDown(e); });
+    else
+      press = FindHandler<IPointerClickHandler>(hit);
     GameObject* drag = FindHandler<IDragHandler>(hit);
     e.pointerPress = press;
     e.pointerDrag = drag;
@@ -205,7 +215,8 @@ void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, 
       e.clickCount++;
       Execute<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(e); });
     }
-    if (e.dragging && st.drag) Execute<IEndDragHandler>(&st.drag->gameObject(), [&](auto& h) { h.OnEndDrag(e); });
+    if (e.dragging && st.drag)
+      Execute<IEndDragHandler>(&st.drag->gameObject(), [&](auto& h) { h.OnEndDrag(e); });
     e.dragging = false;
     e.pointerPress = nullptr;
     e.pointerDrag = nullptr;
@@ -278,8 +289,10 @@ void UISystem::Render() {
   ImGui_ImplOpenGL3_NewFrame();
   // From the second frame on, so the first one shows as soon as it can.
   if (renderer_) {
-    if (framesDrawn_++ > 0) renderer_->AdoptFontAtlas();
-    else renderer_->FreeFontPixels();
+    if (framesDrawn_++ > 0)
+      renderer_->AdoptFontAtlas();
+    else
+      renderer_->FreeFontPixels();
   }
   ImGui::NewFrame();
   Draw();
@@ -291,8 +304,10 @@ void UISystem::Render() {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  if (renderer_) renderer_->Render(ImGui::GetDrawData());
-  else ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (renderer_)
+    renderer_->Render(ImGui::GetDrawData());
+  else
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   FrameProfile::Mark("interface");
 }
 
@@ -306,7 +321,9 @@ void UISystem::Draw() {
 
   auto drawRect = [&](const ScreenRect& r, ImU32 col, float rounding, ImTextureID tex, Vector4 uv) {
     ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
-    if (tex) dl->AddImageRounded(tex, a, b, ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y), col, rounding);
+    if (tex)
+      dl->AddImageRounded(tex, a, b, ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y), col,
+                          rounding);
     else {
       dl->PushTextureID(kSolidTexture);
       dl->AddRectFilled(a, b, col, rounding);
@@ -333,11 +350,13 @@ void UISystem::Draw() {
         ImTextureID tex = nullptr;
         Vector4 uv{0, 0, 1, 1};
         if (img->sprite && img->sprite->texture && rs) {
-          tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(rs->TextureId(*img->sprite->texture)));
+          tex = reinterpret_cast<ImTextureID>(
+              static_cast<intptr_t>(rs->TextureId(*img->sprite->texture)));
           uv = img->sprite->uv;
         }
         if (img->preserveAspect && img->sprite && img->sprite->texture) {
-          float ta = img->sprite->texture->width() * uv.z / std::max(1e-6f, img->sprite->texture->height() * uv.w);
+          float ta = img->sprite->texture->width() * uv.z /
+                     std::max(1e-6f, img->sprite->texture->height() * uv.w);
           float ra = r.width / std::max(1e-6f, r.height);
           if (ra > ta) {
             float w = r.height * ta;
@@ -350,7 +369,9 @@ void UISystem::Draw() {
           }
         }
         float rounding = std::min(img->cornerRadius * scale, std::min(r.width, r.height) / 2);
-        auto toBox = [&](const ScreenRect& q) { return shapes::Box{q.x, H - (q.y + q.height), q.x + q.width, H - q.y}; };
+        auto toBox = [&](const ScreenRect& q) {
+          return shapes::Box{q.x, H - (q.y + q.height), q.x + q.width, H - q.y};
+        };
         // The flat layers of the widget (drop shadow, bevel lip, face, gloss), drawn as one stack.
         std::vector<shapes::Layer> stack;
         bool borderDrawn = false;
@@ -383,8 +404,10 @@ void UISystem::Draw() {
           bool empty = false;
           if (filled) {
             auto poly = img->FillPolygon();
-            if (poly.size() < 4) empty = true;
-            else s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
+            if (poly.size() < 4)
+              empty = true;
+            else
+              s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
           }
           if (!empty) {
             float rr = std::min(rounding, std::min(s.width, s.height) / 2);
@@ -415,7 +438,8 @@ void UISystem::Draw() {
           }
           if (img->borderWidth > 0 && c.a > 0) {
             float w = std::max(1.0f, std::round(img->borderWidth * scale));
-            stack.push_back(shapes::Crisp(shapes::Snapped(toBox(r)), rounding, img->borderColor, false, w));
+            stack.push_back(
+                shapes::Crisp(shapes::Snapped(toBox(r)), rounding, img->borderColor, false, w));
             borderDrawn = true;
           }
           dl->PushTextureID(kSolidTexture);
@@ -440,10 +464,10 @@ void UISystem::Draw() {
             ImVec2 q[4] = {turnPt({r.x, r.y + r.height}), turnPt({r.x + r.width, r.y + r.height}),
                            turnPt({r.x + r.width, r.y}), turnPt({r.x, r.y})};
             if (tex)
-              dl->AddImageQuad(tex, q[0], q[1], q[2], q[3], ImVec2(uv.x, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y + uv.w),
-                               ImVec2(uv.x + uv.z, uv.y), ImVec2(uv.x, uv.y), ToIm(c));
-            else
-            {
+              dl->AddImageQuad(tex, q[0], q[1], q[2], q[3], ImVec2(uv.x, uv.y + uv.w),
+                               ImVec2(uv.x + uv.z, uv.y + uv.w), ImVec2(uv.x + uv.z, uv.y),
+                               ImVec2(uv.x, uv.y), ToIm(c));
+            else {
               dl->PushTextureID(kSolidTexture);
               dl->AddQuadFilled(q[0], q[1], q[2], q[3], ToIm(c));
               dl->PopTextureID();
@@ -460,8 +484,9 @@ void UISystem::Draw() {
               ImU32 col = ToIm(c);
               for (auto& p : poly) {
                 ImVec2 t = white;
-                if (tex) t = ImVec2(uv.x + (p.x - r.x) / std::max(1e-6f, r.width) * uv.z,
-                                    uv.y + (p.y - r.y) / std::max(1e-6f, r.height) * uv.w);
+                if (tex)
+                  t = ImVec2(uv.x + (p.x - r.x) / std::max(1e-6f, r.width) * uv.z,
+                             uv.y + (p.y - r.y) / std::max(1e-6f, r.height) * uv.w);
                 dl->PrimWriteVtx(P(p), t, col);
               }
               for (int i = 1; i + 1 < n; ++i) {
@@ -478,15 +503,18 @@ void UISystem::Draw() {
               auto poly = img->FillPolygon();
               if (poly.size() < 4) continue;
               s = {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y};
-              su = {uv.x + (s.x - r.x) / std::max(1e-6f, r.width) * uv.z, uv.y + (s.y - r.y) / std::max(1e-6f, r.height) * uv.w,
-                    uv.z * s.width / std::max(1e-6f, r.width), uv.w * s.height / std::max(1e-6f, r.height)};
+              su = {uv.x + (s.x - r.x) / std::max(1e-6f, r.width) * uv.z,
+                    uv.y + (s.y - r.y) / std::max(1e-6f, r.height) * uv.w,
+                    uv.z * s.width / std::max(1e-6f, r.width),
+                    uv.w * s.height / std::max(1e-6f, r.height)};
             }
             float rr = std::min(rounding, std::min(s.width, s.height) / 2);
             if (c.a > 0.001f) drawRect(s, ToIm(c), rr, tex, su);
             if (img->gloss > 0 && img->gloss * c.a > 0.002f) {
               ScreenRect gl = GlossRect(s, img->bevel * scale, scale);
               if (gl.width > 0 && gl.height > 0)
-                drawRect(gl, ToIm(Color(1, 1, 1, img->gloss * c.a)), std::max(0.0f, rr - 2 * scale), nullptr, {});
+                drawRect(gl, ToIm(Color(1, 1, 1, img->gloss * c.a)), std::max(0.0f, rr - 2 * scale),
+                         nullptr, {});
             }
           }
         }
@@ -503,33 +531,41 @@ void UISystem::Draw() {
         if (isOutline) {
           ImVec2 a = P({r.x, r.y + r.height}), b = P({r.x + r.width, r.y});
           dl->PushTextureID(kSolidTexture);
-          dl->AddRect(a, b, ToIm(effectColor(*shadow)), rounding, 0, std::max(1.0f, shadow->effectDistance.x * scale));
+          dl->AddRect(a, b, ToIm(effectColor(*shadow)), rounding, 0,
+                      std::max(1.0f, shadow->effectDistance.x * scale));
           dl->PopTextureID();
         }
         continue;
       }
       if (auto* txt = dynamic_cast<Text*>(g)) {
         if (txt->text.empty() || c.a <= 0.001f) {
-          if (auto* f = focused_; f && f->textComponent == txt && std::fmod(Time::unscaledTime(), 1.0f) < 0.55f) {
+          if (auto* f = focused_;
+              f && f->textComponent == txt && std::fmod(Time::unscaledTime(), 1.0f) < 0.55f) {
             float px = txt->fontSize * scale;
             float x = r.x + 2;
-            if (txt->alignment == TextAnchor::MiddleCenter || txt->alignment == TextAnchor::UpperCenter ||
+            if (txt->alignment == TextAnchor::MiddleCenter ||
+                txt->alignment == TextAnchor::UpperCenter ||
                 txt->alignment == TextAnchor::LowerCenter)
               x = r.center().x;
-            dl->AddLine(P({x, r.center().y - px * 0.5f}), P({x, r.center().y + px * 0.5f}), ToIm(f->caretColor), 2);
+            dl->AddLine(P({x, r.center().y - px * 0.5f}), P({x, r.center().y + px * 0.5f}),
+                        ToIm(f->caretColor), 2);
           }
           continue;
         }
         float size = txt->ResolvedFontSize();
         float px = size * scale;
         ImFont* font = Fonts::Get(txt->fontStyle, px);
-        float wrap = txt->horizontalOverflow == HorizontalWrapMode::Wrap ? r.width / std::max(1e-6f, scale) : 0;
+        float wrap = txt->horizontalOverflow == HorizontalWrapMode::Wrap
+                         ? r.width / std::max(1e-6f, scale)
+                         : 0;
         auto lines = Fonts::Lines(txt->text, size, txt->fontStyle, wrap);
         float lineH = Fonts::LineHeight(px, txt->lineSpacing);
         float total = lineH * lines.size();
         int a = static_cast<int>(txt->alignment);
         int hAlign = a % 3, vAlign = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-        float top = vAlign == 0 ? r.y + r.height : vAlign == 1 ? r.center().y + total / 2 : r.y + total;
+        float top = vAlign == 0   ? r.y + r.height
+                    : vAlign == 1 ? r.center().y + total / 2
+                                  : r.y + total;
         std::vector<std::pair<Vector2, ImU32>> passes;
         // The outline in one pass: the glyphs dilated by the outline's reach, from the outline
         // atlas, under the text (four offset copies cost four passes of the text's pixels).
@@ -537,7 +573,8 @@ void UISystem::Draw() {
         float reachTexels = 0;
         if (shadow && isOutline && renderer_ && !Fonts::usingFallback()) {
           Vector2 d = shadow->effectDistance * scale;
-          reachTexels = std::max(std::abs(d.x), std::abs(d.y)) * font->FontSize / std::max(1e-6f, px);
+          reachTexels =
+              std::max(std::abs(d.x), std::abs(d.y)) * font->FontSize / std::max(1e-6f, px);
           int texels = static_cast<int>(std::lround(reachTexels));
           if (texels >= 1 && texels <= Fonts::kMaxOutlineTexels) {
             outlineTex = renderer_->OutlineAtlas(texels);
@@ -549,7 +586,8 @@ void UISystem::Draw() {
           // Where the offset copies overlap (most of the outline) their alpha adds up as two.
           e.a = 1 - (1 - e.a) * (1 - e.a);
           ImU32 ec = ToIm(e);
-          ImVec2 texel(1.0f / ImGui::GetIO().Fonts->TexWidth, 1.0f / ImGui::GetIO().Fonts->TexHeight);
+          ImVec2 texel(1.0f / ImGui::GetIO().Fonts->TexWidth,
+                       1.0f / ImGui::GetIO().Fonts->TexHeight);
           float fs = px / font->FontSize, grow = reachTexels * fs;
           dl->PushTextureID(outlineTex);
           float y = top;
@@ -569,10 +607,12 @@ void UISystem::Draw() {
               if (!glyph) continue;
               if (glyph->Visible) {
                 dl->PrimReserve(6, 4);
-                dl->PrimRectUV(ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
-                               ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
-                               ImVec2(glyph->U0 - reachTexels * texel.x, glyph->V0 - reachTexels * texel.y),
-                               ImVec2(glyph->U1 + reachTexels * texel.x, glyph->V1 + reachTexels * texel.y), ec);
+                dl->PrimRectUV(
+                    ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
+                    ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
+                    ImVec2(glyph->U0 - reachTexels * texel.x, glyph->V0 - reachTexels * texel.y),
+                    ImVec2(glyph->U1 + reachTexels * texel.x, glyph->V1 + reachTexels * texel.y),
+                    ec);
               }
               gx += glyph->AdvanceX * fs;
             }
@@ -606,8 +646,10 @@ void UISystem::Draw() {
             y -= lineH;
           }
         }
-        if (auto* f = focused_; f && f->textComponent == txt && std::fmod(Time::unscaledTime(), 1.0f) < 0.55f)
-          dl->AddLine(P({caretX + 2, caretY - lineH * 0.1f}), P({caretX + 2, caretY - lineH * 0.9f}), ToIm(f->caretColor),
+        if (auto* f = focused_;
+            f && f->textComponent == txt && std::fmod(Time::unscaledTime(), 1.0f) < 0.55f)
+          dl->AddLine(P({caretX + 2, caretY - lineH * 0.1f}),
+                      P({caretX + 2, caretY - lineH * 0.9f}), ToIm(f->caretColor),
                       std::max(1.5f, 2 * scale));
       }
     }

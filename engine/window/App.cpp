@@ -48,7 +48,8 @@ bool ParseAppArguments(int& argc, char** argv, AppOptions& o, std::string& error
       } else if (a == "--size") {
         if (!value(v)) return false;
         int w = 0, h = 0;
-        if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384)
+        if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 16384 ||
+            h > 16384)
           throw std::invalid_argument(v);
         o.window.width = w;
         o.window.height = h;
@@ -81,7 +82,8 @@ App::App(Engine& engine, AppOptions options) : engine_(engine), options_(std::mo
     renderer_ = std::make_unique<RenderSystem>(engine_, ro);
   }
   ui_ = std::make_unique<ui::UISystem>(engine_, !options_.headless);
-  audio_ = std::make_unique<AudioSystem>(engine_, options_.headless ? AudioBackendKind::Silent : AudioBackendKind::Device);
+  audio_ = std::make_unique<AudioSystem>(
+      engine_, options_.headless ? AudioBackendKind::Silent : AudioBackendKind::Device);
 }
 
 App::~App() {
@@ -107,7 +109,8 @@ int App::Run() {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    if (frames == 0 || options_.headless) dt = frames == 0 ? 1.0f / 60 : options_.headlessFrameSeconds;
+    if (frames == 0 || options_.headless)
+      dt = frames == 0 ? 1.0f / 60 : options_.headlessFrameSeconds;
     if (!options_.screenshot.empty() && !shotRequested &&
         std::chrono::duration<float>(now - start).count() >= options_.screenshotAfter) {
       shotRequested = true;
@@ -137,11 +140,13 @@ int App::Run() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf(
-        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"peak_rss_mb\":%.1f,\"width\":%d,\"height\":%d,"
+        "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"peak_rss_mb\":%.1f,\"width\":%d,"
+        "\"height\":%d,"
         "\"msaa\":%d,\"quality\":\"%s\",\"renderer\":\"%s\"}\n",
-        frameMs.size(), pct(0.5), pct(0.95), ru.ru_maxrss / 1024.0, window_->width(), window_->height(),
-        renderer_ ? renderer_->msaaSamples() : 0,
-        renderer_ && renderer_->quality() == RenderQuality::Low ? "low" : "high", window_->glRenderer().c_str());
+        frameMs.size(), pct(0.5), pct(0.95), ru.ru_maxrss / 1024.0, window_->width(),
+        window_->height(), renderer_ ? renderer_->msaaSamples() : 0,
+        renderer_ && renderer_->quality() == RenderQuality::Low ? "low" : "high",
+        window_->glRenderer().c_str());
     std::fflush(stdout);
   }
   return status;

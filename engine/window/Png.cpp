@@ -77,16 +77,25 @@ struct BitWriter {
 };
 
 void FixedLiteral(BitWriter& w, int lit) {
-  if (lit < 144) w.PutRev(0x30 + lit, 8);
-  else if (lit < 256) w.PutRev(0x190 + lit - 144, 9);
-  else if (lit < 280) w.PutRev(lit - 256, 7);
-  else w.PutRev(0xc0 + lit - 280, 8);
+  if (lit < 144)
+    w.PutRev(0x30 + lit, 8);
+  else if (lit < 256)
+    w.PutRev(0x190 + lit - 144, 9);
+  else if (lit < 280)
+    w.PutRev(lit - 256, 7);
+  else
+    w.PutRev(0xc0 + lit - 280, 8);
 }
 
-const int kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const int kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const int kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const int kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // Deflate with fixed Huffman codes and a hash-chain-free LZ77 (one candidate per hash).
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
@@ -123,7 +132,8 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
       while (kDistBase[di] > bestDist) --di;
       w.PutRev(di, 5);
       w.Put(bestDist - kDistBase[di], kDistExtra[di]);
-      for (size_t k = 1; k < static_cast<size_t>(bestLen) && i + k + 3 <= n; ++k) head[hash(i + k)] = static_cast<int32_t>(i + k);
+      for (size_t k = 1; k < static_cast<size_t>(bestLen) && i + k + 3 <= n; ++k)
+        head[hash(i + k)] = static_cast<int32_t>(i + k);
       i += bestLen;
     } else {
       FixedLiteral(w, in[i]);
@@ -215,8 +225,10 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in) {
       lit.Build(l);
       dist.Build(std::vector<int>(30, 5));
     } else {
-      int hlit = static_cast<int>(r.Get(5)) + 257, hdist = static_cast<int>(r.Get(5)) + 1, hclen = static_cast<int>(r.Get(4)) + 4;
-      static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+      int hlit = static_cast<int>(r.Get(5)) + 257, hdist = static_cast<int>(r.Get(5)) + 1,
+          hclen = static_cast<int>(r.Get(4)) + 4;
+      static const int order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
       std::vector<int> cl(19, 0);
       for (int i = 0; i < hclen; ++i) cl[order[i]] = static_cast<int>(r.Get(3));
       Huffman clh;
@@ -224,21 +236,26 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in) {
       std::vector<int> lengths;
       while (static_cast<int>(lengths.size()) < hlit + hdist) {
         int sym = clh.Decode(r);
-        if (sym < 16) lengths.push_back(sym);
+        if (sym < 16)
+          lengths.push_back(sym);
         else if (sym == 16) {
           if (lengths.empty()) throw std::runtime_error("PNG data repeats a missing length");
           int rep = 3 + static_cast<int>(r.Get(2));
           lengths.insert(lengths.end(), rep, lengths.back());
-        } else if (sym == 17) lengths.insert(lengths.end(), 3 + r.Get(3), 0);
-        else lengths.insert(lengths.end(), 11 + r.Get(7), 0);
+        } else if (sym == 17)
+          lengths.insert(lengths.end(), 3 + r.Get(3), 0);
+        else
+          lengths.insert(lengths.end(), 11 + r.Get(7), 0);
       }
       lit.Build(std::vector<int>(lengths.begin(), lengths.begin() + hlit));
       dist.Build(std::vector<int>(lengths.begin() + hlit, lengths.begin() + hlit + hdist));
     }
     for (;;) {
       int sym = lit.Decode(r);
-      if (sym < 256) out.push_back(static_cast<uint8_t>(sym));
-      else if (sym == 256) break;
+      if (sym < 256)
+        out.push_back(static_cast<uint8_t>(sym));
+      else if (sym == 256)
+        break;
       else {
         sym -= 257;
         if (sym >= 29) throw std::runtime_error("PNG data has a bad length code");
@@ -255,7 +272,9 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in) {
   return out;
 }
 
-uint32_t Get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Get32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 }  // namespace
 
@@ -276,7 +295,8 @@ std::vector<uint8_t> Encode(const Image& img) {
   for (int y = 0; y < img.height; ++y) {
     const uint8_t* row = &img.pixels[y * stride];
     raw.push_back(y == 0 ? 0 : 2);
-    for (size_t x = 0; x < stride; ++x) raw.push_back(y == 0 ? row[x] : static_cast<uint8_t>(row[x] - row[x - stride]));
+    for (size_t x = 0; x < stride; ++x)
+      raw.push_back(y == 0 ? row[x] : static_cast<uint8_t>(row[x] - row[x - stride]));
   }
   Chunk(out, "IDAT", Deflate(raw));
   Chunk(out, "IEND", {});
@@ -307,7 +327,8 @@ bool Write(const std::string& path, const Image& image, std::string* error) {
 
 Image Decode(const std::vector<uint8_t>& b) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0) throw std::runtime_error("not a PNG file");
+  if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0)
+    throw std::runtime_error("not a PNG file");
   size_t p = 8;
   Image img;
   int colorType = -1;
@@ -319,7 +340,8 @@ Image Decode(const std::vector<uint8_t>& b) {
     std::string type(reinterpret_cast<const char*>(&b[p + 4]), 4);
     const uint8_t* data = &b[p + 8];
     uint32_t crc = Crc(&b[p + 4], len + 4) ^ 0xffffffffu;
-    if (crc != Get32(&b[p + 8 + len])) throw std::runtime_error("PNG chunk " + type + " has a bad checksum");
+    if (crc != Get32(&b[p + 8 + len]))
+      throw std::runtime_error("PNG chunk " + type + " has a bad checksum");
     if (type == "IHDR") {
       if (len != 13) throw std::runtime_error("PNG header has a bad size");
       img.width = static_cast<int>(Get32(data));
@@ -342,7 +364,8 @@ Image Decode(const std::vector<uint8_t>& b) {
   if (!inCh) throw std::runtime_error("PNG colour type is not supported");
   std::vector<uint8_t> raw = Inflate(idat);
   size_t stride = static_cast<size_t>(img.width) * inCh;
-  if (raw.size() < (stride + 1) * img.height) throw std::runtime_error("PNG image data is too short");
+  if (raw.size() < (stride + 1) * img.height)
+    throw std::runtime_error("PNG image data is too short");
   std::vector<uint8_t> cur(stride), prev(stride, 0);
   img.channels = (inCh == 1 || inCh == 3) ? 3 : 4;
   img.pixels.resize(static_cast<size_t>(img.width) * img.height * img.channels);
@@ -354,25 +377,38 @@ Image Decode(const std::vector<uint8_t>& b) {
           c = x >= static_cast<size_t>(inCh) ? prev[x - inCh] : 0;
       int v = row[1 + x], pred = 0;
       switch (filter) {
-        case 0: pred = 0; break;
-        case 1: pred = a; break;
-        case 2: pred = up; break;
-        case 3: pred = (a + up) / 2; break;
+        case 0:
+          pred = 0;
+          break;
+        case 1:
+          pred = a;
+          break;
+        case 2:
+          pred = up;
+          break;
+        case 3:
+          pred = (a + up) / 2;
+          break;
         case 4: {
           int pp = a + up - c, pa = std::abs(pp - a), pb = std::abs(pp - up), pc = std::abs(pp - c);
           pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? up : c);
           break;
         }
-        default: throw std::runtime_error("PNG row has an unknown filter");
+        default:
+          throw std::runtime_error("PNG row has an unknown filter");
       }
       cur[x] = static_cast<uint8_t>(v + pred);
     }
     for (int x = 0; x < img.width; ++x) {
       uint8_t* o = &img.pixels[(static_cast<size_t>(y) * img.width + x) * img.channels];
       const uint8_t* s = &cur[x * inCh];
-      if (inCh == 1) o[0] = o[1] = o[2] = s[0];
-      else if (inCh == 2) { o[0] = o[1] = o[2] = s[0]; o[3] = s[1]; }
-      else for (int k = 0; k < inCh; ++k) o[k] = s[k];
+      if (inCh == 1)
+        o[0] = o[1] = o[2] = s[0];
+      else if (inCh == 2) {
+        o[0] = o[1] = o[2] = s[0];
+        o[3] = s[1];
+      } else
+        for (int k = 0; k < inCh; ++k) o[k] = s[k];
     }
     std::swap(cur, prev);
   }

@@ -10,7 +10,7 @@ namespace engine::png {
 struct Image {
   int width = 0;
   int height = 0;
-  int channels = 4;  // 3 or 4
+  int channels = 4;             // 3 or 4
   std::vector<uint8_t> pixels;  // rows top to bottom
 };
 

@@ -27,25 +27,64 @@ struct Window::InputState {
 namespace {
 bool MapKey(SDL_Keycode k, Key& out) {
   switch (k) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: out = Key::Escape; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
-    case SDLK_RETURN: case SDLK_KP_ENTER: out = Key::Enter; return true;
-    case SDLK_BACKSPACE: out = Key::Backspace; return true;
-    case SDLK_TAB: out = Key::Tab; return true;
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_F11: out = Key::F11; return true;
-    case SDLK_F12: out = Key::F12; return true;
-    case SDLK_c: out = Key::C; return true;
-    case SDLK_v: out = Key::V; return true;
-    case SDLK_p: out = Key::P; return true;
-    case SDLK_r: out = Key::R; return true;
-    case SDLK_DELETE: out = Key::Delete; return true;
-    case SDLK_HOME: out = Key::Home; return true;
-    case SDLK_END: out = Key::End; return true;
-    default: return false;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      out = Key::Escape;
+      return true;
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      out = Key::Enter;
+      return true;
+    case SDLK_BACKSPACE:
+      out = Key::Backspace;
+      return true;
+    case SDLK_TAB:
+      out = Key::Tab;
+      return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_F11:
+      out = Key::F11;
+      return true;
+    case SDLK_F12:
+      out = Key::F12;
+      return true;
+    case SDLK_c:
+      out = Key::C;
+      return true;
+    case SDLK_v:
+      out = Key::V;
+      return true;
+    case SDLK_p:
+      out = Key::P;
+      return true;
+    case SDLK_r:
+      out = Key::R;
+      return true;
+    case SDLK_DELETE:
+      out = Key::Delete;
+      return true;
+    case SDLK_HOME:
+      out = Key::Home;
+      return true;
+    case SDLK_END:
+      out = Key::End;
+      return true;
+    default:
+      return false;
   }
 }
 int ButtonIndex(uint8_t b) {
@@ -57,7 +96,10 @@ int ButtonIndex(uint8_t b) {
 }  // namespace
 
 Window::Window(Engine& engine, WindowOptions options)
-    : engine_(engine), options_(std::move(options)), pending_(nullptr), input_(std::make_unique<InputState>()) {
+    : engine_(engine),
+      options_(std::move(options)),
+      pending_(nullptr),
+      input_(std::make_unique<InputState>()) {
   width_ = options_.width;
   height_ = options_.height;
   if (options_.headless) {
@@ -81,8 +123,8 @@ Window::Window(Engine& engine, WindowOptions options)
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, flags);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height, flags);
   if (!window_) throw std::runtime_error(std::string("Cannot open the window: ") + SDL_GetError());
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
@@ -98,7 +140,8 @@ Window::Window(Engine& engine, WindowOptions options)
   Platform::SetScreenSize(width_, height_);
   Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
   SDL_StartTextInput();
-  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + glRenderer());
+  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + glRenderer());
   current_ = this;
   engine_.AddSubsystem(this);
 }
@@ -119,8 +162,10 @@ std::string Window::glRenderer() const {
 
 void Window::SetFullscreen(bool on) {
   if (!window_ || on == fullscreen_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
-  else Log::Warning(std::string("Full screen switch failed: ") + SDL_GetError());
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+  else
+    Log::Warning(std::string("Full screen switch failed: ") + SDL_GetError());
 }
 
 void Window::SetVsync(bool on) {
@@ -178,7 +223,9 @@ void Window::HandleEvent(const SDL_Event& e) {
   WindowPoints(window_, width_, height_, winW, winH);
   float sx = static_cast<float>(width_) / winW, sy = static_cast<float>(height_) / winH;
   auto toPixels = [&](int x, int y) { return Vector2(x * sx, height_ - y * sy); };
-  auto fingerPixels = [&](float nx, float ny) { return Vector2(nx * width_, height_ - ny * height_); };
+  auto fingerPixels = [&](float nx, float ny) {
+    return Vector2(nx * width_, height_ - ny * height_);
+  };
   auto freeFingerId = [&] {
     for (int id = 0;; ++id) {
       bool used = false;
@@ -187,16 +234,20 @@ void Window::HandleEvent(const SDL_Event& e) {
     }
   };
   switch (e.type) {
-    case SDL_QUIT: engine_.RequestQuit(); break;
+    case SDL_QUIT:
+      engine_.RequestQuit();
+      break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+          e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         bool f = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         if (f != focus_) {
           focus_ = f;
           OnFocusChanged.Invoke(f);
         }
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (window_) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+        if (window_)
+          SDL_GL_GetDrawableSize(window_, &width_, &height_);
         else {
           width_ = e.window.data1;
           height_ = e.window.data2;
@@ -224,7 +275,9 @@ void Window::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_MOUSEWHEEL: raw.scroll += static_cast<float>(e.wheel.y); break;
+    case SDL_MOUSEWHEEL:
+      raw.scroll += static_cast<float>(e.wheel.y);
+      break;
     case SDL_FINGERDOWN: {
       Input::SetTouchSupported(true);
       Touch t;
@@ -260,7 +313,8 @@ void Window::HandleEvent(const SDL_Event& e) {
       Key key;
       if (!MapKey(k, key)) break;
       // Held keys repeat only where editing wants it.
-      bool repeatable = key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
+      bool repeatable =
+          key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
       if (e.key.repeat && !repeatable) break;
       raw.keysDown.push_back(key);
       break;
@@ -270,8 +324,11 @@ void Window::HandleEvent(const SDL_Event& e) {
       if (MapKey(e.key.keysym.sym, key)) raw.keysUp.push_back(key);
       break;
     }
-    case SDL_TEXTINPUT: raw.text += e.text.text; break;
-    default: break;
+    case SDL_TEXTINPUT:
+      raw.text += e.text.text;
+      break;
+    default:
+      break;
   }
 }
 
@@ -317,7 +374,8 @@ png::Image Window::ReadPixels() const {
   return img;
 }
 
-void Window::RequestScreenshot(std::string path, std::function<void(bool, const std::string&)> done) {
+void Window::RequestScreenshot(std::string path,
+                               std::function<void(bool, const std::string&)> done) {
   pending_ = std::make_unique<Pending>(Pending{std::move(path), std::move(done)});
 }
 
@@ -326,8 +384,10 @@ void Window::EndFrame() {
     auto p = std::move(pending_);
     std::string error;
     bool ok = png::Write(p->path, ReadPixels(), &error);
-    if (ok) Log::Info("Screenshot written to " + p->path);
-    else Log::Error("Screenshot failed: " + error);
+    if (ok)
+      Log::Info("Screenshot written to " + p->path);
+    else
+      Log::Error("Screenshot failed: " + error);
     if (p->done) p->done(ok, error);
   }
   if (window_) SDL_GL_SwapWindow(window_);

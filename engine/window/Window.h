@@ -55,7 +55,8 @@ class Window : public Subsystem {
   // Reads the current frame (the back buffer, before it is shown) as an image.
   png::Image ReadPixels() const;
   // Saves the next finished frame to a PNG file (written at the end of that frame).
-  void RequestScreenshot(std::string path, std::function<void(bool ok, const std::string& error)> done = nullptr);
+  void RequestScreenshot(std::string path,
+                         std::function<void(bool ok, const std::string& error)> done = nullptr);
 
   // The input backend, in three steps (BeginFrame runs them over SDL's event queue; tests and
   // programs with their own event loop may call them directly, also on a headless window):

@@ -40,9 +40,15 @@ class Reader {
     if (it == obj.end()) Fail(Join(path, key), "is missing");
     return *it;
   }
-  bool Has(const json& obj, const std::string& key) const { return obj.is_object() && obj.contains(key); }
-  static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-  static std::string At(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+  bool Has(const json& obj, const std::string& key) const {
+    return obj.is_object() && obj.contains(key);
+  }
+  static std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+  }
+  static std::string At(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+  }
 
   float Number(const json& obj, const std::string& key, const std::string& path) const {
     const json& v = Member(obj, key, path);
@@ -59,7 +65,8 @@ class Reader {
     if (!(f > 0)) Fail(Join(path, key), "must be greater than 0");
     return f;
   }
-  float Range(const json& obj, const std::string& key, const std::string& path, float lo, float hi) const {
+  float Range(const json& obj, const std::string& key, const std::string& path, float lo,
+              float hi) const {
     float f = Number(obj, key, path);
     if (f < lo || f > hi) Fail(Join(path, key), "must lie between " + Str(lo) + " and " + Str(hi));
     return f;
@@ -75,20 +82,24 @@ class Reader {
     if (!v.is_boolean()) Fail(Join(path, key), "must be true or false");
     return v.get<bool>();
   }
-  std::string Text(const json& obj, const std::string& key, const std::string& path, bool allowEmpty = false) const {
+  std::string Text(const json& obj, const std::string& key, const std::string& path,
+                   bool allowEmpty = false) const {
     const json& v = Member(obj, key, path);
     if (!v.is_string()) Fail(Join(path, key), "must be a text");
     std::string s = v.get<std::string>();
     if (!allowEmpty && s.empty()) Fail(Join(path, key), "must not be empty");
     return s;
   }
-  std::string Text(const json& obj, const std::string& key, const std::string& path, const std::string& def) const {
+  std::string Text(const json& obj, const std::string& key, const std::string& path,
+                   const std::string& def) const {
     return Has(obj, key) ? Text(obj, key, path, true) : def;
   }
-  const json& Array(const json& obj, const std::string& key, const std::string& path, size_t minSize) const {
+  const json& Array(const json& obj, const std::string& key, const std::string& path,
+                    size_t minSize) const {
     const json& v = Member(obj, key, path);
     if (!v.is_array()) Fail(Join(path, key), "must be a list");
-    if (v.size() < minSize) Fail(Join(path, key), "must hold at least " + std::to_string(minSize) + " entries");
+    if (v.size() < minSize)
+      Fail(Join(path, key), "must hold at least " + std::to_string(minSize) + " entries");
     return v;
   }
   engine::Vector3 Vec3(const json& obj, const std::string& key, const std::string& path) const {
@@ -96,7 +107,8 @@ class Reader {
     if (!v.is_array() || v.size() != 3) Fail(Join(path, key), "must be a list of 3 numbers");
     engine::Vector3 r;
     for (int i = 0; i < 3; ++i) {
-      if (!v[static_cast<size_t>(i)].is_number()) Fail(Join(path, key), "must be a list of 3 numbers");
+      if (!v[static_cast<size_t>(i)].is_number())
+        Fail(Join(path, key), "must be a list of 3 numbers");
       r[i] = v[static_cast<size_t>(i)].get<float>();
     }
     return r;
@@ -106,12 +118,14 @@ class Reader {
     const json& v = Member(obj, key, path);
     if (!v.is_string()) Fail(p, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     std::string s = v.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(p, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+      Fail(p, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     unsigned vals[4] = {0, 0, 0, 255};
     for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
       std::string byte = s.substr(1 + i * 2, 2);
       for (char c : byte)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) Fail(p, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+          Fail(p, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
       vals[i] = static_cast<unsigned>(std::stoul(byte, nullptr, 16));
     }
     return {vals[0] / 255.0f, vals[1] / 255.0f, vals[2] / 255.0f, vals[3] / 255.0f};
@@ -126,17 +140,20 @@ class Reader {
   MaterialPtr Material(const json& obj, const std::string& key, const std::string& path) const {
     std::string p = Join(path, key);
     const json& v = Member(obj, key, path);
-    static const std::set<std::string> kinds{"plain", "woodgrain", "paint", "laminate", "plastic", "metal", "felt"};
+    static const std::set<std::string> kinds{"plain",   "woodgrain", "paint", "laminate",
+                                             "plastic", "metal",     "felt"};
     auto m = std::make_shared<SurfaceMaterial>();
     m->name = Text(v, "name", p);
     m->color = Colour(v, "color", p);
     m->roughness = Range(v, "roughness", p, 0, 1);
     m->metallic = Has(v, "metallic") ? Range(v, "metallic", p, 0, 1) : 0.0f;
     m->texture = Text(v, "texture", p, std::string("plain"));
-    if (!kinds.count(m->texture)) Fail(Join(p, "texture"), "unknown texture kind \"" + m->texture + "\"");
+    if (!kinds.count(m->texture))
+      Fail(Join(p, "texture"), "unknown texture kind \"" + m->texture + "\"");
     return m;
   }
-  engine::PhysicMaterial PhysMaterial(const json& obj, const std::string& key, const std::string& path) const {
+  engine::PhysicMaterial PhysMaterial(const json& obj, const std::string& key,
+                                      const std::string& path) const {
     std::string p = Join(path, key);
     const json& v = Member(obj, key, path);
     engine::PhysicMaterial m;
@@ -161,10 +178,12 @@ class Reader {
 };
 
 template <typename T>
-void UniqueIds(const Reader& r, const std::vector<std::shared_ptr<const T>>& items, const std::string& key) {
+void UniqueIds(const Reader& r, const std::vector<std::shared_ptr<const T>>& items,
+               const std::string& key) {
   std::set<std::string> seen;
   for (size_t i = 0; i < items.size(); ++i)
-    if (!seen.insert(items[i]->id).second) r.Fail(Reader::At(key, i) + ".id", "duplicate id \"" + items[i]->id + "\"");
+    if (!seen.insert(items[i]->id).second)
+      r.Fail(Reader::At(key, i) + ".id", "duplicate id \"" + items[i]->id + "\"");
 }
 
 std::mutex& CurrentMutex() {
@@ -180,10 +199,14 @@ std::shared_ptr<const Catalogue>& CurrentRef() {
 
 const char* ToString(NailFormationType type) {
   switch (type) {
-    case NailFormationType::Sparse: return "Sparse";
-    case NailFormationType::Tight: return "Tight";
-    case NailFormationType::Packed: return "Packed";
-    case NailFormationType::Custom: return "Custom";
+    case NailFormationType::Sparse:
+      return "Sparse";
+    case NailFormationType::Tight:
+      return "Tight";
+    case NailFormationType::Packed:
+      return "Packed";
+    case NailFormationType::Custom:
+      return "Custom";
   }
   return "Sparse";
 }
@@ -201,7 +224,8 @@ int FieldTemplateList::IndexOf(const BoardItem* board) const {
 }
 
 // ---- boards ----
-std::vector<std::shared_ptr<const BoardItem>> ParseBoards(const std::string& text, const std::string& file) {
+std::vector<std::shared_ptr<const BoardItem>> ParseBoards(const std::string& text,
+                                                          const std::string& file) {
   Reader r(file);
   json doc = r.Parse(text);
   const json& list = r.Array(doc, "boards", "", 1);
@@ -212,9 +236,11 @@ std::vector<std::shared_ptr<const BoardItem>> ParseBoards(const std::string& tex
     auto b = std::make_shared<BoardItem>();
     r.Product(list[i], p, *b);
     b->boardType = r.Text(list[i], "boardType", p);
-    if (!types.count(b->boardType)) r.Fail(p + ".boardType", "must be one of wood, plastic, painted, laminate");
+    if (!types.count(b->boardType))
+      r.Fail(p + ".boardType", "must be one of wood, plastic, painted, laminate");
     b->fieldMaterial = r.Material(list[i], "fieldMaterial", p);
-    b->sticksMaterial = r.Has(list[i], "sticksMaterial") ? r.Material(list[i], "sticksMaterial", p) : b->fieldMaterial;
+    b->sticksMaterial = r.Has(list[i], "sticksMaterial") ? r.Material(list[i], "sticksMaterial", p)
+                                                         : b->fieldMaterial;
     b->sticksA = r.Material(list[i], "sticksA", p);
     b->sticksB = r.Material(list[i], "sticksB", p);
     out.push_back(b);
@@ -246,21 +272,25 @@ float CoinDescriptionList::BalancedWeight(float w) const {
   float c = t;
   if (c < 0) c = 0;
   if (c > 1) c = 1;
-  volatile float m = referenceWeight + ((referenceWeightVariance + referenceWeightVariance) * c - referenceWeightVariance);
+  volatile float m = referenceWeight + ((referenceWeightVariance + referenceWeightVariance) * c -
+                                        referenceWeightVariance);
   volatile float scaled = m * 100.0f;
   return std::ceil(static_cast<float>(scaled)) / 100.0f;
 }
 
 namespace com::quennerbolt::morvantis {
 
-std::shared_ptr<CoinDescriptionList> ParseCoins(const std::string& text, const std::string& file,
-                                                std::vector<std::shared_ptr<const CoinItem>>* items) {
+std::shared_ptr<CoinDescriptionList> ParseCoins(
+    const std::string& text, const std::string& file,
+    std::vector<std::shared_ptr<const CoinItem>>* items) {
   Reader r(file);
   json doc = r.Parse(text);
   auto list = std::make_shared<CoinDescriptionList>();
-  list->defaultDiameter = r.Has(doc, "defaultDiameter") ? r.Positive(doc, "defaultDiameter", "") : 24.26f;
+  list->defaultDiameter =
+      r.Has(doc, "defaultDiameter") ? r.Positive(doc, "defaultDiameter", "") : 24.26f;
   list->defaultHeight = r.Has(doc, "defaultHeight") ? r.Positive(doc, "defaultHeight", "") : 1.75f;
-  list->referenceWeight = r.Has(doc, "referenceWeight") ? r.Positive(doc, "referenceWeight", "") : 0.6f;
+  list->referenceWeight =
+      r.Has(doc, "referenceWeight") ? r.Positive(doc, "referenceWeight", "") : 0.6f;
   list->referenceWeightVariance = r.Number(doc, "referenceWeightVariance", "", 0.35f);
   if (list->referenceWeightVariance < 0 || list->referenceWeightVariance >= list->referenceWeight)
     r.Fail("referenceWeightVariance", "must be at least 0 and below referenceWeight");
@@ -273,7 +303,8 @@ std::shared_ptr<CoinDescriptionList> ParseCoins(const std::string& text, const s
     d->text = r.Text(c, "text", p);
     d->country = r.Text(c, "country", p);
     d->year = r.Integer(c, "year", p);
-    if (d->year < 1000 || d->year > 2100) r.Fail(p + ".year", "must be a year between 1000 and 2100");
+    if (d->year < 1000 || d->year > 2100)
+      r.Fail(p + ".year", "must be a year between 1000 and 2100");
     d->amount = r.Positive(c, "amount", p);
     d->currencySymbol = r.Text(c, "currencySymbol", p);
     d->currencyName = r.Text(c, "currencyName", p);
@@ -295,12 +326,14 @@ std::shared_ptr<CoinDescriptionList> ParseCoins(const std::string& text, const s
     }
   }
   list->OnLoaded();
-  if (!(list->maxWeight > list->minWeight)) r.Fail("list", "must hold at least two different weights");
+  if (!(list->maxWeight > list->minWeight))
+    r.Fail("list", "must hold at least two different weights");
   return list;
 }
 
 // ---- nails ----
-std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text, const std::string& file) {
+std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text,
+                                                        const std::string& file) {
   Reader r(file);
   json doc = r.Parse(text);
   auto model = [&](const json& v, const std::string& p, bool light) {
@@ -315,7 +348,8 @@ std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text,
     m->collider = r.Bool(v, "collider", p, !light);
     m->tag = r.Text(v, "tag", p, std::string("Untagged"));
     m->shaftMaterial = r.Material(v, "shaftMaterial", p);
-    m->headMaterial = r.Has(v, "headMaterial") ? r.Material(v, "headMaterial", p) : m->shaftMaterial;
+    m->headMaterial =
+        r.Has(v, "headMaterial") ? r.Material(v, "headMaterial", p) : m->shaftMaterial;
     return m;
   };
   const json& list = r.Array(doc, "nails", "", 1);
@@ -329,8 +363,10 @@ std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text,
     auto demo = model(r.Member(list[i], "demostration", p), p + ".demostration", true);
     if (demo->tag != preset->tag) r.Fail(p + ".demostration.tag", "must be the tag of its preset");
     preset->demostration = demo;
-    if (!modelIds.insert(preset->id).second) r.Fail(p + ".preset.id", "duplicate model id \"" + preset->id + "\"");
-    if (!modelIds.insert(demo->id).second) r.Fail(p + ".demostration.id", "duplicate model id \"" + demo->id + "\"");
+    if (!modelIds.insert(preset->id).second)
+      r.Fail(p + ".preset.id", "duplicate model id \"" + preset->id + "\"");
+    if (!modelIds.insert(demo->id).second)
+      r.Fail(p + ".demostration.id", "duplicate model id \"" + demo->id + "\"");
     item->preset = preset;
     item->demostration = demo;
     out.push_back(item);
@@ -340,7 +376,8 @@ std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text,
 }
 
 // ---- formations ----
-std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::string& text, const std::string& file) {
+std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::string& text,
+                                                                  const std::string& file) {
   Reader r(file);
   json doc = r.Parse(text);
   const json& list = r.Array(doc, "formations", "", 1);
@@ -354,11 +391,16 @@ std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::str
     f->id = item->id;
     f->formationName = r.Text(v, "formationName", p);
     std::string type = r.Text(v, "formationType", p);
-    if (type == "Sparse") f->formationType = NailFormationType::Sparse;
-    else if (type == "Tight") f->formationType = NailFormationType::Tight;
-    else if (type == "Packed") f->formationType = NailFormationType::Packed;
-    else if (type == "Custom") f->formationType = NailFormationType::Custom;
-    else r.Fail(p + ".formationType", "must be one of Sparse, Tight, Packed, Custom");
+    if (type == "Sparse")
+      f->formationType = NailFormationType::Sparse;
+    else if (type == "Tight")
+      f->formationType = NailFormationType::Tight;
+    else if (type == "Packed")
+      f->formationType = NailFormationType::Packed;
+    else if (type == "Custom")
+      f->formationType = NailFormationType::Custom;
+    else
+      r.Fail(p + ".formationType", "must be one of Sparse, Tight, Packed, Custom");
     const json& nails = r.Array(v, "nails", p, 2);
     int keepers[2] = {0, 0};
     for (size_t n = 0; n < nails.size(); ++n) {
@@ -379,14 +421,16 @@ std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::str
           r.Fail(np + ".position", "closer than 0.5 to nail " + std::to_string(m));
       f->nails.push_back(s);
     }
-    if (keepers[0] != 1 || keepers[1] != 1) r.Fail(p + ".nails", "must mark exactly two keepers, sides 0 and 1");
+    if (keepers[0] != 1 || keepers[1] != 1)
+      r.Fail(p + ".nails", "must mark exactly two keepers, sides 0 and 1");
     const json& spots = r.Array(v, "penaltyPositions", p, 1);
     for (size_t k = 0; k < spots.size(); ++k) {
       std::string sp = Reader::At(p + ".penaltyPositions", k);
       if (!spots[k].is_array() || spots[k].size() != 3) r.Fail(sp, "must be a list of 3 numbers");
       engine::Vector3 q;
       for (int c = 0; c < 3; ++c) {
-        if (!spots[k][static_cast<size_t>(c)].is_number()) r.Fail(sp, "must be a list of 3 numbers");
+        if (!spots[k][static_cast<size_t>(c)].is_number())
+          r.Fail(sp, "must be a list of 3 numbers");
         q[c] = spots[k][static_cast<size_t>(c)].get<float>();
       }
       f->penaltyPositions.push_back(q);
@@ -399,7 +443,8 @@ std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::str
 }
 
 // ---- colours ----
-std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text, const std::string& file) {
+std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text,
+                                                         const std::string& file) {
   Reader r(file);
   json doc = r.Parse(text);
   const json& list = r.Array(doc, "templates", "", 2);
@@ -430,14 +475,18 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
     const json& v = parts[i];
     BoardPart part;
     part.name = r.Text(v, "name", p);
-    if (!names.insert(part.name).second) r.Fail(p + ".name", "duplicate part name \"" + part.name + "\"");
+    if (!names.insert(part.name).second)
+      r.Fail(p + ".name", "duplicate part name \"" + part.name + "\"");
     part.role = r.Text(v, "role", p);
-    if (!roles.count(part.role)) r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
+    if (!roles.count(part.role))
+      r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
     part.shape = r.Text(v, "shape", p, std::string("box"));
-    if (part.shape != "box" && part.shape != "cylinder") r.Fail(p + ".shape", "must be box or cylinder");
+    if (part.shape != "box" && part.shape != "cylinder")
+      r.Fail(p + ".shape", "must be box or cylinder");
     part.center = r.Vec3(v, "center", p);
     part.size = r.Vec3(v, "size", p);
-    if (!(part.size.x > 0 && part.size.y > 0 && part.size.z > 0)) r.Fail(p + ".size", "every size must be greater than 0");
+    if (!(part.size.x > 0 && part.size.y > 0 && part.size.z > 0))
+      r.Fail(p + ".size", "every size must be greater than 0");
     part.layer = r.Text(v, "layer", p);
     part.tag = r.Text(v, "tag", p, std::string("Untagged"));
     part.goal = r.Bool(v, "goal", p, false);
@@ -448,7 +497,8 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
     if (part.role == "outside") outsides++;
     b.parts.push_back(part);
   }
-  if (goals[0] != 1 || goals[1] != 1) r.Fail("parts", "must hold exactly one goal of side 0 and one of side 1");
+  if (goals[0] != 1 || goals[1] != 1)
+    r.Fail("parts", "must hold exactly one goal of side 0 and one of side 1");
   if (fields < 1) r.Fail("parts", "must hold a field part");
   if (outsides < 1) r.Fail("parts", "must hold an outside part");
   const json& limits = r.Member(doc, "limits", "");
@@ -500,7 +550,8 @@ PhysicsTuning ParsePhysics(const std::string& text, const std::string& file) {
   t.cpu.stupidForceLow = r.Span(cp, "stupidForceLow", "shots.cpu");
   t.cpu.stupidForceHigh = r.Span(cp, "stupidForceHigh", "shots.cpu");
   const json& layers = r.Member(doc, "layers", "");
-  if (!layers.is_object() || layers.empty()) r.Fail("layers", "must be an object of layer names and numbers");
+  if (!layers.is_object() || layers.empty())
+    r.Fail("layers", "must be an object of layer names and numbers");
   std::set<int> used;
   for (auto it = layers.begin(); it != layers.end(); ++it) {
     std::string lp = "layers." + it.key();
@@ -517,7 +568,8 @@ PhysicsTuning ParsePhysics(const std::string& text, const std::string& file) {
   }
   const json& tags = r.Array(doc, "tags", "", 0);
   for (size_t i = 0; i < tags.size(); ++i) {
-    if (!tags[i].is_string() || tags[i].get<std::string>().empty()) r.Fail(Reader::At("tags", i), "must be a text");
+    if (!tags[i].is_string() || tags[i].get<std::string>().empty())
+      r.Fail(Reader::At("tags", i), "must be a text");
     t.tags.push_back(tags[i].get<std::string>());
   }
   return t;
@@ -539,11 +591,17 @@ NailModelPtr PinList::Current() const {
   if (i < 0 || i >= static_cast<int>(pins.size())) return Random();
   return pins[static_cast<size_t>(i)];
 }
-int PinList::PinIndex() { return engine::Prefs::GetInt(Setting::PinType, Setting::Default::PinType); }
+int PinList::PinIndex() {
+  return engine::Prefs::GetInt(Setting::PinType, Setting::Default::PinType);
+}
 }  // namespace ui
 
-int NailFormationList::FormationIndex() { return engine::Prefs::GetInt(Setting::Formation, Setting::Default::Formation); }
-void NailFormationList::SetFormationIndex(int index) { engine::Prefs::SetInt(Setting::Formation, index); }
+int NailFormationList::FormationIndex() {
+  return engine::Prefs::GetInt(Setting::Formation, Setting::Default::Formation);
+}
+void NailFormationList::SetFormationIndex(int index) {
+  engine::Prefs::SetInt(Setting::Formation, index);
+}
 int NailFormationList::IndexOf(const FormationTemplate* f) const {
   for (size_t i = 0; i < formations.size(); ++i)
     if (formations[i].get() == f) return static_cast<int>(i);
@@ -551,7 +609,8 @@ int NailFormationList::IndexOf(const FormationTemplate* f) const {
 }
 FormationPtr NailFormationList::Random() const {
   if (formations.empty()) return nullptr;
-  return formations[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(formations.size())))];
+  return formations[static_cast<size_t>(
+      engine::Random::Range(0, static_cast<int>(formations.size())))];
 }
 FormationPtr NailFormationList::Current() const {
   int i = FormationIndex();
@@ -592,8 +651,10 @@ std::shared_ptr<const Catalogue> Catalogue::Load(const std::string& folder) {
     tags.insert("Untagged");
     for (size_t i = 0; i < c->layout.parts.size(); ++i) {
       auto& part = c->layout.parts[i];
-      if (!layerNames.count(part.layer)) r.Fail(Reader::At("parts", i) + ".layer", "unknown layer \"" + part.layer + "\"");
-      if (!tags.count(part.tag)) r.Fail(Reader::At("parts", i) + ".tag", "unknown tag \"" + part.tag + "\"");
+      if (!layerNames.count(part.layer))
+        r.Fail(Reader::At("parts", i) + ".layer", "unknown layer \"" + part.layer + "\"");
+      if (!tags.count(part.tag))
+        r.Fail(Reader::At("parts", i) + ".tag", "unknown tag \"" + part.tag + "\"");
     }
   }
   text = ReadFile(folder, "boards", shown);
@@ -609,7 +670,8 @@ std::shared_ptr<const Catalogue> Catalogue::Load(const std::string& folder) {
     tags.insert("Untagged");
     for (size_t i = 0; i < c->nailItems.size(); ++i) {
       if (!tags.count(c->nailItems[i]->preset->tag))
-        r.Fail(Reader::At("nails", i) + ".preset.tag", "unknown tag \"" + c->nailItems[i]->preset->tag + "\"");
+        r.Fail(Reader::At("nails", i) + ".preset.tag",
+               "unknown tag \"" + c->nailItems[i]->preset->tag + "\"");
       c->pins.pins.push_back(c->nailItems[i]->preset);
     }
   }

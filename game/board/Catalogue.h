@@ -25,7 +25,8 @@ struct SurfaceMaterial {
   engine::Color color;
   float roughness = 0.5f;
   float metallic = 0.0f;
-  // The kind of procedural texture: "plain", "woodgrain", "paint", "laminate", "plastic", "metal", "felt".
+  // The kind of procedural texture: "plain", "woodgrain", "paint", "laminate", "plastic", "metal",
+  // "felt".
   std::string texture = "plain";
 };
 using MaterialPtr = std::shared_ptr<const SurfaceMaterial>;
@@ -96,12 +97,12 @@ struct CoinItem : ui::ProductItem {
 // A nail model: the look and collider of every nail of a formation.
 struct NailModel {
   std::string id;
-  float shaftRadius = 0.03f;   // world units
-  float height = 0.5f;         // above the board
+  float shaftRadius = 0.03f;  // world units
+  float height = 0.5f;        // above the board
   float headRadius = 0.07f;
   float headHeight = 0.03f;
-  int segments = 16;           // mesh detail
-  bool collider = true;        // the lighter menu models have none
+  int segments = 16;     // mesh detail
+  bool collider = true;  // the lighter menu models have none
   std::string tag = "Untagged";
   MaterialPtr shaftMaterial, headMaterial;
   // The lighter model of the same nail used in the menus' formation previews.
@@ -125,8 +126,8 @@ std::string DisplayKey(NailFormationType type);
 struct FormationTemplate {
   struct Spot {
     engine::Vector3 position{0};
-    float rotationY = 0;    // degrees
-    int keeperSide = -1;    // the player who attacks the goal this nail keeps; −1: not a keeper
+    float rotationY = 0;  // degrees
+    int keeperSide = -1;  // the player who attacks the goal this nail keeps; −1: not a keeper
   };
   std::string id;
   std::string formationName;
@@ -148,11 +149,11 @@ struct BoardPart {
   std::string role;
   std::string shape = "box";  // "box" or "cylinder" (vertical)
   engine::Vector3 center{0};
-  engine::Vector3 size{1};    // box: full size; cylinder: (diameter, height, diameter)
+  engine::Vector3 size{1};  // box: full size; cylinder: (diameter, height, diameter)
   std::string layer;
   std::string tag = "Untagged";
-  bool goal = false;          // walls: a goal post
-  int side = 0;               // walls: goal side; goals: the attacker
+  bool goal = false;  // walls: a goal post
+  int side = 0;       // walls: goal side; goals: the attacker
 };
 
 struct BoardLayout {
@@ -222,12 +223,16 @@ namespace com::quennerbolt::morvantis {
 class NailFormationList {
  public:
   std::vector<FormationPtr> formations;
-  const FormationPtr& operator[](int index) const { return formations.at(static_cast<size_t>(index)); }
+  const FormationPtr& operator[](int index) const {
+    return formations.at(static_cast<size_t>(index));
+  }
   static int FormationIndex();
   static void SetFormationIndex(int index);
   int IndexOf(const FormationTemplate* formation) const;
   void SetIndex(const FormationTemplate* formation) const { SetFormationIndex(IndexOf(formation)); }
-  bool IsSelected(const FormationTemplate* formation) const { return IndexOf(formation) == FormationIndex(); }
+  bool IsSelected(const FormationTemplate* formation) const {
+    return IndexOf(formation) == FormationIndex();
+  }
   FormationPtr Random() const;
   // Random when the stored index is −1 (or beyond the list), else the formation at it.
   FormationPtr Current() const;
@@ -261,12 +266,17 @@ struct Catalogue {
 
 // The parsers, one per file (exposed for tests): `text` is the file's content, `file` its name
 // in messages.
-std::vector<std::shared_ptr<const BoardItem>> ParseBoards(const std::string& text, const std::string& file);
-std::shared_ptr<CoinDescriptionList> ParseCoins(const std::string& text, const std::string& file,
-                                                std::vector<std::shared_ptr<const CoinItem>>* items = nullptr);
-std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text, const std::string& file);
-std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::string& text, const std::string& file);
-std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text, const std::string& file);
+std::vector<std::shared_ptr<const BoardItem>> ParseBoards(const std::string& text,
+                                                          const std::string& file);
+std::shared_ptr<CoinDescriptionList> ParseCoins(
+    const std::string& text, const std::string& file,
+    std::vector<std::shared_ptr<const CoinItem>>* items = nullptr);
+std::vector<std::shared_ptr<const NailItem>> ParseNails(const std::string& text,
+                                                        const std::string& file);
+std::vector<std::shared_ptr<const FormationItem>> ParseFormations(const std::string& text,
+                                                                  const std::string& file);
+std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text,
+                                                         const std::string& file);
 BoardLayout ParseBoardLayout(const std::string& text, const std::string& file);
 PhysicsTuning ParsePhysics(const std::string& text, const std::string& file);
 

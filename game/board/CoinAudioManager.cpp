@@ -11,7 +11,8 @@ namespace com::quennerbolt::morvantis {
 void CoinAudioManager::Awake() {
   engine::Scene& scene = gameObject().scene();
   sources = scene.FindObjectOfType<AudioClips>(true);
-  if (auto* g = scene.Find("GenericAudioSource")) genericAudioSource = g->GetComponent<SoundSource>();
+  if (auto* g = scene.Find("GenericAudioSource"))
+    genericAudioSource = g->GetComponent<SoundSource>();
   audioSource = GetComponent<SoundSource>();
   rbody = GetComponent<engine::Rigidbody>();
   environment = scene.FindObjectOfType<Environment>(true);
@@ -59,11 +60,13 @@ void CoinAudioManager::OnCollisionEnter(const engine::Collision& collision) {
   if (layer == nailLayer) {
     if (auto* s = Source()) {
       bool plastic = collision.gameObject->CompareTag("Plastic");
-      std::string clip = sources ? (plastic ? sources->coinHitPlastic : sources->coinHitNail) : std::string();
+      std::string clip =
+          sources ? (plastic ? sources->coinHitPlastic : sources->coinHitNail) : std::string();
       s->PlayOneShot(clip, speed * 0.125f);
     }
   } else if (layer >= 0 && (wallSound & (1 << layer))) {
-    if (auto* s = Source()) s->PlayOneShot(sources ? sources->coinHitWood : std::string(), speed * 0.25f);
+    if (auto* s = Source())
+      s->PlayOneShot(sources ? sources->coinHitWood : std::string(), speed * 0.25f);
   }
   if (layer == fieldLayer) onTable = true;
 }

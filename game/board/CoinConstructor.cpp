@@ -10,7 +10,8 @@ namespace com::quennerbolt::morvantis {
 
 CoinDescriptionPtr CoinConstructor::Draw() const {
   if (!coinList || coinList->list.empty()) return nullptr;
-  return coinList->list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(coinList->list.size())))];
+  return coinList->list[static_cast<size_t>(
+      engine::Random::Range(0, static_cast<int>(coinList->list.size())))];
 }
 
 CoinDescriptionPtr CoinConstructor::Pick(int index) const {
@@ -32,9 +33,12 @@ void CoinConstructor::SetDescription(CoinDescriptionPtr description) {
 }
 
 void CoinConstructor::UpdateCoin(bool random, int coinId) {
-  if (random) descriptor = Draw();
-  else if (coinId < 0) descriptor = Pick(engine::Prefs::GetInt(Setting::SelectedCoin, Setting::Default::SelectedCoin));
-  else descriptor = Pick(coinId);
+  if (random)
+    descriptor = Draw();
+  else if (coinId < 0)
+    descriptor = Pick(engine::Prefs::GetInt(Setting::SelectedCoin, Setting::Default::SelectedCoin));
+  else
+    descriptor = Pick(coinId);
   ApplyTemplate();
   coinSet = true;
 }
@@ -50,10 +54,12 @@ float CoinConstructor::scaleZ() const {
 
 void CoinConstructor::ApplyTemplate() {
   if (!descriptor || descriptor == oldDescriptor) return;
-  if (auto* rb = GetComponent<engine::Rigidbody>(); rb && coinList) rb->SetMass(coinList->BalancedWeight(descriptor->weight));
+  if (auto* rb = GetComponent<engine::Rigidbody>(); rb && coinList)
+    rb->SetMass(coinList->BalancedWeight(descriptor->weight));
   transform().SetLocalScale({scaleXY(), scaleXY(), scaleZ()});
   if (auto* r = GetComponentInChildren<SurfaceRenderer>(true))
-    r->SetMaterial(coinType == CoinType::Render ? descriptor->material : descriptor->demonstration, false);
+    r->SetMaterial(coinType == CoinType::Render ? descriptor->material : descriptor->demonstration,
+                   false);
   oldDescriptor = descriptor;
 }
 

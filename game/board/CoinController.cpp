@@ -36,7 +36,8 @@ void CoinController::Center() {
   transform().SetEulerAngles(startRotation);
   // Half the time the other face is up.
   if (engine::Random::value() < 0.5f)
-    transform().SetRotation(transform().rotation() * engine::math::AngleAxis(180, engine::math::Right));
+    transform().SetRotation(transform().rotation() *
+                            engine::math::AngleAxis(180, engine::math::Right));
   if (rb) rb->AddTorque(initialTorque * revolveForce, forceMode);
   thrown = true;
 }
@@ -60,15 +61,19 @@ void CoinController::ThrowIn(const Limits& limits) {
   float x = p.x < 0 ? tl.x : br.x;
   float y = tl.y;
   float z = p.z;
-  if (z > tl.z) z = tl.z;
-  else if (z < br.z) z = br.z;
+  if (z > tl.z)
+    z = tl.z;
+  else if (z < br.z)
+    z = br.z;
   float angle = engine::Random::value() < 0.5f ? 90.0f : -90.0f;
   transform().SetRotation(engine::math::AngleAxis(angle, engine::math::Right));
   transform().SetPosition({x, y, z});
   OutOfBounds();
 }
 
-void CoinController::SetRotation(const engine::Quaternion& rotation) { transform().SetRotation(rotation); }
+void CoinController::SetRotation(const engine::Quaternion& rotation) {
+  transform().SetRotation(rotation);
+}
 
 int CoinController::GetRebounds() {
   int r = rebounds;

@@ -31,7 +31,8 @@ void GoalTriggerController::Start() {
 void GoalTriggerController::OnTriggerEnter(engine::Collider& other) {
   // Only this goal's own volumes count (the entering object gets the call too).
   if (&other.gameObject() == &gameObject()) return;
-  if (!gameController) gameController = gameObject().scene().FindObjectOfType<IBaseGameController>(true);
+  if (!gameController)
+    gameController = gameObject().scene().FindObjectOfType<IBaseGameController>(true);
   if (!gameController) {
     engine::Log::Error("Goal without a game controller: " + gameObject().name);
     return;
@@ -78,9 +79,12 @@ void FieldConstructor::Initialize() {
   goalB.clear();
   sticks.clear();
   for (Wall* w : gameObject().GetComponentsInChildren<Wall>(true)) {
-    if (w->goal && w->side == 0) goalA.push_back(w);
-    else if (w->goal) goalB.push_back(w);
-    else sticks.push_back(w);
+    if (w->goal && w->side == 0)
+      goalA.push_back(w);
+    else if (w->goal)
+      goalB.push_back(w);
+    else
+      sticks.push_back(w);
   }
   field = nullptr;
   for (SoundSource* s : gameObject().GetComponentsInChildren<SoundSource>(true))
@@ -92,15 +96,21 @@ void FieldConstructor::Initialize() {
 void FieldConstructor::ApplyMaterials() {
   if (!initialized) Initialize();
   if (!templateItem) return;
-  sticksA = templateItem->sticksA ? std::make_shared<SurfaceMaterial>(*templateItem->sticksA) : nullptr;
-  sticksB = templateItem->sticksB ? std::make_shared<SurfaceMaterial>(*templateItem->sticksB) : nullptr;
+  sticksA =
+      templateItem->sticksA ? std::make_shared<SurfaceMaterial>(*templateItem->sticksA) : nullptr;
+  sticksB =
+      templateItem->sticksB ? std::make_shared<SurfaceMaterial>(*templateItem->sticksB) : nullptr;
   if (field) field->SetMaterial(templateItem->fieldMaterial, true);
   for (Wall* w : sticks) w->Material(templateItem->sticksMaterial);
   for (Wall* w : goalA) w->Material(sticksA);
   for (Wall* w : goalB) w->Material(sticksB);
 }
-MaterialPtr FieldConstructor::SticksA() { return goalA.empty() ? nullptr : goalA.front()->Material(); }
-MaterialPtr FieldConstructor::SticksB() { return goalB.empty() ? nullptr : goalB.front()->Material(); }
+MaterialPtr FieldConstructor::SticksA() {
+  return goalA.empty() ? nullptr : goalA.front()->Material();
+}
+MaterialPtr FieldConstructor::SticksB() {
+  return goalB.empty() ? nullptr : goalB.front()->Material();
+}
 
 // ---- field ----
 void Field::Initialize() {
@@ -117,8 +127,10 @@ void Field::Initialize() {
   }
   constructor = GetComponent<FieldConstructor>();
   if (constructor) {
-    if (index == -1) SelectRandom();
-    else SelectCurrent();
+    if (index == -1)
+      SelectRandom();
+    else
+      SelectCurrent();
   }
   initialized = true;
 }
@@ -165,7 +177,8 @@ void Environment::Initialize() {
   Field = GetComponentInChildren<morvantis::Field>(true);
   Limits = GetComponentInChildren<morvantis::Limits>(true);
   Outside = gameObject().GetComponentsInChildren<morvantis::Outside>(true);
-  for (auto* o : Outside) o->OnOutside.Subscribe([this](engine::GameObject* coin) { WasOutside(coin); });
+  for (auto* o : Outside)
+    o->OnOutside.Subscribe([this](engine::GameObject* coin) { WasOutside(coin); });
   initialized = true;
 }
 
@@ -181,7 +194,8 @@ void Environment::SetFormation(NailModelPtr pinModel, const FormationPtr& format
   NailController = nullptr;
   engine::Scene& scene = gameObject().scene();
   // Every formation now under the board goes (one may still wait for the end of the frame).
-  for (auto* old : gameObject().GetComponentsInChildren<morvantis::NailController>(true)) scene.Destroy(&old->gameObject());
+  for (auto* old : gameObject().GetComponentsInChildren<morvantis::NailController>(true))
+    scene.Destroy(&old->gameObject());
   if (!formationTemplate) return;
   engine::Transform* parent = Field ? &Field->transform() : &transform();
   engine::GameObject* copy = scene.Instantiate(formationTemplate->Prefab(), parent);

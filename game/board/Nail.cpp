@@ -32,7 +32,8 @@ void Nail::SetMaterial(MaterialPtr m) {
 void Nail::RandomRotation() {
   float angle = engine::Random::Range(0.0f, 360.0f);
   if (angle >= 360.0f) angle = 0;
-  transform().SetRotation(engine::math::AngleAxis(angle, engine::math::Up) * transform().rotation());
+  transform().SetRotation(engine::math::AngleAxis(angle, engine::math::Up) *
+                          transform().rotation());
 }
 
 void NailFormation::SetPin(const NailModelPtr& pin) {
@@ -45,25 +46,27 @@ void NailFormation::SetPin(const NailModelPtr& pin) {
     engine::GameObject* copy = scene.Build([&] { return BuildNail(scene, pin, parent); });
     copy->transform().SetLocalPosition(n->transform().localPosition());
     copy->transform().SetLocalRotation(n->transform().localRotation());
-    if (auto* keeper = n->GetComponent<GoalKeeper>()) copy->AddComponent<GoalKeeper>()->side = keeper->side;
+    if (auto* keeper = n->GetComponent<GoalKeeper>())
+      copy->AddComponent<GoalKeeper>()->side = keeper->side;
   }
   for (Nail* n : old) scene.Destroy(&n->gameObject());
 }
 
 void NailController::SetKeepers() {
   std::vector<GoalKeeper*> keepers;
-  for (GoalKeeper* k : gameObject().GetComponentsInChildren<GoalKeeper>(true))
-    keepers.push_back(k);
+  for (GoalKeeper* k : gameObject().GetComponentsInChildren<GoalKeeper>(true)) keepers.push_back(k);
   GoalKeepers.assign(keepers.size(), nullptr);
   for (GoalKeeper* k : keepers) {
     if (k->side < 0) continue;
     // A side beyond the keepers found (an authoring fault) still gets its place.
-    if (static_cast<size_t>(k->side) >= GoalKeepers.size()) GoalKeepers.resize(static_cast<size_t>(k->side) + 1, nullptr);
+    if (static_cast<size_t>(k->side) >= GoalKeepers.size())
+      GoalKeepers.resize(static_cast<size_t>(k->side) + 1, nullptr);
     GoalKeepers[static_cast<size_t>(k->side)] = &k->transform();
   }
 }
 
-engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model, engine::Transform* parent) {
+engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model,
+                              engine::Transform* parent) {
   engine::GameObject* nail = scene.CreateObject("Nail", parent);
   nail->layer = engine::LayerMask::NameToLayer("Nail");
   if (nail->layer < 0) nail->layer = 0;
@@ -77,27 +80,31 @@ engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model, e
   shaftObject->SetTag(model->tag);
   shaftObject->transform().SetLocalPosition({0, model->height * 0.5f, 0});
   auto* shaft = shaftObject->AddComponent<SurfaceRenderer>();
-  shaft->mesh = {"cylinder", {model->shaftRadius * 2, model->height, model->shaftRadius * 2}, model->segments};
+  shaft->mesh = {
+      "cylinder", {model->shaftRadius * 2, model->height, model->shaftRadius * 2}, model->segments};
   shaft->material = model->shaftMaterial;
   engine::GameObject* head = scene.CreateObject("Head", &nail->transform());
   head->layer = nail->layer;
   head->SetTag(model->tag);
   head->transform().SetLocalPosition({0, model->height - model->headHeight * 0.5f, 0});
   auto* hr = head->AddComponent<SurfaceRenderer>();
-  hr->mesh = {"cylinder", {model->headRadius * 2, model->headHeight, model->headRadius * 2}, model->segments};
+  hr->mesh = {"cylinder",
+              {model->headRadius * 2, model->headHeight, model->headRadius * 2},
+              model->segments};
   hr->material = model->headMaterial;
   if (model->collider) {
     // The shaft is driven into the board: a coin pressed against it can never slip underneath.
     const float driven = 0.2f;
-    auto* c = nail->AddComponent<engine::CylinderCollider>(model->shaftRadius, model->height + driven, 1);
+    auto* c =
+        nail->AddComponent<engine::CylinderCollider>(model->shaftRadius, model->height + driven, 1);
     c->SetCenter({0, (model->height - driven) * 0.5f, 0});
     if (auto cat = Catalogue::Current()) c->SetMaterial(cat->physics.nail);
   }
   return nail;
 }
 
-engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& f, const NailModelPtr& placeholder,
-                                   engine::Transform* parent) {
+engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& f,
+                                   const NailModelPtr& placeholder, engine::Transform* parent) {
   engine::GameObject* root = scene.CreateObject("Formation " + f->id, parent);
   auto* nf = root->AddComponent<NailFormation>();
   nf->id = f->id;
@@ -115,7 +122,8 @@ engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& f, 
   return root;
 }
 
-engine::GameObject* BuildKickSpots(engine::Scene& scene, const FormationPtr& f, engine::Transform* parent) {
+engine::GameObject* BuildKickSpots(engine::Scene& scene, const FormationPtr& f,
+                                   engine::Transform* parent) {
   engine::GameObject* root = scene.CreateObject("PenaltyPositions", parent);
   auto* pp = root->AddComponent<PenaltyPositions>();
   for (size_t i = 0; i < f->penaltyPositions.size(); ++i) {

@@ -57,12 +57,14 @@ class NailController : public engine::Behaviour {
 };
 
 // Builds one nail of `model` under `parent` (the nail prefabs call it).
-engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model, engine::Transform* parent);
+engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model,
+                              engine::Transform* parent);
 // Builds a formation's tree under `parent`: the root with NailFormation and NailController, its
 // nails made with `placeholder`, and the keepers marked.
-engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& formation, const NailModelPtr& placeholder,
-                                   engine::Transform* parent);
+engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& formation,
+                                   const NailModelPtr& placeholder, engine::Transform* parent);
 // Builds the kick spots of a formation under `parent`.
-engine::GameObject* BuildKickSpots(engine::Scene& scene, const FormationPtr& formation, engine::Transform* parent);
+engine::GameObject* BuildKickSpots(engine::Scene& scene, const FormationPtr& formation,
+                                   engine::Transform* parent);
 
 }  // namespace com::quennerbolt::morvantis

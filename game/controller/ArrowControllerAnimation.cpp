@@ -24,14 +24,16 @@ void ArrowControllerAnimation::DisableIndicators() {
 }
 
 void ArrowControllerAnimation::Update() {
-  if (!inputController || !inputController->IsEnabled() || inputController->State() != PointerState::Aiming) {
+  if (!inputController || !inputController->IsEnabled() ||
+      inputController->State() != PointerState::Aiming) {
     DisableIndicators();
     return;
   }
   indicatorsDisabled = false;
   transform().SetPosition(CurrentCoinPosition());
   engine::Vector3 direction = inputController->Direction();
-  if (glm::dot(direction, direction) >= 1e-10f) transform().SetRotation(engine::math::LookRotation(direction));
+  if (glm::dot(direction, direction) >= 1e-10f)
+    transform().SetRotation(engine::math::LookRotation(direction));
 
   float power = engine::math::Clamp01(inputController->PowerPercentage());
   engine::Color c = engine::Color::Lerp(minColor, maxColor, power);

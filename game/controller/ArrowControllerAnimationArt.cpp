@@ -29,7 +29,8 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
   return glm::length(p - (a + ab * t));
 }
 
-// White strokes with soft edges on a transparent ground; `distance` gives the distance to the shape.
+// White strokes with soft edges on a transparent ground; `distance` gives the distance to the
+// shape.
 std::shared_ptr<Texture> Stencil(const char* name, float halfWidth, float (*distance)(Vector2)) {
   auto tex = std::make_shared<Texture>(64, 64, Color(1, 1, 1, 0));
   tex->name = name;
@@ -43,10 +44,12 @@ std::shared_ptr<Texture> Stencil(const char* name, float halfWidth, float (*dist
 }
 
 float Chevron(Vector2 p) {
-  return std::min(SegmentDistance(p, {0.08f, 0.2f}, {0.5f, 0.8f}), SegmentDistance(p, {0.5f, 0.8f}, {0.92f, 0.2f}));
+  return std::min(SegmentDistance(p, {0.08f, 0.2f}, {0.5f, 0.8f}),
+                  SegmentDistance(p, {0.5f, 0.8f}, {0.92f, 0.2f}));
 }
 float Cross(Vector2 p) {
-  return std::min(SegmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}), SegmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f}));
+  return std::min(SegmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}),
+                  SegmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f}));
 }
 float Ring(Vector2 p) { return std::abs(glm::length(p - Vector2{0.5f, 0.5f}) - 0.36f); }
 float Dashes(Vector2 p) {
@@ -67,8 +70,8 @@ std::shared_ptr<Material> SpriteMaterial(const char* name, std::shared_ptr<Textu
 }
 
 // A quad lying flat on the board (facing up), its height along the parent's forward axis.
-GameObject* FlatSprite(engine::Scene& scene, const char* name, engine::Transform* parent, Vector2 size,
-                       std::shared_ptr<Material> material, Vector3 at = {0, 0, 0}) {
+GameObject* FlatSprite(engine::Scene& scene, const char* name, engine::Transform* parent,
+                       Vector2 size, std::shared_ptr<Material> material, Vector3 at = {0, 0, 0}) {
   GameObject* o = scene.CreateObject(name, parent);
   o->transform().SetLocalPosition(at);
   o->transform().SetLocalEulerAngles({90, 0, 0});
@@ -86,14 +89,15 @@ class AimOnly : public engine::Behaviour {
   IInputController* controller = nullptr;
   void LateUpdate() override {
     if (auto* r = GetComponent<engine::MeshRenderer>())
-      r->SetEnabled(controller && controller->IsEnabled() && controller->State() == PointerState::Aiming);
+      r->SetEnabled(controller && controller->IsEnabled() &&
+                    controller->State() == PointerState::Aiming);
   }
 };
 
 }  // namespace
 
-ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Scene& scene, engine::Transform* parent,
-                                                                     PointerInputController* pointer) {
+ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(
+    engine::Scene& scene, engine::Transform* parent, PointerInputController* pointer) {
   static const auto chevron = Stencil("Chevron", 0.09f, Chevron);
   static const auto cross = Stencil("Cross", 0.08f, Cross);
   static const auto ring = Stencil("Ring", 0.05f, Ring);
@@ -111,7 +115,8 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
     std::vector<engine::MeshRenderer*> pieces;
     const float y = -0.012f;
     for (int i = 0; i < 3; ++i) {
-      auto* piece = FlatSprite(scene, "Arrow", t, {0.32f, 0.2f}, SpriteMaterial("Arrow", chevron, Color(1, 1, 1, 1)),
+      auto* piece = FlatSprite(scene, "Arrow", t, {0.32f, 0.2f},
+                               SpriteMaterial("Arrow", chevron, Color(1, 1, 1, 1)),
                                {0, y + 0.001f * i, 0.42f + 0.26f * i});
       pieces.push_back(piece->GetComponent<engine::MeshRenderer>());
     }
@@ -133,7 +138,8 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
     bar->AddComponent<AimOnly>()->controller = pointer;
 
     // The finger ring at the aim, carrying its own sprite.
-    GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f}, SpriteMaterial("Finger", ring, Color(1, 1, 1, 1)));
+    GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f},
+                                    SpriteMaterial("Finger", ring, Color(1, 1, 1, 1)));
 
     // The cancel cross over the coin (its sprite raised above the coin's face).
     GameObject* cancel = scene.CreateObject("Cancel", t);
@@ -141,11 +147,13 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
                SpriteMaterial("Cancel", cross, Color(0.95f, 0.2f, 0.15f, 0.95f)), {0, 0.04f, 0});
 
     // The boost ring round the coin at full power.
-    GameObject* boost = FlatSprite(scene, "Boost", t, {0.8f, 0.8f},
-                                   SpriteMaterial("Boost", ring, Color(1.0f, 0.85f, 0.2f, 0.9f)), {0, y, 0});
+    GameObject* boost =
+        FlatSprite(scene, "Boost", t, {0.8f, 0.8f},
+                   SpriteMaterial("Boost", ring, Color(1.0f, 0.85f, 0.2f, 0.9f)), {0, y, 0});
 
     // The boost glow under the coin.
-    GameObject* glowObject = FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
+    GameObject* glowObject =
+        FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
     auto glowMaterial = std::make_shared<Material>(engine::ShaderKind::Gradient, "BoostGlow");
     glowMaterial->blend = engine::BlendMode::Additive;
     glowMaterial->renderQueue = 3050;
@@ -159,7 +167,8 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
     glow->end = Color(1.0f, 0.35f, 0.05f, 0);
 
     // The dashed line from the coin's rim to the finger, tinted and hidden with the chevrons.
-    GameObject* line = FlatSprite(scene, "AimLine", t, {0.06f, 1.0f}, SpriteMaterial("AimLine", dashes, Color(1, 1, 1, 0.8f)));
+    GameObject* line = FlatSprite(scene, "AimLine", t, {0.06f, 1.0f},
+                                  SpriteMaterial("AimLine", dashes, Color(1, 1, 1, 0.8f)));
     auto* stretch = line->AddComponent<SpriteStrectch>();
     stretch->inputController = pointer;
     pieces.push_back(line->GetComponent<engine::MeshRenderer>());

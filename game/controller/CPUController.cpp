@@ -98,7 +98,8 @@ bool CPUController::Blocked(const Vector3& direction) const {
   auto* coin = matchController->CurrentCoin();
   float radius = coin->Collider->bounds().extents.x;
   engine::RaycastHit hit;
-  if (!engine::Physics::SphereCast(coin->transform().position(), radius, direction, hit, 20.0f, physicsMask))
+  if (!engine::Physics::SphereCast(coin->transform().position(), radius, direction, hit, 20.0f,
+                                   physicsMask))
     return false;
   return hit.collider->gameObject().layer == nailLayer;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The power-coloured mesh under the arrow: its colour runs from `start` at no power to `end` at full
-// power, and its metal texture scrolls.
+// The power-coloured mesh under the arrow: its colour runs from `start` at no power to `end` at
+// full power, and its metal texture scrolls.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/controller/IInputController.h"

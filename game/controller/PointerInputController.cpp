@@ -65,12 +65,14 @@ void PointerInputController::Disable() {
 
 bool PointerInputController::ButtonDown() const {
   if (kMousePresent && engine::Input::GetMouseButtonDown(0)) return true;
-  return engine::Input::touchCount() == 1 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
+  return engine::Input::touchCount() == 1 &&
+         engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
 }
 
 bool PointerInputController::ButtonUp() const {
   if (kMousePresent && engine::Input::GetMouseButtonUp(0)) return true;
-  return engine::Input::touchCount() == 1 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended;
+  return engine::Input::touchCount() == 1 &&
+         engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended;
 }
 
 engine::Vector2 PointerInputController::Position() const {
@@ -85,7 +87,8 @@ engine::Vector2 PointerInputController::Position() const {
 }
 
 engine::Vector3 PointerInputController::WorldPos(const engine::Vector3& screenPoint) const {
-  return utils::MouseUtil::WorldPos(engine::Plane(engine::math::Up, CurrentCoinPosition()), screenPoint);
+  return utils::MouseUtil::WorldPos(engine::Plane(engine::math::Up, CurrentCoinPosition()),
+                                    screenPoint);
 }
 
 float PointerInputController::ShotStrenght() const {
@@ -150,7 +153,8 @@ void PointerInputController::AimStep() {
   float power = std::pow(t, exponent);
   if (exponent <= 0 && s != warnedSensitivity_) {
     warnedSensitivity_ = s;
-    engine::Log::Warning(fmt::format("ControlSensitivity {} is out of range; the shot power is kept in 0 to 1", s));
+    engine::Log::Warning(
+        fmt::format("ControlSensitivity {} is out of range; the shot power is kept in 0 to 1", s));
   }
   powerPercentage_ = std::isnan(power) ? 0.0f : engine::math::Clamp01(power);
 }
@@ -189,7 +193,8 @@ void PointerInputController::ShotStep() {
   }
   float strength = ShotStrenght();
   CoinContainer* coin = CurrentCoin();
-  if (coin && coin->Body) coin->Body->AddForceAtPosition(a * strength, q, engine::ForceMode::Impulse);
+  if (coin && coin->Body)
+    coin->Body->AddForceAtPosition(a * strength, q, engine::ForceMode::Impulse);
   if (game) game->Shot();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The person's input: press, drag and release on the screen (mouse or one finger) to aim and strike
 // the coin. The pointer is projected onto the horizontal plane through the coin; the shot goes from
-// that point towards the coin and beyond it (pull back to shoot forward). The longer the drag, up to
-// a limit, the stronger the shot; a drag held at full length runs a pulsing boost.
+// that point towards the coin and beyond it (pull back to shoot forward). The longer the drag, up
+// to a limit, the stronger the shot; a drag held at full length runs a pulsing boost.
 #include <climits>
 #include <vector>
 
@@ -66,7 +66,8 @@ class PointerInputController : public engine::Behaviour, public IInputController
 
   // The primary button (or the one finger) went down in this frame.
   bool ButtonDown() const;
-  // The primary button (or the one finger) was released in this frame; a cancelled touch is no release.
+  // The primary button (or the one finger) was released in this frame; a cancelled touch is no
+  // release.
   bool ButtonUp() const;
   // The pointer's screen position: the one touch on a touch device, else the mouse; (0, 0) while
   // more than one finger is down (or, without a mouse, while no finger is).

@@ -22,7 +22,8 @@ engine::Vector3 SpriteStrectch::StartPoint() const {
   engine::Vector3 direction = inputController->Direction();
   if (glm::dot(direction, direction) < 1e-10f) return coin;
   engine::RaycastHit hit;
-  if (engine::Physics::Raycast(coin - direction * 1.2f, direction, hit, 8.0f, mask)) return hit.point;
+  if (engine::Physics::Raycast(coin - direction * 1.2f, direction, hit, 8.0f, mask))
+    return hit.point;
   return coin;
 }
 
@@ -33,5 +34,6 @@ void SpriteStrectch::Update() {
   transform().SetPosition((s + p) * 0.5f);
   // A sprite without depth cannot be stretched to a length; it keeps its scale.
   if (!(size > 0)) return;
-  transform().SetLocalScale({originalScale.x, glm::length(p - s) / size * originalScale.y, originalScale.z});
+  transform().SetLocalScale(
+      {originalScale.x, glm::length(p - s) / size * originalScale.y, originalScale.z});
 }

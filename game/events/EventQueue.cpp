@@ -103,7 +103,8 @@ void EventSubscribers::Add(IEventSubscriber* subscriber, const std::vector<GameE
   }
 }
 
-void EventSubscribers::Remove(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
+void EventSubscribers::Remove(IEventSubscriber* subscriber,
+                              const std::vector<GameEventType>& types) {
   std::lock_guard lock(mutex_);
   auto removeFrom = [&](std::shared_ptr<const Set>& slot) {
     if (std::find(slot->begin(), slot->end(), subscriber) == slot->end()) return;
@@ -121,7 +122,8 @@ void EventSubscribers::Remove(IEventSubscriber* subscriber, const std::vector<Ga
   }
 }
 
-std::shared_ptr<const EventSubscribers::Set> EventSubscribers::GetSubscribers(GameEventType type) const {
+std::shared_ptr<const EventSubscribers::Set> EventSubscribers::GetSubscribers(
+    GameEventType type) const {
   static const auto empty = std::make_shared<const Set>();
   std::lock_guard lock(mutex_);
   auto it = map_.find(type);
@@ -213,7 +215,8 @@ struct EventQueue::Core {
         Deliver(evt);
         TopUp();
       } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Failed event queue: ") + e.what() + ":\n" + Demangle(typeid(e).name()));
+        engine::Log::Error(std::string("Failed event queue: ") + e.what() + ":\n" +
+                           Demangle(typeid(e).name()));
       } catch (...) {
         engine::Log::Error("Failed event queue: unknown failure:\n");
       }
@@ -286,7 +289,8 @@ void EventQueue::Subscribe(IEventSubscriber* subscriber, const std::vector<GameE
   core_->subscribers.Add(subscriber, types);
 }
 
-void EventQueue::Unsubscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
+void EventQueue::Unsubscribe(IEventSubscriber* subscriber,
+                             const std::vector<GameEventType>& types) {
   if (!subscriber) return;
   // The queue lock comes before the registry's lock; holding it means no record is being
   // delivered by another thread.
@@ -303,8 +307,9 @@ void EventQueue::StartTask(IEventSubscriber* subscriber, const GameEventPtr& gam
   try {
     subscriber->Listen(gameEvent);
   } catch (...) {
-    engine::Log::Error("Error on subscriber: " + ShortClassName(Demangle(typeid(*subscriber).name())) +
-                       ", evt: " + KindName(gameEvent->type));
+    engine::Log::Error(
+        "Error on subscriber: " + ShortClassName(Demangle(typeid(*subscriber).name())) +
+        ", evt: " + KindName(gameEvent->type));
   }
 }
 

@@ -94,7 +94,8 @@ class EventQueue : public engine::Behaviour {
 class Q {
  public:
   static void Subscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types);
-  static void Unsubscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types = {});
+  static void Unsubscribe(IEventSubscriber* subscriber,
+                          const std::vector<GameEventType>& types = {});
   static void Publish(GameEventPtr evt);
 };
 

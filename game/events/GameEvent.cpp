@@ -34,61 +34,89 @@ const char* Bool(bool b) { return b ? "True" : "False"; }
 
 std::string_view ToString(GameEventType type) {
   switch (type) {
-    case GameEventType::Any: return "Any";
-    case GameEventType::Achievement: return "Achievement";
-    case GameEventType::CoinEvent: return "CoinEvent";
-    case GameEventType::MatchEvent: return "MatchEvent";
-    case GameEventType::PointsEvent: return "PointsEvent";
-    case GameEventType::SessionEvent: return "SessionEvent";
+    case GameEventType::Any:
+      return "Any";
+    case GameEventType::Achievement:
+      return "Achievement";
+    case GameEventType::CoinEvent:
+      return "CoinEvent";
+    case GameEventType::MatchEvent:
+      return "MatchEvent";
+    case GameEventType::PointsEvent:
+      return "PointsEvent";
+    case GameEventType::SessionEvent:
+      return "SessionEvent";
   }
   return {};
 }
 
 std::string_view ToString(MatchEventType type) {
   switch (type) {
-    case MatchEventType::Action: return "Action";
-    case MatchEventType::MatchStarted: return "MatchStarted";
-    case MatchEventType::MatchEnded: return "MatchEnded";
-    case MatchEventType::TurnStarted: return "TurnStarted";
-    case MatchEventType::TurnEnded: return "TurnEnded";
-    case MatchEventType::BallToCenter: return "BallToCenter";
-    case MatchEventType::Scored: return "Scored";
-    case MatchEventType::Reset: return "Reset";
-    case MatchEventType::Outside: return "Outside";
+    case MatchEventType::Action:
+      return "Action";
+    case MatchEventType::MatchStarted:
+      return "MatchStarted";
+    case MatchEventType::MatchEnded:
+      return "MatchEnded";
+    case MatchEventType::TurnStarted:
+      return "TurnStarted";
+    case MatchEventType::TurnEnded:
+      return "TurnEnded";
+    case MatchEventType::BallToCenter:
+      return "BallToCenter";
+    case MatchEventType::Scored:
+      return "Scored";
+    case MatchEventType::Reset:
+      return "Reset";
+    case MatchEventType::Outside:
+      return "Outside";
   }
   return {};
 }
 
 std::string_view ToString(CoinEventType type) {
   switch (type) {
-    case CoinEventType::Flip: return "Flip";
-    case CoinEventType::HitPin: return "HitPin";
-    case CoinEventType::HitWall: return "HitWall";
-    case CoinEventType::HitFourPins: return "HitFourPins";
-    case CoinEventType::OutOfBounds: return "OutOfBounds";
-    case CoinEventType::MovementStarted: return "MovementStarted";
+    case CoinEventType::Flip:
+      return "Flip";
+    case CoinEventType::HitPin:
+      return "HitPin";
+    case CoinEventType::HitWall:
+      return "HitWall";
+    case CoinEventType::HitFourPins:
+      return "HitFourPins";
+    case CoinEventType::OutOfBounds:
+      return "OutOfBounds";
+    case CoinEventType::MovementStarted:
+      return "MovementStarted";
   }
   return {};
 }
 
 std::string_view ToString(SessionEventType type) {
   switch (type) {
-    case SessionEventType::PlatformInstantiated: return "PlatformInstantiated";
-    case SessionEventType::UserAuthenticated: return "UserAuthenticated";
-    case SessionEventType::FailedAuthentication: return "FailedAuthentication";
-    case SessionEventType::SocialStatusChanged: return "SocialStatusChanged";
+    case SessionEventType::PlatformInstantiated:
+      return "PlatformInstantiated";
+    case SessionEventType::UserAuthenticated:
+      return "UserAuthenticated";
+    case SessionEventType::FailedAuthentication:
+      return "FailedAuthentication";
+    case SessionEventType::SocialStatusChanged:
+      return "SocialStatusChanged";
   }
   return {};
 }
 
-std::string GameEvent::ToString() const { return "GameEvent: " + Name(type, morvantis::ToString(type)); }
+std::string GameEvent::ToString() const {
+  return "GameEvent: " + Name(type, morvantis::ToString(type));
+}
 
 MatchEvent::MatchEvent() : GameEvent(GameEventType::MatchEvent) {
   auto [hour, minute] = UtcNow();
   Minute = hour * 100 + minute;
 }
 
-MatchEvent::MatchEvent(MatchEventType eventType) : GameEvent(GameEventType::MatchEvent), eventType_(eventType) {
+MatchEvent::MatchEvent(MatchEventType eventType)
+    : GameEvent(GameEventType::MatchEvent), eventType_(eventType) {
   auto [hour, minute] = UtcNow();
   Minute = hour * 60 + minute;
 }

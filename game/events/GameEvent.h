@@ -73,8 +73,10 @@ class MatchEvent : public GameEvent {
   int32_t PlayerId = 0;
   bool IsCpu = false;
   int32_t GoalId = 0;
-  ::com::quennerbolt::morvantis::PlayerMode PlayerMode = ::com::quennerbolt::morvantis::PlayerMode::SinglePlayer;
-  ::com::quennerbolt::morvantis::MatchMode MatchMode = ::com::quennerbolt::morvantis::MatchMode::Match;
+  ::com::quennerbolt::morvantis::PlayerMode PlayerMode =
+      ::com::quennerbolt::morvantis::PlayerMode::SinglePlayer;
+  ::com::quennerbolt::morvantis::MatchMode MatchMode =
+      ::com::quennerbolt::morvantis::MatchMode::Match;
   int32_t Winner = 0;
   int32_t CpuId = 0;
   bool Terminated = false;
@@ -84,10 +86,12 @@ class MatchEvent : public GameEvent {
   int32_t TurnTimer = 0;
   int32_t Minute = 0;
 
-  // Fourteen lines, each ended by a line feed: "MatchEvent: <kind>" then one tab-indented line per field.
+  // Fourteen lines, each ended by a line feed: "MatchEvent: <kind>" then one tab-indented line per
+  // field.
   std::string ToString() const override;
 
-  // The wall clock the constructors read (UTC). Tests may replace it; nullptr restores the system clock.
+  // The wall clock the constructors read (UTC). Tests may replace it; nullptr restores the system
+  // clock.
   using Clock = std::chrono::system_clock::time_point (*)();
   static void SetClock(Clock clock);
 
@@ -108,7 +112,8 @@ std::string_view ToString(CoinEventType type);
 // Something happened to the coin.
 class CoinEvent : public GameEvent {
  public:
-  explicit CoinEvent(CoinEventType eventType) : GameEvent(GameEventType::CoinEvent), eventType_(eventType) {}
+  explicit CoinEvent(CoinEventType eventType)
+      : GameEvent(GameEventType::CoinEvent), eventType_(eventType) {}
   CoinEventType EventType() const { return eventType_; }
 
  private:
@@ -118,7 +123,8 @@ class CoinEvent : public GameEvent {
 // Points were awarded to a player.
 class PointsEvent : public GameEvent {
  public:
-  PointsEvent(std::shared_ptr<::com::quennerbolt::morvantis::Player> player, ::com::quennerbolt::morvantis::Points points)
+  PointsEvent(std::shared_ptr<::com::quennerbolt::morvantis::Player> player,
+              ::com::quennerbolt::morvantis::Points points)
       : GameEvent(GameEventType::PointsEvent), player_(std::move(player)), points_(points) {}
   const std::shared_ptr<::com::quennerbolt::morvantis::Player>& Player() const { return player_; }
   const ::com::quennerbolt::morvantis::Points& Points() const { return points_; }

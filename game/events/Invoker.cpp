@@ -9,7 +9,9 @@ namespace {
 std::mutex instanceMutex;
 Invoker* instance = nullptr;
 
-float Now(bool unscaledTime) { return unscaledTime ? engine::Time::unscaledTime() : engine::Time::time(); }
+float Now(bool unscaledTime) {
+  return unscaledTime ? engine::Time::unscaledTime() : engine::Time::time();
+}
 }  // namespace
 
 bool Invokable::IsDue() {

@@ -53,7 +53,8 @@ class Invoker : public engine::Behaviour {
   // `unscaledTime`) from this call and then runs `action`. It stops without running the action
   // when `source`'s object is deactivated or destroyed first. A failure of the action is not
   // contained here: it goes to the engine's handling of failed routines.
-  static void Invoke(engine::Behaviour* source, Action action, float delay = 0, bool unscaledTime = false);
+  static void Invoke(engine::Behaviour* source, Action action, float delay = 0,
+                     bool unscaledTime = false);
   static engine::Routine StaticInvoke(Action action, float delay, bool unscaledTime);
 
   // Actions waiting in the list.
@@ -74,7 +75,8 @@ class I {
   // Any thread. While no Invoker is alive the action is dropped and the warning
   // "No Invoker: action dropped" is logged.
   static void Add(Action action, float delay = 0, bool unscaledTime = false);
-  static void Invoke(engine::Behaviour* source, Action action, float delay = 0, bool unscaledTime = false) {
+  static void Invoke(engine::Behaviour* source, Action action, float delay = 0,
+                     bool unscaledTime = false) {
     Invoker::Invoke(source, std::move(action), delay, unscaledTime);
   }
 };

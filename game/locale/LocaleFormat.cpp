@@ -134,9 +134,10 @@ std::string FormatComposite(std::string_view format, const LocaleParameters& par
     if (i >= n || format[i] != '}') Malformed(format, start);
     ++i;
     if (static_cast<size_t>(index) >= parameters.size())
-      throw FormatError(fmt::format("placeholder {{{}}} in \"{}\" but only {} parameter(s)", index, format,
-                                    parameters.size()));
-    std::string text = FormatParameter(parameters[static_cast<size_t>(index)], formatString, culture);
+      throw FormatError(fmt::format("placeholder {{{}}} in \"{}\" but only {} parameter(s)", index,
+                                    format, parameters.size()));
+    std::string text =
+        FormatParameter(parameters[static_cast<size_t>(index)], formatString, culture);
     size_t len = Characters(text);
     size_t pad = static_cast<size_t>(width) > len ? static_cast<size_t>(width) - len : 0;
     if (!leftAlign) out.append(pad, ' ');

@@ -33,8 +33,8 @@ class LocaleParameter {
   LocaleParameter(std::string_view text) : value_(std::string(text)) {}
   LocaleParameter(const char* text) : value_(std::string(text ? text : "")) {}
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-  LocaleParameter(T number) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+      LocaleParameter(T number) {
     if constexpr (std::is_signed_v<T>)
       value_ = static_cast<std::int64_t>(number);
     else

@@ -96,7 +96,8 @@ std::string Locale::Localized(const LocaleParameters& parameters) const {
 
 const std::string& LocaleData::operator[](const std::string& lang) const {
   auto it = locales.find(lang);
-  if (it == locales.end()) throw LocaleError(fmt::format("\"{}\" has no \"{}\" translation", id, lang));
+  if (it == locales.end())
+    throw LocaleError(fmt::format("\"{}\" has no \"{}\" translation", id, lang));
   return it->second.value;
 }
 
@@ -104,7 +105,8 @@ void LocaleData::Set(const std::string& lang, const std::string& value) {
   locales[lang] = morvantis::Locale(lang, value);
 }
 
-std::string LocaleData::Localized(const std::string& lang, const LocaleParameters& parameters) const {
+std::string LocaleData::Localized(const std::string& lang,
+                                  const LocaleParameters& parameters) const {
   auto it = locales.find(lang);
   if (it != locales.end()) return it->second.Localized(parameters);
   if (parameters.empty()) return id;
@@ -250,7 +252,8 @@ bool LocaleSet::Rename(const std::string& key, const std::string& newKey) {
 }
 
 void LocaleSet::AddLanguage(const std::string& lang) {
-  if (std::find(languages_.begin(), languages_.end(), lang) == languages_.end()) languages_.push_back(lang);
+  if (std::find(languages_.begin(), languages_.end(), lang) == languages_.end())
+    languages_.push_back(lang);
 }
 
 void LocaleSet::RemoveLanguage(const std::string& lang) {
@@ -317,7 +320,8 @@ std::string LocaleManager::Value(const std::string& lang, const std::string& key
   return it->second.Translation(lang);
 }
 
-void LocaleManager::Value(const std::string& lang, const std::string& key, const std::string& value) {
+void LocaleManager::Value(const std::string& lang, const std::string& key,
+                          const std::string& value) {
   auto& set = Instance().localeSet;
   auto it = set.data.find(key);
   if (it == set.data.end()) it = set.data.emplace(key, LocaleData(key)).first;
@@ -329,9 +333,15 @@ std::string LocaleManager::GetCurrentLanguage() {
   if (!stored.empty()) return stored;
   std::string pick;
   switch (engine::Platform::Language()) {
-    case engine::SystemLanguage::Spanish: pick = "es"; break;
-    case engine::SystemLanguage::Portuguese: pick = "pt"; break;
-    default: pick = LocaleSet::defaultLang; break;
+    case engine::SystemLanguage::Spanish:
+      pick = "es";
+      break;
+    case engine::SystemLanguage::Portuguese:
+      pick = "pt";
+      break;
+    default:
+      pick = LocaleSet::defaultLang;
+      break;
   }
   engine::Prefs::SetString(languagePreference, pick);
   return pick;

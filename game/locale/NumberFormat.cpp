@@ -61,7 +61,8 @@ Digits Parse(std::string_view text) {
     }
   }
   int exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) exponent = std::atoi(std::string(text.substr(i + 1)).c_str());
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    exponent = std::atoi(std::string(text.substr(i + 1)).c_str());
   d.scale = intDigits + exponent;
   Trim(d);
   return d;
@@ -71,7 +72,8 @@ Digits FromInteger(std::int64_t v) {
   Digits d;
   d.negative = v < 0;
   // The magnitude of the most negative value does not fit: go through unsigned.
-  std::uint64_t magnitude = d.negative ? (~static_cast<std::uint64_t>(v) + 1) : static_cast<std::uint64_t>(v);
+  std::uint64_t magnitude =
+      d.negative ? (~static_cast<std::uint64_t>(v) + 1) : static_cast<std::uint64_t>(v);
   d.digits = fmt::format("{}", magnitude);
   d.scale = static_cast<int>(d.digits.size());
   Trim(d);
@@ -129,7 +131,8 @@ void RoundDecimals(Digits& d, int decimals) {
 
 std::string IntegerPart(const Digits& d) {
   if (d.scale <= 0) return "0";
-  std::string s = d.digits.substr(0, std::min<size_t>(d.digits.size(), static_cast<size_t>(d.scale)));
+  std::string s =
+      d.digits.substr(0, std::min<size_t>(d.digits.size(), static_cast<size_t>(d.scale)));
   s.append(static_cast<size_t>(d.scale) - s.size(), '0');
   return s;
 }
@@ -138,7 +141,9 @@ std::string FractionPart(const Digits& d, int decimals) {
   std::string s;
   for (int k = 0; k < decimals; ++k) {
     int idx = d.scale + k;  // digit index in `digits`
-    s += (idx >= 0 && static_cast<size_t>(idx) < d.digits.size()) ? d.digits[static_cast<size_t>(idx)] : '0';
+    s += (idx >= 0 && static_cast<size_t>(idx) < d.digits.size())
+             ? d.digits[static_cast<size_t>(idx)]
+             : '0';
   }
   return s;
 }
@@ -167,7 +172,8 @@ std::string Fixed(Digits d, int decimals, bool grouped, const NumberCulture& cul
 
 std::string ExponentText(int exponent, char letter, int minDigits, bool plusSign) {
   std::string digits = fmt::format("{}", std::abs(exponent));
-  if (digits.size() < static_cast<size_t>(minDigits)) digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+  if (digits.size() < static_cast<size_t>(minDigits))
+    digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
   std::string sign = exponent < 0 ? "-" : (plusSign ? "+" : "");
   return std::string(1, letter) + sign + digits;
 }
@@ -186,7 +192,8 @@ std::string Scientific(Digits d, int decimals, char letter, const NumberCulture&
 
 // The general form: fixed notation unless the exponent is -5 or below, or at least `limit`;
 // trailing zeros dropped.
-std::string General(Digits d, int significant, int limit, char letter, const NumberCulture& culture) {
+std::string General(Digits d, int significant, int limit, char letter,
+                    const NumberCulture& culture) {
   if (significant > 0) RoundDigits(d, significant);
   if (d.zero()) return "0";
   int exponent = d.scale - 1;
@@ -194,7 +201,8 @@ std::string General(Digits d, int significant, int limit, char letter, const Num
   if (exponent > -5 && exponent < limit) {
     out += IntegerPart(d);
     if (static_cast<int>(d.digits.size()) > d.scale)
-      out += culture.decimalSeparator + FractionPart(d, static_cast<int>(d.digits.size()) - d.scale);
+      out +=
+          culture.decimalSeparator + FractionPart(d, static_cast<int>(d.digits.size()) - d.scale);
   } else {
     out += d.digits[0];
     if (d.digits.size() > 1) out += culture.decimalSeparator + d.digits.substr(1);
@@ -205,7 +213,8 @@ std::string General(Digits d, int significant, int limit, char letter, const Num
 
 std::string Hex(std::uint64_t v, int width, bool upper) {
   std::string s = upper ? fmt::format("{:X}", v) : fmt::format("{:x}", v);
-  if (s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+  if (s.size() < static_cast<size_t>(width))
+    s.insert(0, static_cast<size_t>(width) - s.size(), '0');
   return s;
 }
 
@@ -235,11 +244,11 @@ std::vector<std::string> Sections(std::string_view format) {
 
 struct Pattern {
   int integerPlaceholders = 0;
-  int minInteger = 0;     // placeholders from the first '0' to the point
-  int decimals = 0;       // placeholders after the point
-  int minDecimals = 0;    // up to the last '0' after the point
+  int minInteger = 0;   // placeholders from the first '0' to the point
+  int decimals = 0;     // placeholders after the point
+  int minDecimals = 0;  // up to the last '0' after the point
   bool grouped = false;
-  int scale = 0;          // powers of ten: +2 per '%', -3 per scaling comma
+  int scale = 0;  // powers of ten: +2 per '%', -3 per scaling comma
   bool hasPlaceholder = false;
 };
 
@@ -287,7 +296,8 @@ Pattern Analyse(const std::string& section) {
   return p;
 }
 
-std::string ApplySection(const std::string& section, Digits d, bool withSign, const NumberCulture& culture) {
+std::string ApplySection(const std::string& section, Digits d, bool withSign,
+                         const NumberCulture& culture) {
   Pattern p = Analyse(section);
   if (!d.zero()) d.scale += p.scale;
   RoundDecimals(d, p.decimals);
@@ -296,7 +306,8 @@ std::string ApplySection(const std::string& section, Digits d, bool withSign, co
   if (integer.size() < static_cast<size_t>(p.minInteger))
     integer.insert(0, static_cast<size_t>(p.minInteger) - integer.size(), '0');
   std::string fraction = FractionPart(d, p.decimals);
-  while (fraction.size() > static_cast<size_t>(p.minDecimals) && fraction.back() == '0') fraction.pop_back();
+  while (fraction.size() > static_cast<size_t>(p.minDecimals) && fraction.back() == '0')
+    fraction.pop_back();
 
   std::string out = withSign ? Sign(d) : "";
   int remaining = p.integerPlaceholders;  // integer placeholders not yet reached
@@ -327,10 +338,12 @@ std::string ApplySection(const std::string& section, Digits d, bool withSign, co
         // The first placeholder also takes every digit the pattern has no room for.
         while (integer.size() - emitted > static_cast<size_t>(remaining)) emitDigit(emitted);
       }
-      if (integer.size() - emitted == static_cast<size_t>(remaining) && emitted < integer.size()) emitDigit(emitted);
+      if (integer.size() - emitted == static_cast<size_t>(remaining) && emitted < integer.size())
+        emitDigit(emitted);
       --remaining;
     } else if ((c == '0' || c == '#') && afterPoint) {
-      if (static_cast<size_t>(fractionIndex) < fraction.size()) out += fraction[static_cast<size_t>(fractionIndex)];
+      if (static_cast<size_t>(fractionIndex) < fraction.size())
+        out += fraction[static_cast<size_t>(fractionIndex)];
       ++fractionIndex;
     } else if (c == '.') {
       if (!afterPoint) {
@@ -350,7 +363,8 @@ std::string ApplySection(const std::string& section, Digits d, bool withSign, co
 
 std::string Custom(const Digits& d, std::string_view format, const NumberCulture& culture) {
   auto sections = Sections(format);
-  if (d.zero() && sections.size() == 3 && !sections[2].empty()) return ApplySection(sections[2], d, false, culture);
+  if (d.zero() && sections.size() == 3 && !sections[2].empty())
+    return ApplySection(sections[2], d, false, culture);
   if (d.negative && sections.size() >= 2 && !sections[1].empty()) {
     Digits magnitude = d;
     magnitude.negative = false;
@@ -379,8 +393,8 @@ bool Standard(std::string_view format, char& letter, int& precision) {
   return true;
 }
 
-std::string Dispatch(const Digits& exactDigits, const Digits& shortest, Kind kind, std::uint64_t rawBits,
-                     std::string_view format, const NumberCulture& culture) {
+std::string Dispatch(const Digits& exactDigits, const Digits& shortest, Kind kind,
+                     std::uint64_t rawBits, std::string_view format, const NumberCulture& culture) {
   const int generalLimit = kind == Kind::Float ? 7 : 15;
   if (format.empty()) {
     if (kind == Kind::Integer) return General(exactDigits, 0, 1000, 'E', culture);
@@ -390,27 +404,35 @@ std::string Dispatch(const Digits& exactDigits, const Digits& shortest, Kind kin
   int precision;
   if (!Standard(format, letter, precision)) return Custom(exactDigits, format, culture);
   switch (letter) {
-    case 'D': case 'd': {
+    case 'D':
+    case 'd': {
       if (kind != Kind::Integer) Invalid(format);
       std::string s = IntegerPart(exactDigits);
-      if (s.size() < static_cast<size_t>(std::max(precision, 0))) s.insert(0, static_cast<size_t>(precision) - s.size(), '0');
+      if (s.size() < static_cast<size_t>(std::max(precision, 0)))
+        s.insert(0, static_cast<size_t>(precision) - s.size(), '0');
       return Sign(exactDigits) + s;
     }
-    case 'X': case 'x':
+    case 'X':
+    case 'x':
       if (kind != Kind::Integer) Invalid(format);
       return Hex(rawBits, std::max(precision, 0), letter == 'X');
-    case 'F': case 'f':
+    case 'F':
+    case 'f':
       return Fixed(exactDigits, precision < 0 ? 2 : precision, false, culture);
-    case 'N': case 'n':
+    case 'N':
+    case 'n':
       return Fixed(exactDigits, precision < 0 ? 2 : precision, true, culture);
-    case 'P': case 'p': {
+    case 'P':
+    case 'p': {
       Digits d = exactDigits;
       if (!d.zero()) d.scale += 2;
       return Fixed(d, precision < 0 ? 2 : precision, true, culture) + culture.percentSpacing + "%";
     }
-    case 'E': case 'e':
+    case 'E':
+    case 'e':
       return Scientific(exactDigits, precision < 0 ? 6 : precision, letter, culture);
-    case 'G': case 'g': {
+    case 'G':
+    case 'g': {
       char e = letter == 'g' ? 'e' : 'E';
       if (precision <= 0) {
         if (kind == Kind::Integer) return General(exactDigits, 0, 1000, e, culture);
@@ -418,7 +440,8 @@ std::string Dispatch(const Digits& exactDigits, const Digits& shortest, Kind kin
       }
       return General(exactDigits, precision, precision, e, culture);
     }
-    case 'R': case 'r':
+    case 'R':
+    case 'r':
       if (kind == Kind::Integer) return General(exactDigits, 0, 1000, 'E', culture);
       return General(shortest, 0, generalLimit, 'E', culture);
     default:
@@ -447,7 +470,8 @@ std::string Format(float value, std::string_view format, const NumberCulture& cu
   if (!std::isfinite(value)) return NonFinite(value);
   // The plain form needs only the shortest digits; the exact expansion is dear.
   if (format.empty()) return General(Shortest(value), 0, 7, 'E', culture);
-  return Dispatch(Exact(static_cast<double>(value)), Shortest(value), Kind::Float, 0, format, culture);
+  return Dispatch(Exact(static_cast<double>(value)), Shortest(value), Kind::Float, 0, format,
+                  culture);
 }
 
 std::string Format(double value, std::string_view format, const NumberCulture& culture) {

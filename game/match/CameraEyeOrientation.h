@@ -6,7 +6,7 @@
 class CameraEyeOrientation : public engine::Behaviour {
  public:
   bool negative = false;
-  engine::Vector3 plane{0, 0, 1};  // world forward; not used
+  engine::Vector3 plane{0, 0, 1};   // world forward; not used
   engine::Transform* fw = nullptr;  // the main camera's transform
 
   void Awake() override;

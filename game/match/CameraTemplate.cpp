@@ -8,17 +8,19 @@
 
 namespace {
 
-float ReadFloat(const nlohmann::json& entry, const char* field, float fallback, const std::string& where) {
+float ReadFloat(const nlohmann::json& entry, const char* field, float fallback,
+                const std::string& where) {
   auto it = entry.find(field);
   if (it == entry.end()) return fallback;
-  if (!it->is_number()) throw std::runtime_error(where + ": field \"" + field + "\" must be a number");
+  if (!it->is_number())
+    throw std::runtime_error(where + ": field \"" + field + "\" must be a number");
   return it->get<float>();
 }
 
 }  // namespace
 
-std::vector<std::shared_ptr<const CameraTemplate>> CameraTemplate::ParseList(const std::string& json,
-                                                                              const std::string& source) {
+std::vector<std::shared_ptr<const CameraTemplate>> CameraTemplate::ParseList(
+    const std::string& json, const std::string& source) {
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded()) throw std::runtime_error(source + ": not a valid JSON text");
   const nlohmann::json* list = &doc;
@@ -35,11 +37,13 @@ std::vector<std::shared_ptr<const CameraTemplate>> CameraTemplate::ParseList(con
     if (!entry.is_object()) throw std::runtime_error(where + " must be an object");
     auto t = std::make_shared<CameraTemplate>();
     if (auto it = entry.find("localeString"); it != entry.end()) {
-      if (!it->is_string()) throw std::runtime_error(where + ": field \"localeString\" must be a string");
+      if (!it->is_string())
+        throw std::runtime_error(where + ": field \"localeString\" must be a string");
       t->localeString = it->get<std::string>();
     }
     if (auto it = entry.find("ortho"); it != entry.end()) {
-      if (!it->is_boolean()) throw std::runtime_error(where + ": field \"ortho\" must be true or false");
+      if (!it->is_boolean())
+        throw std::runtime_error(where + ": field \"ortho\" must be true or false");
       t->ortho = it->get<bool>();
     }
     t->lookAt = ReadFloat(entry, "lookAt", t->lookAt, where);
@@ -49,7 +53,8 @@ std::vector<std::shared_ptr<const CameraTemplate>> CameraTemplate::ParseList(con
     if (t->distance <= 0) throw std::runtime_error(where + ": field \"distance\" must be positive");
     out.push_back(std::move(t));
   }
-  if (out.empty()) throw std::runtime_error(source + ": field \"views\" must hold at least one view");
+  if (out.empty())
+    throw std::runtime_error(source + ": field \"views\" must hold at least one view");
   return out;
 }
 

@@ -12,7 +12,8 @@ void GameBarController::Awake() {
   if (!matchController) matchController = FindMatchController(*this);
   if (playerText[0]) playerText[0]->text = ui::LocaleManager::Localized("label-playerOne");
   if (playerText[1]) playerText[1]->text = ui::LocaleManager::Localized("label-playerTwo");
-  if (!fieldConstructor) fieldConstructor = gameObject().scene().FindObjectOfType<FieldConstructor>(true);
+  if (!fieldConstructor)
+    fieldConstructor = gameObject().scene().FindObjectOfType<FieldConstructor>(true);
   Q::Subscribe(this, {GameEventType::MatchEvent});
 }
 
@@ -40,12 +41,15 @@ void GameBarController::ShowPlayers() {
   }
   // Each goal's posts wear the colour of the player who attacks it.
   if (fieldConstructor && fieldConstructor->IsInitialized()) {
-    if (colors[0]) PaintPosts(fieldConstructor->goalA, fieldConstructor->SticksA(), colors[0]->imageColor);
-    if (colors[1]) PaintPosts(fieldConstructor->goalB, fieldConstructor->SticksB(), colors[1]->imageColor);
+    if (colors[0])
+      PaintPosts(fieldConstructor->goalA, fieldConstructor->SticksA(), colors[0]->imageColor);
+    if (colors[1])
+      PaintPosts(fieldConstructor->goalB, fieldConstructor->SticksB(), colors[1]->imageColor);
   }
 }
 
-void GameBarController::PaintPosts(const std::vector<Wall*>& posts, const MaterialPtr& material, engine::Color color) {
+void GameBarController::PaintPosts(const std::vector<Wall*>& posts, const MaterialPtr& material,
+                                   engine::Color color) {
   if (!material) return;
   // Board materials are shared read-only data: the posts get a copy in the new colour.
   auto painted = std::make_shared<SurfaceMaterial>(*material);

@@ -32,7 +32,8 @@ class GameBarController : public engine::Behaviour, public IEventSubscriber {
 
  private:
   void ShowPlayers();
-  static void PaintPosts(const std::vector<Wall*>& posts, const MaterialPtr& material, engine::Color color);
+  static void PaintPosts(const std::vector<Wall*>& posts, const MaterialPtr& material,
+                         engine::Color color);
   MainLoopLink link_;
 };
 

@@ -10,8 +10,10 @@ void GameSessionActivator::Listen(const GameEventPtr& data) {
   auto* e = dynamic_cast<const MatchEvent*>(data.get());
   if (!e) return;
   // Unscaled time: the switch also happens while play is paused or slowed down.
-  if (e->EventType() == MatchEventType::MatchStarted) link_.Post([this] { Activate(true); }, true);
-  else if (e->EventType() == MatchEventType::MatchEnded) link_.Post([this] { Activate(false); }, true);
+  if (e->EventType() == MatchEventType::MatchStarted)
+    link_.Post([this] { Activate(true); }, true);
+  else if (e->EventType() == MatchEventType::MatchEnded)
+    link_.Post([this] { Activate(false); }, true);
 }
 
 void GameSessionActivator::Activate(bool inPlay) {

@@ -20,7 +20,9 @@ using engine::Vector3;
 namespace math = engine::math;
 
 namespace {
-Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * math::Clamp01(t); }
+Vector3 LerpVector(const Vector3& a, const Vector3& b, float t) {
+  return a + (b - a) * math::Clamp01(t);
+}
 }  // namespace
 
 void MatchCameraController::Awake() {
@@ -51,9 +53,11 @@ void MatchCameraController::OnPreRender() {
 }
 
 const CameraTemplate& MatchCameraController::CurrentTemplate() const {
-  if (cameraIndex < 0 || cameraIndex >= static_cast<int>(templates.size()) || !templates[cameraIndex])
-    throw std::out_of_range("camera view " + std::to_string(cameraIndex) + " is not in the list of " +
-                            std::to_string(templates.size()) + " views");
+  if (cameraIndex < 0 || cameraIndex >= static_cast<int>(templates.size()) ||
+      !templates[cameraIndex])
+    throw std::out_of_range("camera view " + std::to_string(cameraIndex) +
+                            " is not in the list of " + std::to_string(templates.size()) +
+                            " views");
   return *templates[cameraIndex];
 }
 
@@ -64,8 +68,8 @@ int MatchCameraController::StoredIndex() const {
   // A stored view that is not in the list (the list of views changed): show the default view and
   // leave the stored value alone.
   const int fallback = count > 1 ? 1 : 0;
-  engine::Log::Error("Stored camera view " + std::to_string(stored) + " is not among the " + std::to_string(count) +
-                     " views; showing view " + std::to_string(fallback));
+  engine::Log::Error("Stored camera view " + std::to_string(stored) + " is not among the " +
+                     std::to_string(count) + " views; showing view " + std::to_string(fallback));
   return fallback;
 }
 
@@ -142,7 +146,8 @@ void MatchCameraController::UpdateCamera(bool direct) {
     }
     const Vector3 lookPoint = goal + (coin - goal) * math::Clamp01(t.lookAt);
     // The faster the coin runs along the board, the faster the view keeps up.
-    lastLookAtLerp = LerpVector(lastLookAtLerp, lookPoint, e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
+    lastLookAtLerp =
+        LerpVector(lastLookAtLerp, lookPoint, e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
     tr.SetPosition(position);
   }
   if (glm::length(lastLookAtLerp - tr.position()) > 1e-6f) tr.LookAt(lastLookAtLerp);

@@ -22,10 +22,10 @@ class BaseMatchController;
 class MatchCameraController : public engine::Behaviour, public IEventSubscriber {
  public:
   std::vector<std::shared_ptr<const CameraTemplate>> templates;  // the views offered
-  float goalSpeed = 2.5f;     // rate of the swoop to the coin after a goal
-  float goaltime = 0.8f;      // length of the swoop, seconds of game time
-  float playSpeed = 0.2f;     // not used by the camera
-  float speedIncrease = 1.5f; // factor on the follow rate just after a turn change
+  float goalSpeed = 2.5f;      // rate of the swoop to the coin after a goal
+  float goaltime = 0.8f;       // length of the swoop, seconds of game time
+  float playSpeed = 0.2f;      // not used by the camera
+  float speedIncrease = 1.5f;  // factor on the follow rate just after a turn change
   BaseMatchController* matchController = nullptr;
   int cameraIndex = 1;
   // Set by the goal record on the bus worker, run down on the main loop.
@@ -54,7 +54,8 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   void ChangeTurn(float delay) { speedTimer = delay * 0.5f; }
   // The point on the line from the goal through the followed position, 1.5 × distance beyond it,
   // raised by height (for the current view).
-  engine::Vector3 TargetPosition(engine::Vector3 goalPosition, engine::Vector3 followPosition) const;
+  engine::Vector3 TargetPosition(engine::Vector3 goalPosition,
+                                 engine::Vector3 followPosition) const;
 
   const CameraTemplate& CurrentTemplate() const;
 

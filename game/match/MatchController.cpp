@@ -36,7 +36,8 @@ namespace {
 
 template <typename T>
 T& Required(T* reference, const char* what) {
-  if (!reference) throw std::logic_error(std::string("match controller: scene reference not set: ") + what);
+  if (!reference)
+    throw std::logic_error(std::string("match controller: scene reference not set: ") + what);
   return *reference;
 }
 
@@ -65,7 +66,8 @@ void MatchController::Awake() {
   auto& scene = gameObject().scene();
   environment = scene.FindObjectOfType<Environment>();
   Required(environment, "board");
-  outsideHandler = environment->OnOutside.Subscribe([this](engine::GameObject* coin) { Outside(coin); });
+  outsideHandler =
+      environment->OnOutside.Subscribe([this](engine::GameObject* coin) { Outside(coin); });
 
   auto* coin = scene.FindObjectOfType<CoinController>();
   Required(coin, "coin");
@@ -118,10 +120,12 @@ void MatchController::StartGame(bool continueToShootout) {
     environment->Refresh(false, nullptr);
     currentCoin->Constructor->UpdateCoin(false, -1);
   }
-  playerMode = PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers : morvantis::PlayerMode::SinglePlayer;
+  playerMode =
+      PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers : morvantis::PlayerMode::SinglePlayer;
   currentCoin->Controller->SetPosition(currentCoin->Controller->restPos);
   playerOneController = playerController;
-  playerTwoController = PlayerCount == 1 ? static_cast<IInputController*>(cpuController) : playerController;
+  playerTwoController =
+      PlayerCount == 1 ? static_cast<IInputController*>(cpuController) : playerController;
   if (continueToShootout) Mode = MatchMode::Shootout;
   GameStart(continueToShootout);
 }
@@ -133,7 +137,8 @@ void MatchController::GameStart(bool tieBreaker) {
   CreateMatchSate(tieBreaker);
   matchState->StartMatch();
   if (matchState->Mode() == MatchMode::Shootout)
-    penaltyController = std::make_unique<PenaltyController>(environment->PenaltyPositions->positions);
+    penaltyController =
+        std::make_unique<PenaltyController>(environment->PenaltyPositions->positions);
   currentCoin->Controller->Center();
 
   auto started = Record(MatchEventType::MatchStarted);
@@ -309,7 +314,8 @@ void MatchController::Score(int goal, engine::GameObject* coin) {
     int index = engine::Random::Range(0, count);
     if (index == lastGoalIndex) index = engine::Random::Range(0, count);
     lastGoalIndex = index;
-    Required(commemoration, "celebration sound").PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
+    Required(commemoration, "celebration sound")
+        .PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
   }
   int p = matchState->CurrentPlayer();
   bool isCpu = p == 1 && PlayerCount == 1;
@@ -375,7 +381,9 @@ void MatchController::SuddenDeath() {
 
 void MatchController::StopHeartBeat() { Required(heartBeat, "heartbeat sound").Stop(); }
 
-void MatchController::PlayShortWhistle() { Required(whistle, "whistle").PlayOneShot(singleWhistle, 1.0f); }
+void MatchController::PlayShortWhistle() {
+  Required(whistle, "whistle").PlayOneShot(singleWhistle, 1.0f);
+}
 
 // ---- the end ---------------------------------------------------------------------------------
 
@@ -469,7 +477,8 @@ void MatchController::RestartCoin() {
 }
 
 engine::Vector3 MatchController::GoalPosition() const {
-  return environment->NailController->GoalKeepers[static_cast<size_t>(matchState->CurrentPlayer())]->position();
+  return environment->NailController->GoalKeepers[static_cast<size_t>(matchState->CurrentPlayer())]
+      ->position();
 }
 
 }  // namespace com::quennerbolt::morvantis

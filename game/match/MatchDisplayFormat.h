@@ -62,8 +62,8 @@ inline std::array<PenaltyButtonTypes, 5> TallyMarkers(const std::vector<bool>& k
   int group = ((n - 1) / 5) * 5;  // truncates towards zero: 0 for n = 0
   int end = std::min(group + 5, n);
   for (int k = group; k < end; ++k)
-    markers[static_cast<size_t>(k % 5)] = kicks[static_cast<size_t>(k)] ? PenaltyButtonTypes::Scored
-                                                                         : PenaltyButtonTypes::Failed;
+    markers[static_cast<size_t>(k % 5)] =
+        kicks[static_cast<size_t>(k)] ? PenaltyButtonTypes::Scored : PenaltyButtonTypes::Failed;
   return markers;
 }
 

@@ -16,11 +16,13 @@ std::string NameOf(const IMatchState& state, int player) {
 }
 
 BaseMatchController* FindMatchController(const engine::Component& from) {
-  if (BaseMatchController::Instance && !BaseMatchController::Instance->destroyed()) return BaseMatchController::Instance;
+  if (BaseMatchController::Instance && !BaseMatchController::Instance->destroyed())
+    return BaseMatchController::Instance;
   return from.gameObject().scene().FindObjectOfType<BaseMatchController>(true);
 }
 
-std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller, const engine::Component& from) {
+std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller,
+                                          const engine::Component& from) {
   if (!controller) controller = FindMatchController(from);
   return controller ? controller->MatchState() : nullptr;
 }

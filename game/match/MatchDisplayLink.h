@@ -22,9 +22,11 @@ class MainLoopLink {
  public:
   void Post(Action action, bool unscaledTime = false) const {
     std::weak_ptr<int> alive = token_;
-    I::Add([alive, action = std::move(action)] {
-      if (alive.lock()) action();
-    }, 0, unscaledTime);
+    I::Add(
+        [alive, action = std::move(action)] {
+          if (alive.lock()) action();
+        },
+        0, unscaledTime);
   }
 
  private:
@@ -43,6 +45,7 @@ BaseMatchController* FindMatchController(const engine::Component& from);
 
 // Main loop: the state of the component's match controller, finding the controller first when it
 // is not known yet (a widget made before the controller); nullptr while there is none.
-std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller, const engine::Component& from);
+std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller,
+                                          const engine::Component& from);
 
 }  // namespace com::quennerbolt::morvantis

@@ -55,8 +55,8 @@ struct Builder {
   }
   eui::RectTransform* Rect(GameObject* o) { return o->GetComponent<eui::RectTransform>(); }
 
-  GameObject* Panel(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size, Color color, float radius, float bevel = 6) {
+  GameObject* Panel(const std::string& name, engine::Transform* parent, Vector2 anchor,
+                    Vector2 position, Vector2 size, Color color, float radius, float bevel = 6) {
     GameObject* o = Node(name, parent);
     Rect(o)->Anchor(anchor, position, size);
     auto* image = o->AddComponent<eui::Image>();
@@ -70,8 +70,9 @@ struct Builder {
     return o;
   }
 
-  eui::Text* Label(const std::string& name, engine::Transform* parent, const std::string& text, float size,
-                   eui::TextAnchor alignment = eui::TextAnchor::MiddleCenter, float outline = 3) {
+  eui::Text* Label(const std::string& name, engine::Transform* parent, const std::string& text,
+                   float size, eui::TextAnchor alignment = eui::TextAnchor::MiddleCenter,
+                   float outline = 3) {
     GameObject* o = Node(name, parent);
     Rect(o)->Stretch();
     auto* label = o->AddComponent<eui::Text>();
@@ -95,7 +96,8 @@ struct Builder {
 
 }  // namespace
 
-MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCameraController* camera) {
+MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
+                       MatchCameraController* camera) {
   MatchHud hud;
   Builder b{scene};
   scene.Build([&]() -> GameObject* {
@@ -120,11 +122,12 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCam
     for (int i = 0; i < 2; ++i) {
       const float side = i == 0 ? -1.0f : 1.0f;
       const std::string n = std::to_string(i);
-      GameObject* panel = b.Panel("Player" + n, &bar->transform(), {0.5f, 0.5f}, {side * 380, 0}, {480, 96},
-                                  Color(0.35f, 0.35f, 0.4f, 1), 28);
+      GameObject* panel = b.Panel("Player" + n, &bar->transform(), {0.5f, 0.5f}, {side * 380, 0},
+                                  {480, 96}, Color(0.35f, 0.35f, 0.4f, 1), 28);
       hud.gameBar->playerImage[static_cast<size_t>(i)] = panel->GetComponent<eui::Image>();
-      eui::Text* name = b.Label("Name", &panel->transform(), i == 0 ? "Player 1" : "Player 2", 40,
-                                i == 0 ? eui::TextAnchor::MiddleLeft : eui::TextAnchor::MiddleRight);
+      eui::Text* name =
+          b.Label("Name", &panel->transform(), i == 0 ? "Player 1" : "Player 2", 40,
+                  i == 0 ? eui::TextAnchor::MiddleLeft : eui::TextAnchor::MiddleRight);
       b.Rect(&name->gameObject())->Anchor({i == 0 ? 0.0f : 1.0f, 0.5f}, {side * -24, 0}, {330, 80});
       b.Rect(&name->gameObject())->pivot = {i == 0 ? 0.0f : 1.0f, 0.5f};
       hud.gameBar->playerText[static_cast<size_t>(i)] = name;
@@ -134,18 +137,21 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCam
       hud.gameBar->playerScore[static_cast<size_t>(i)] = score;
       hud.score->scoreText[static_cast<size_t>(i)] = score;
     }
-    GameObject* clockPanel = b.Panel("MatchClock", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {220, 84}, kPanelDark, 22);
+    GameObject* clockPanel =
+        b.Panel("MatchClock", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {220, 84}, kPanelDark, 22);
     eui::Text* clockText = b.Label("Time", &clockPanel->transform(), "00:00.0", 50);
     hud.matchClock = clockPanel->AddComponent<ui::Chronometer>();
     hud.matchClock->text = clockText;
     hud.matchClock->playerColor = 0;
 
     // ---- turn colour marker under the bar
-    GameObject* marker = b.Panel("TurnMarker", play, {0.5f, 1.0f}, {0, -150}, {220, 14}, kCream, 7, 0);
+    GameObject* marker =
+        b.Panel("TurnMarker", play, {0.5f, 1.0f}, {0, -150}, {220, 14}, kCream, 7, 0);
     hud.turnMarker = marker->AddComponent<TurnDisplay>();
 
     // ---- turn clock: a round badge at the top right
-    GameObject* turnClock = b.Panel("TurnClock", play, {1.0f, 1.0f}, {-110, -80}, {120, 120}, kPanelDark, 60);
+    GameObject* turnClock =
+        b.Panel("TurnClock", play, {1.0f, 1.0f}, {-110, -80}, {120, 120}, kPanelDark, 60);
     eui::Text* seconds = b.Label("Seconds", &turnClock->transform(), "", 64);
     hud.turnTimer = turnClock->AddComponent<TurnTimer>();
     hud.turnTimer->text = seconds;
@@ -157,8 +163,8 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCam
     for (int i = 0; i < 2; ++i) {
       const std::string n = std::to_string(i);
       const float y = -34 - 68.0f * i;
-      GameObject* row = b.Panel("Tally" + n, &shootout->transform(), {0.5f, 1.0f}, {40, y}, {500, 58},
-                                Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+      GameObject* row = b.Panel("Tally" + n, &shootout->transform(), {0.5f, 1.0f}, {40, y},
+                                {500, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
       auto* tally = row->AddComponent<PenaltyScoreController>();
       tally->player = i;
       hud.tallies[static_cast<size_t>(i)] = tally;
@@ -170,10 +176,11 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCam
         image->borderColor = Color(kCream.r, kCream.g, kCream.b, 0.7f);
         image->gloss = 0.3f;
         auto* marker = kick->AddComponent<PenaltyScoreButtonController>();
-        marker->failedColor = Color(0.55f, 0.04f, 0.04f, 1);  // a deep red that reads on any tally colour
+        marker->failedColor =
+            Color(0.55f, 0.04f, 0.04f, 1);  // a deep red that reads on any tally colour
       }
-      GameObject* count = b.Panel("Count" + n, &shootout->transform(), {0.5f, 1.0f}, {-262, y}, {58, 58},
-                                  Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+      GameObject* count = b.Panel("Count" + n, &shootout->transform(), {0.5f, 1.0f}, {-262, y},
+                                  {58, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
       b.Label("Kicks", &count->transform(), "0", 38);
       auto* counter = count->AddComponent<PenaltyScoreCountController>();
       counter->player = i;
@@ -186,11 +193,14 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent, MatchCam
                                Color(0.95f, 0.72f, 0.25f, 1), 60);
     view->GetComponent<eui::Image>()->raycastTarget = true;
     // A small camera drawn from rounded shapes.
-    GameObject* body = b.Panel("Body", &view->transform(), {0.5f, 0.5f}, {-4, -2}, {62, 42}, kPanelDark, 9, 0);
+    GameObject* body =
+        b.Panel("Body", &view->transform(), {0.5f, 0.5f}, {-4, -2}, {62, 42}, kPanelDark, 9, 0);
     body->GetComponent<eui::Image>()->borderWidth = 0;
-    GameObject* lens = b.Panel("Lens", &body->transform(), {0.5f, 0.5f}, {0, 0}, {26, 26}, kCream, 13, 0);
+    GameObject* lens =
+        b.Panel("Lens", &body->transform(), {0.5f, 0.5f}, {0, 0}, {26, 26}, kCream, 13, 0);
     lens->GetComponent<eui::Image>()->borderColor = Color(0.3f, 0.3f, 0.35f, 1);
-    GameObject* hood = b.Panel("Hood", &view->transform(), {0.5f, 0.5f}, {36, -2}, {18, 30}, kPanelDark, 5, 0);
+    GameObject* hood =
+        b.Panel("Hood", &view->transform(), {0.5f, 0.5f}, {36, -2}, {18, 30}, kPanelDark, 5, 0);
     hood->GetComponent<eui::Image>()->borderWidth = 0;
     hud.viewButton = view->AddComponent<eui::Button>();
     hud.viewButtonSwitch = view->AddComponent<EnableWhenPaused>();
@@ -245,7 +255,10 @@ void BuildTurnPanelAnimation(engine::Animator& animator, TurnPanel& panel) {
   change->name = "ChangeTurn";
   change->length = 1.6f;
   change->Track(path, "RectTransform", "anchoredPosition.x",
-                {{0.0f, -1400, Ease::OutBack}, {0.35f, 0, Ease::Linear}, {1.25f, 0, Ease::InQuad}, {1.6f, 1400}});
+                {{0.0f, -1400, Ease::OutBack},
+                 {0.35f, 0, Ease::Linear},
+                 {1.25f, 0, Ease::InQuad},
+                 {1.6f, 1400}});
   change->Track(path, "Transform", "localScale.x", {{0.0f, 1}});
   change->Track(path, "Transform", "localScale.y", {{0.0f, 1}});
   change->Track(path, "CanvasGroup", "alpha", {{0.0f, 0}, {0.2f, 1}, {1.35f, 1}, {1.6f, 0}});
@@ -256,9 +269,15 @@ void BuildTurnPanelAnimation(engine::Animator& animator, TurnPanel& panel) {
   score->length = 2.0f;
   score->Track(path, "RectTransform", "anchoredPosition.x", {{0.0f, 0}});
   score->Track(path, "Transform", "localScale.x",
-               {{0.0f, 0.2f, Ease::OutElastic}, {0.6f, 1, Ease::Linear}, {1.7f, 1, Ease::InQuad}, {2.0f, 1.3f}});
+               {{0.0f, 0.2f, Ease::OutElastic},
+                {0.6f, 1, Ease::Linear},
+                {1.7f, 1, Ease::InQuad},
+                {2.0f, 1.3f}});
   score->Track(path, "Transform", "localScale.y",
-               {{0.0f, 0.2f, Ease::OutElastic}, {0.6f, 1, Ease::Linear}, {1.7f, 1, Ease::InQuad}, {2.0f, 1.3f}});
+               {{0.0f, 0.2f, Ease::OutElastic},
+                {0.6f, 1, Ease::Linear},
+                {1.7f, 1, Ease::InQuad},
+                {2.0f, 1.3f}});
   score->Track(path, "CanvasGroup", "alpha", {{0.0f, 0}, {0.15f, 1}, {1.7f, 1}, {2.0f, 0}});
   score->Event(1.98f, "AnimationEnd");
 

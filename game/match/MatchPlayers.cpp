@@ -45,10 +45,12 @@ std::shared_ptr<Player> MatchPlayers::GetPlayer(int index) const {
   const bool one = index == 0;
   int c = Prefs::GetInt(one ? Setting::PlayerOneColor : Setting::PlayerTwoColor,
                         one ? Setting::Default::PlayerOneColor : Setting::Default::PlayerTwoColor);
-  int a = Prefs::GetInt(one ? Setting::PlayerOneAlternateColor : Setting::PlayerTwoAlternateColor,
-                        one ? Setting::Default::PlayerOneAlternateColor : Setting::Default::PlayerTwoAlternateColor);
-  std::string n = Prefs::GetString(one ? Setting::PlayerOneName : Setting::PlayerTwoName,
-                                   one ? Setting::Default::PlayerOneName : Setting::Default::PlayerTwoName);
+  int a = Prefs::GetInt(
+      one ? Setting::PlayerOneAlternateColor : Setting::PlayerTwoAlternateColor,
+      one ? Setting::Default::PlayerOneAlternateColor : Setting::Default::PlayerTwoAlternateColor);
+  std::string n =
+      Prefs::GetString(one ? Setting::PlayerOneName : Setting::PlayerTwoName,
+                       one ? Setting::Default::PlayerOneName : Setting::Default::PlayerTwoName);
   if (n.empty()) n = ui::LocaleManager::Localized(one ? "label-playerOne" : "label-playerTwo");
 
   auto player = std::make_shared<Player>();
@@ -64,7 +66,8 @@ std::shared_ptr<Player> MatchPlayers::GetPlayer(int index) const {
 
 const ui::ColorTemplate* MatchPlayers::GetCPUColor() const {
   const ui::ColorTemplate* taken = Players[0] ? Players[0]->color() : nullptr;
-  if (colorList->Length() < 2) throw std::logic_error("MatchPlayers: the colour list needs two colours");
+  if (colorList->Length() < 2)
+    throw std::logic_error("MatchPlayers: the colour list needs two colours");
   for (;;) {
     const ui::ColorTemplate* drawn = &(*colorList)[engine::Random::Range(0, colorList->Length())];
     if (drawn != taken) return drawn;

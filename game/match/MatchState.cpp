@@ -11,7 +11,8 @@ using engine::Prefs;
 BaseMatchState::BaseMatchState(bool isSinglePlayer)
     : singlePlayer_(isSinglePlayer), players_(std::make_shared<MatchPlayers>(isSinglePlayer)) {
   // Read once: a change of the setting does not change a running match.
-  gameLenght = static_cast<float>(Prefs::GetInt(Setting::MatchTime, Setting::Default::MatchTime) * 60);
+  gameLenght =
+      static_cast<float>(Prefs::GetInt(Setting::MatchTime, Setting::Default::MatchTime) * 60);
   for (int i = 0; i < 2; ++i) {
     auto player = (*players_)[i];
     playerStats_[static_cast<size_t>(i)] = std::make_shared<morvantis::PlayerStats>(player, this);
@@ -27,7 +28,8 @@ void BaseMatchState::StartMatch() {
   matchTimer_.Start();
   turnTimer_.Start();
   started_ = true;
-  Q::Subscribe(this, {GameEventType::CoinEvent, GameEventType::MatchEvent, GameEventType::Achievement});
+  Q::Subscribe(this,
+               {GameEventType::CoinEvent, GameEventType::MatchEvent, GameEventType::Achievement});
 }
 
 void BaseMatchState::Listen(const GameEventPtr& data) {
@@ -82,7 +84,9 @@ void BaseMatchState::Unsubscribe() { Q::Unsubscribe(this, {}); }
 
 void BaseMatchState::ResetTurn() { turnTimer_.Start(); }
 
-MatchState::MatchState(bool isSinglePlayer) : BaseMatchState(isSinglePlayer) { mode_ = MatchMode::Match; }
+MatchState::MatchState(bool isSinglePlayer) : BaseMatchState(isSinglePlayer) {
+  mode_ = MatchMode::Match;
+}
 
 PenaltyMatchState::PenaltyMatchState(std::shared_ptr<IMatchState> previous, bool isSinglePlayer)
     : BaseMatchState(isSinglePlayer), matchState(std::move(previous)) {

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-PenaltyController::PenaltyController(std::vector<engine::Transform*> positions) : positions(std::move(positions)) {}
+PenaltyController::PenaltyController(std::vector<engine::Transform*> positions)
+    : positions(std::move(positions)) {}
 
 engine::Vector3 PenaltyController::GetNext(int player) {
   if (positions.empty()) throw std::logic_error("PenaltyController: no kick spots");
@@ -13,7 +14,8 @@ engine::Vector3 PenaltyController::GetNext(int player) {
 
 engine::Vector3 PenaltyController::GetCurrent(int player) const {
   int index = current.at(static_cast<size_t>(player));
-  engine::Vector3 p = positions.at(static_cast<size_t>(index))->position() + engine::math::Up * 0.06f;
+  engine::Vector3 p =
+      positions.at(static_cast<size_t>(index))->position() + engine::math::Up * 0.06f;
   if (player == 1) p.z = -p.z;
   return p;
 }

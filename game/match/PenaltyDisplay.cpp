@@ -8,7 +8,9 @@
 namespace com::quennerbolt::morvantis {
 
 namespace {
-const MatchEvent* AsMatchEvent(const GameEventPtr& data) { return dynamic_cast<const MatchEvent*>(data.get()); }
+const MatchEvent* AsMatchEvent(const GameEventPtr& data) {
+  return dynamic_cast<const MatchEvent*>(data.get());
+}
 }  // namespace
 
 // ---- PenaltyDisplayController
@@ -49,10 +51,18 @@ void PenaltyScoreButtonController::Awake() {
 void PenaltyScoreButtonController::Update() {
   if (!image) return;
   switch (Scored) {
-    case PenaltyButtonTypes::Scored: image->color = scoredColor; break;
-    case PenaltyButtonTypes::Failed: image->color = failedColor; break;
-    case PenaltyButtonTypes::Invisible: image->color = invisibleColor; break;
-    default: image->color = enabledColor; break;
+    case PenaltyButtonTypes::Scored:
+      image->color = scoredColor;
+      break;
+    case PenaltyButtonTypes::Failed:
+      image->color = failedColor;
+      break;
+    case PenaltyButtonTypes::Invisible:
+      image->color = invisibleColor;
+      break;
+    default:
+      image->color = enabledColor;
+      break;
   }
 }
 
@@ -120,7 +130,8 @@ void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
     link_.Post([this] {
       auto state = CurrentState(controller_, *this);
       if (!state || !text) return;
-      if (auto stats = state->PlayerStats()[static_cast<size_t>(player)]) text->text = std::to_string(stats->Moves().size());
+      if (auto stats = state->PlayerStats()[static_cast<size_t>(player)])
+        text->text = std::to_string(stats->Moves().size());
     });
   }
 }

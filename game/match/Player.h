@@ -25,7 +25,9 @@ class Player {
   const ui::ColorTemplate* color() { return Entry(colorIndex); }
   const ui::ColorTemplate* secondaryColor() { return Entry(secondaryColorIndex); }
   void SetColor(const ui::ColorTemplate* t) { colorIndex = List() ? List()->IndexOf(t) : -1; }
-  void SetSecondaryColor(const ui::ColorTemplate* t) { secondaryColorIndex = List() ? List()->IndexOf(t) : -1; }
+  void SetSecondaryColor(const ui::ColorTemplate* t) {
+    secondaryColorIndex = List() ? List()->IndexOf(t) : -1;
+  }
 
  private:
   const ui::ColorTemplate* Entry(int index) {

@@ -11,7 +11,11 @@ int Setting::GetMatchTime() { return Prefs::GetInt(MatchTime, Default::MatchTime
 int Setting::GetTurnTimer() { return Prefs::GetInt(TurnTimer, Default::TurnTimer); }
 int Setting::GetCameraIndex() { return Prefs::GetInt(CameraIndex, Default::CameraIndex); }
 int Setting::GetVolume() { return Prefs::GetInt(Volume, Default::Volume); }
-int Setting::GetControlSensitivity() { return Prefs::GetInt(ControlSensitiviry, Default::ControlSensitiviry); }
-bool Setting::IsOn(const std::string& key, int defaultValue) { return Prefs::GetInt(key, defaultValue) == 1; }
+int Setting::GetControlSensitivity() {
+  return Prefs::GetInt(ControlSensitiviry, Default::ControlSensitiviry);
+}
+bool Setting::IsOn(const std::string& key, int defaultValue) {
+  return Prefs::GetInt(key, defaultValue) == 1;
+}
 
 }  // namespace com::quennerbolt::morvantis

@@ -16,7 +16,8 @@ void TurnPanel::Setup() {
   if (isInitialized) return;
   isInitialized = true;
   controller = FindMatchController(*this);
-  if (auto* parent = transform().parent()) anim = parent->gameObject().GetComponent<engine::Animator>();
+  if (auto* parent = transform().parent())
+    anim = parent->gameObject().GetComponent<engine::Animator>();
   image = GetComponent<engine::ui::Image>();
   text = GetComponentInChildren<engine::ui::Text>(true);
   if (anim) anim->SetEnabled(false);
@@ -83,16 +84,20 @@ void TurnPanel::ShootAgain() { AnnounceCurrentPlayer("label-shootAgain"); }
 void TurnPanel::StartAnim(const std::string& trigger) {
   // An announcement whose trigger is still waiting (set while another one plays) merges with the
   // waiting one: a trigger is taken once, so counting it twice would keep the panel up for good.
-  const bool pending = std::find(pendingTriggers_.begin(), pendingTriggers_.end(), trigger) != pendingTriggers_.end();
-  const bool waiting = triggerCount > 0 && (pending || (anim && anim->enabled() && anim->GetBool(trigger)));
+  const bool pending = std::find(pendingTriggers_.begin(), pendingTriggers_.end(), trigger) !=
+                       pendingTriggers_.end();
+  const bool waiting =
+      triggerCount > 0 && (pending || (anim && anim->enabled() && anim->GetBool(trigger)));
   if (!waiting) triggerCount += 1;
   gameObject().SetActive(true);
   if (!anim) return;
   anim->SetEnabled(true);
   // An animator on a hidden play screen would drop the trigger when it is shown (it starts afresh):
   // the trigger is set once the panel is shown.
-  if (anim->isActiveAndEnabled()) anim->SetTrigger(trigger);
-  else if (!pending) pendingTriggers_.push_back(trigger);
+  if (anim->isActiveAndEnabled())
+    anim->SetTrigger(trigger);
+  else if (!pending)
+    pendingTriggers_.push_back(trigger);
 }
 
 void TurnPanel::AnimationEnd() {

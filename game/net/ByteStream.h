@@ -37,7 +37,10 @@ class MemoryStream : public ByteStream {
   std::size_t Remaining() const override { return buffer_.size() - position_; }
 
   // Empties the buffer and rewinds it (the capacity stays).
-  void Reset() { buffer_.clear(); position_ = 0; }
+  void Reset() {
+    buffer_.clear();
+    position_ = 0;
+  }
   void Rewind() { position_ = 0; }
   const std::vector<std::uint8_t>& Buffer() const { return buffer_; }
   std::size_t Position() const { return position_; }

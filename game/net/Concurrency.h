@@ -98,7 +98,10 @@ class TimedLock {
 
 class SemaphoreFull : public std::runtime_error {
  public:
-  SemaphoreFull() : std::runtime_error("Adding the specified count to the semaphore would cause it to exceed its maximum count") {}
+  SemaphoreFull()
+      : std::runtime_error(
+            "Adding the specified count to the semaphore would cause it to exceed its maximum "
+            "count") {}
 };
 
 // A counting semaphore with a maximum count; Release beyond it fails and adds nothing. Interrupt

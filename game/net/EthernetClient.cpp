@@ -30,11 +30,11 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   Connected OnConnected;
   Connected OnDisconnect;
 
-  TimedLock lockConnection;         // one connection attempt or one accepted call at a time
-  std::recursive_mutex closeLock;    // one Close at a time
+  TimedLock lockConnection;        // one connection attempt or one accepted call at a time
+  std::recursive_mutex closeLock;  // one Close at a time
   std::atomic<bool> isServer{false};
   std::atomic<bool> isConnected{false};
-  std::atomic<bool> ended{false};    // set by Close, never cleared
+  std::atomic<bool> ended{false};  // set by Close, never cleared
   std::atomic<int> listeningPort{0};
   std::atomic<long> handshakeMs{kDefaultHandshakeTimeout.count()};
 
@@ -171,7 +171,8 @@ void EthernetClient::State::AcceptLoop() {
     StopListener();
     // A listener stopped by Close or by the connection being made fails quietly.
     if (!ended && !listenerStop.Signalled())
-      Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
+      Log::Error(std::string("Exception on accept client: ") + e.what() +
+                 "\n   at EthernetClient.AcceptClient");
     return;
   }
   AcceptClient(std::move(conn));
@@ -234,7 +235,9 @@ void EthernetClient::State::AcceptClient(Fd conn) {
     if (HandShake(*s)) SetConnected(s, true);
   } catch (const SocketClosed&) {
   } catch (const std::exception& e) {
-    if (!ended) Log::Error(std::string("Exception on accept client: ") + e.what() + "\n   at EthernetClient.AcceptClient");
+    if (!ended)
+      Log::Error(std::string("Exception on accept client: ") + e.what() +
+                 "\n   at EthernetClient.AcceptClient");
   }
 }
 
@@ -257,7 +260,8 @@ void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
     }
     bool Clear() {
       std::lock_guard<std::mutex> g(st.pendingMutex);
-      bool crossed = st.pendingAborted || (st.acceptWaitingFrom != 0 && st.acceptWaitingFrom == st.pendingEndpoint.address);
+      bool crossed = st.pendingAborted || (st.acceptWaitingFrom != 0 &&
+                                           st.acceptWaitingFrom == st.pendingEndpoint.address);
       if (active) st.pendingFd = -1;
       active = false;
       return crossed;
@@ -291,14 +295,20 @@ void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
     s = std::make_shared<SocketStream>(std::move(fd), &wake);
     bool ok = HandShake(*s);
     bool crossed = pending.Clear();
-    if (ok) SetConnected(s, false);
-    else if (crossed) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+    if (ok)
+      SetConnected(s, false);
+    else if (crossed)
+      Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
   } catch (const SocketClosed&) {
-    if (pending.Clear()) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+    if (pending.Clear())
+      Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
   } catch (const std::exception& e) {
     bool crossed = pending.Clear();
-    if (crossed) Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
-    else if (!ended) Log::Error(std::string("Error in connect to endpoint: ") + e.what() + "\n   at EthernetClient.Connect");
+    if (crossed)
+      Log::Info("Crossed call with " + endpoint.AddressText() + ": taking the incoming call");
+    else if (!ended)
+      Log::Error(std::string("Error in connect to endpoint: ") + e.what() +
+                 "\n   at EthernetClient.Connect");
   }
 }
 
@@ -306,7 +316,8 @@ void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
 bool EthernetClient::State::HandShake(SocketStream& s) {
   serializer.Serialize(s, *EthernetMessage::EthAccept);
   s.Flush();
-  s.SetReadDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(handshakeMs.load()));
+  s.SetReadDeadline(std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(handshakeMs.load()));
   std::shared_ptr<const EthernetMessage> answer;
   try {
     answer = serializer.Deserialize(s);
@@ -324,8 +335,8 @@ void EthernetClient::State::SetConnected(const std::shared_ptr<SocketStream>& s,
     std::lock_guard<std::recursive_mutex> guard(closeLock);
     if (ended) return;
     IPEndPoint remote = s->Remote();
-    Log::Info(std::string("Connecting to ") + (server ? "server" : "client") + " on " + remote.AddressText() + ":" +
-              std::to_string(remote.port));
+    Log::Info(std::string("Connecting to ") + (server ? "server" : "client") + " on " +
+              remote.AddressText() + ":" + std::to_string(remote.port));
     // Stop listening now: the socket stops taking calls at once (later callers are refused) and
     // the accept thread, woken, closes it.
     listenerStop.Signal();
@@ -360,7 +371,8 @@ void EthernetClient::State::SetConnected(const std::shared_ptr<SocketStream>& s,
   OnConnected();
 }
 
-void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token) {
+void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s,
+                                     std::shared_ptr<std::atomic<bool>> token) {
   while (!ended && !*token) {
     try {
       auto message = serializer.Deserialize(*s);
@@ -393,7 +405,8 @@ void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s, std::share
   }
 }
 
-void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token) {
+void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
+                                      std::shared_ptr<std::atomic<bool>> token) {
   writeThread = std::this_thread::get_id();
   while (!*token) {
     if (!outgoingSemaphore.Wait()) break;
@@ -526,7 +539,10 @@ void EthernetClient::State::Close() {
 // -------------------------------------------------------------------------------------------------
 
 EthernetClient::EthernetClient(int port)
-    : state_(std::make_shared<State>(port)), OnConnected(state_->OnConnected), OnDisconnect(state_->OnDisconnect), port(port) {}
+    : state_(std::make_shared<State>(port)),
+      OnConnected(state_->OnConnected),
+      OnDisconnect(state_->OnDisconnect),
+      port(port) {}
 
 // On one of its own workers the state lives on (each worker holds it) until the last of them ends;
 // the closer joins the others, and the last one out is released with the state.
@@ -538,7 +554,9 @@ EthernetClient::~EthernetClient() {
 bool EthernetClient::IsServer() const { return state_->isServer; }
 bool EthernetClient::IsConnected() const { return state_->isConnected; }
 int EthernetClient::ListeningPort() const { return state_->listeningPort; }
-void EthernetClient::SetHandshakeTimeout(std::chrono::milliseconds timeout) { state_->handshakeMs = timeout.count(); }
+void EthernetClient::SetHandshakeTimeout(std::chrono::milliseconds timeout) {
+  state_->handshakeMs = timeout.count();
+}
 void EthernetClient::StartServer() { state_->StartServer(); }
 
 void EthernetClient::Connect(const IPEndPoint& endpoint) {
@@ -547,7 +565,9 @@ void EthernetClient::Connect(const IPEndPoint& endpoint) {
   state_->workers.Spawn([self, endpoint] { self->ConnectWorker(endpoint); });
 }
 
-void EthernetClient::Send(Object data, bool immediateFlush) { state_->Send(std::move(data), immediateFlush); }
+void EthernetClient::Send(Object data, bool immediateFlush) {
+  state_->Send(std::move(data), immediateFlush);
+}
 bool EthernetClient::HasIncoming() const { return state_->incomingCount > 0; }
 
 Object EthernetClient::Receive() {

@@ -19,7 +19,8 @@ namespace com::quennerbolt::morvantis::net {
 using engine::Log;
 
 struct EthernetDiscovery::State {
-  State(int port, std::string host) : port(port), host(std::move(host)), hostMessage(std::make_shared<EthHostId>(this->host)) {}
+  State(int port, std::string host)
+      : port(port), host(std::move(host)), hostMessage(std::make_shared<EthHostId>(this->host)) {}
 
   const int port;
   const std::string host;
@@ -148,7 +149,6 @@ void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
     wake.Close();
   }
 }
-
 
 void EthernetDiscovery::Close() {
   State& s = *state_;

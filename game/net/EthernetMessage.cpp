@@ -4,9 +4,12 @@ namespace com::quennerbolt::morvantis::net {
 
 const char* ToString(Messages m) {
   switch (m) {
-    case Messages::Ready: return "Ready";
-    case Messages::CancelReady: return "CancelReady";
-    case Messages::StartSession: return "StartSession";
+    case Messages::Ready:
+      return "Ready";
+    case Messages::CancelReady:
+      return "CancelReady";
+    case Messages::StartSession:
+      return "StartSession";
   }
   return "?";
 }
@@ -22,13 +25,20 @@ std::string Object::ClassName() const {
   return std::visit(
       [](const auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return "null";
-        else if constexpr (std::is_same_v<T, std::string>) return "String";
-        else if constexpr (std::is_same_v<T, Player>) return "Player";
-        else if constexpr (std::is_same_v<T, Messages>) return "Messages";
-        else if constexpr (std::is_same_v<T, Bytes>) return "Byte[]";
-        else if constexpr (std::is_same_v<T, ObjectArray>) return "Object[]";
-        else return v ? std::string(v->ClassName()) : "null";
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return "null";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return "String";
+        else if constexpr (std::is_same_v<T, Player>)
+          return "Player";
+        else if constexpr (std::is_same_v<T, Messages>)
+          return "Messages";
+        else if constexpr (std::is_same_v<T, Bytes>)
+          return "Byte[]";
+        else if constexpr (std::is_same_v<T, ObjectArray>)
+          return "Object[]";
+        else
+          return v ? std::string(v->ClassName()) : "null";
       },
       value_);
 }
@@ -37,13 +47,20 @@ std::string Object::ToString() const {
   return std::visit(
       [](const auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return "";
-        else if constexpr (std::is_same_v<T, std::string>) return v;
-        else if constexpr (std::is_same_v<T, Player>) return "com.quennerbolt.morvantis.Player";
-        else if constexpr (std::is_same_v<T, Messages>) return net::ToString(v);
-        else if constexpr (std::is_same_v<T, Bytes>) return "System.Byte[]";
-        else if constexpr (std::is_same_v<T, ObjectArray>) return "System.Object[]";
-        else return v ? v->FullName() : "";
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return "";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return v;
+        else if constexpr (std::is_same_v<T, Player>)
+          return "com.quennerbolt.morvantis.Player";
+        else if constexpr (std::is_same_v<T, Messages>)
+          return net::ToString(v);
+        else if constexpr (std::is_same_v<T, Bytes>)
+          return "System.Byte[]";
+        else if constexpr (std::is_same_v<T, ObjectArray>)
+          return "System.Object[]";
+        else
+          return v ? v->FullName() : "";
       },
       value_);
 }
@@ -56,7 +73,8 @@ const std::shared_ptr<const net::EthReject>& EthernetMessage::EthReject =
     *new std::shared_ptr<const net::EthReject>(std::make_shared<net::EthReject>());
 
 EthernetMessage::EthernetMessage(std::string_view suffix, std::optional<ObjectArray> params)
-    : messageId(std::string(morvantisPreffix) + std::string(suffix)), parameters(std::move(params)) {}
+    : messageId(std::string(morvantisPreffix) + std::string(suffix)),
+      parameters(std::move(params)) {}
 
 const Object& EthernetMessage::Element() const {
   if (!parameters || parameters->empty())

@@ -51,12 +51,12 @@ class EthernetMessage {
   const Object& Element() const;
 };
 
-#define MORVANTIS_NET_MESSAGE(Name, Suffix)                                          \
-  class Name : public EthernetMessage {                                              \
-   public:                                                                           \
-    static constexpr std::string_view kSuffix = Suffix;                              \
-    Name() : EthernetMessage(kSuffix, std::nullopt) {}                               \
-    std::string_view ClassName() const override { return #Name; }                    \
+#define MORVANTIS_NET_MESSAGE(Name, Suffix)                       \
+  class Name : public EthernetMessage {                           \
+   public:                                                        \
+    static constexpr std::string_view kSuffix = Suffix;           \
+    Name() : EthernetMessage(kSuffix, std::nullopt) {}            \
+    std::string_view ClassName() const override { return #Name; } \
   };
 
 MORVANTIS_NET_MESSAGE(EthRequest, "request")
@@ -70,7 +70,8 @@ class EthHostId : public EthernetMessage {
  public:
   static constexpr std::string_view kSuffix = "hostId?";
   EthHostId() : EthernetMessage(kSuffix, std::nullopt) {}
-  explicit EthHostId(std::string host) : EthernetMessage(kSuffix, ObjectArray{Object(std::move(host))}) {}
+  explicit EthHostId(std::string host)
+      : EthernetMessage(kSuffix, ObjectArray{Object(std::move(host))}) {}
   std::string_view ClassName() const override { return "EthHostId"; }
   // Fails (MissingParameter) when the element is missing or not a text.
   const std::string& Host() const;
@@ -91,5 +92,7 @@ class EthData : public EthernetMessage {
 
 template <>
 struct std::hash<com::quennerbolt::morvantis::net::EthernetMessage> {
-  std::size_t operator()(const com::quennerbolt::morvantis::net::EthernetMessage& m) const { return m.Hash(); }
+  std::size_t operator()(const com::quennerbolt::morvantis::net::EthernetMessage& m) const {
+    return m.Hash();
+  }
 };

@@ -22,11 +22,13 @@ const std::vector<std::uint8_t>& SignatureStream() {
 }
 }  // namespace
 
-void EthernetSerializer::AppendFrame(std::vector<std::uint8_t>& out, const EthernetMessage& message) {
+void EthernetSerializer::AppendFrame(std::vector<std::uint8_t>& out,
+                                     const EthernetMessage& message) {
   const auto& sig = SignatureStream();
   out.insert(out.end(), sig.begin(), sig.end());
   // The message stream needs a shared pointer only to hold the root; this one does not own.
-  nrbf::Write(out, Object(std::shared_ptr<const EthernetMessage>(std::shared_ptr<const EthernetMessage>(), &message)));
+  nrbf::Write(out, Object(std::shared_ptr<const EthernetMessage>(
+                       std::shared_ptr<const EthernetMessage>(), &message)));
   out.insert(out.end(), sig.begin(), sig.end());
 }
 
@@ -43,7 +45,8 @@ Bytes EthernetSerializer::Serialize(const EthernetMessage& message) {
   std::lock_guard<std::mutex> guard(lock_);
   buffer_.Reset();
   buffer_.Write(frame.data(), frame.size());
-  return Bytes(buffer_.Buffer().begin(), buffer_.Buffer().begin() + static_cast<std::ptrdiff_t>(buffer_.Position()));
+  return Bytes(buffer_.Buffer().begin(),
+               buffer_.Buffer().begin() + static_cast<std::ptrdiff_t>(buffer_.Position()));
 }
 
 std::shared_ptr<const EthernetMessage> EthernetSerializer::Deserialize(ByteStream& in) const {
@@ -55,7 +58,8 @@ std::shared_ptr<const EthernetMessage> EthernetSerializer::Deserialize(ByteStrea
   return nullptr;
 }
 
-std::shared_ptr<const EthernetMessage> EthernetSerializer::Deserialize(const std::uint8_t* data, std::size_t size) {
+std::shared_ptr<const EthernetMessage> EthernetSerializer::Deserialize(const std::uint8_t* data,
+                                                                       std::size_t size) {
   std::lock_guard<std::mutex> guard(lock_);
   buffer_.Reset();
   buffer_.Write(data, size);

@@ -29,7 +29,9 @@ class EthernetSerializer {
   std::shared_ptr<const EthernetMessage> Deserialize(ByteStream& in) const;
   // Copies the bytes into the own buffer (under its lock) and reads one frame from it.
   std::shared_ptr<const EthernetMessage> Deserialize(const std::uint8_t* data, std::size_t size);
-  std::shared_ptr<const EthernetMessage> Deserialize(const Bytes& data) { return Deserialize(data.data(), data.size()); }
+  std::shared_ptr<const EthernetMessage> Deserialize(const Bytes& data) {
+    return Deserialize(data.data(), data.size());
+  }
 
   static bool SignatureIsValid(const Object& object);
 

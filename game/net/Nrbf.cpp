@@ -9,7 +9,6 @@
 
 namespace com::quennerbolt::morvantis::net::nrbf {
 
-
 namespace {
 
 // Record types.
@@ -29,7 +28,15 @@ constexpr std::uint8_t kPtBoolean = 1, kPtByte = 2, kPtInt32 = 8;
 
 // The classes the protocol knows, with their member layouts.
 enum class Cls : std::uint8_t {
-  EthHostId, EthRequest, EthAccept, EthReject, EthData, EthDisconnect, Player, Messages, Count
+  EthHostId,
+  EthRequest,
+  EthAccept,
+  EthReject,
+  EthData,
+  EthDisconnect,
+  Player,
+  Messages,
+  Count
 };
 
 struct Member {
@@ -44,7 +51,8 @@ struct Schema {
   int count;
 };
 
-constexpr std::array<Member, 5> kMessageMembers{{{"messageId", kBtObject, 0}, {"parameters", kBtObjectArray, 0}}};
+constexpr std::array<Member, 5> kMessageMembers{
+    {{"messageId", kBtObject, 0}, {"parameters", kBtObjectArray, 0}}};
 
 constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
     {"com.quennerbolt.morvantis.net.EthHostId", kMessageMembers, 2},
@@ -69,7 +77,8 @@ Cls ClassOfMessage(const EthernetMessage& m) {
   std::string_view n = m.ClassName();
   for (size_t i = 0; i <= static_cast<size_t>(Cls::EthDisconnect); ++i) {
     std::string_view full = kSchemas[i].name;
-    if (full.size() > n.size() && full.substr(full.size() - n.size()) == n && full[full.size() - n.size() - 1] == '.')
+    if (full.size() > n.size() && full.substr(full.size() - n.size()) == n &&
+        full[full.size() - n.size() - 1] == '.')
       return static_cast<Cls>(i);
   }
   throw std::invalid_argument("not a protocol message: " + std::string(n));
@@ -77,13 +86,20 @@ Cls ClassOfMessage(const EthernetMessage& m) {
 
 std::shared_ptr<EthernetMessage> MakeMessage(Cls c) {
   switch (c) {
-    case Cls::EthHostId: return std::make_shared<EthHostId>();
-    case Cls::EthRequest: return std::make_shared<EthRequest>();
-    case Cls::EthAccept: return std::make_shared<EthAccept>();
-    case Cls::EthReject: return std::make_shared<EthReject>();
-    case Cls::EthData: return std::make_shared<EthData>();
-    case Cls::EthDisconnect: return std::make_shared<EthDisconnect>();
-    default: return nullptr;
+    case Cls::EthHostId:
+      return std::make_shared<EthHostId>();
+    case Cls::EthRequest:
+      return std::make_shared<EthRequest>();
+    case Cls::EthAccept:
+      return std::make_shared<EthAccept>();
+    case Cls::EthReject:
+      return std::make_shared<EthReject>();
+    case Cls::EthData:
+      return std::make_shared<EthData>();
+    case Cls::EthDisconnect:
+      return std::make_shared<EthDisconnect>();
+    default:
+      return nullptr;
   }
 }
 
@@ -205,8 +221,10 @@ class Writer {
       U8(pl->isCPU ? 1 : 0);
       I32(pl->id);
       // A player without a name travels as a null name.
-      if (pl->name.empty()) U8(kObjectNull);
-      else InlineString(pl->name);
+      if (pl->name.empty())
+        U8(kObjectNull);
+      else
+        InlineString(pl->name);
       I32(pl->colorIndex);
       I32(pl->secondaryColorIndex);
     } else if (auto n = o.As<Messages>()) {
@@ -246,19 +264,30 @@ bool ValidUtf8(const std::string& s) {
   size_t n = s.size(), i = 0;
   while (i < n) {
     unsigned c = p[i];
-    if (c < 0x80) { ++i; continue; }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     size_t len;
     std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return false;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else
+      return false;
     if (i + len > n) return false;
     for (size_t k = 1; k < len; ++k) {
       if ((p[i + k] & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (p[i + k] & 0x3F);
     }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000))
+      return false;
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     i += len;
   }
@@ -301,8 +330,12 @@ class Reader {
       if (type == kMessageEnd) break;
       if (recs_.size() >= Limits::kMaxRecords) Bad("too many records");
       switch (type) {
-        case kLibrary: ReadLibrary(); break;
-        case kClassWithMembersAndTypes: ReadClass(); break;
+        case kLibrary:
+          ReadLibrary();
+          break;
+        case kClassWithMembersAndTypes:
+          ReadClass();
+          break;
         case kObjectString: {
           // A text at the top level is only ever the root itself.
           if (!first) Bad("stray text record");
@@ -311,13 +344,18 @@ class Reader {
           r.text = Text();
           break;
         }
-        case kArraySinglePrimitive: ReadByteArray(); break;
-        case kArraySingleObject: ReadObjectArray(); break;
+        case kArraySinglePrimitive:
+          ReadByteArray();
+          break;
+        case kArraySingleObject:
+          ReadObjectArray();
+          break;
         case kObjectNull:
           // A stream that holds no object: the null record alone.
           if (!first || U8() != kMessageEnd) Bad("stray null record");
           return Object();
-        default: Bad("record type " + std::to_string(type) + " not allowed");
+        default:
+          Bad("record type " + std::to_string(type) + " not allowed");
       }
     }
     if (rootId != 1) Bad("unexpected root id");
@@ -330,7 +368,8 @@ class Reader {
  private:
   // --- bytes -----------------------------------------------------------------------------------
   void Need(size_t n) {
-    if (n > Limits::kMaxStreamBytes - consumed_) Bad("stream larger than " + std::to_string(Limits::kMaxStreamBytes) + " bytes");
+    if (n > Limits::kMaxStreamBytes - consumed_)
+      Bad("stream larger than " + std::to_string(Limits::kMaxStreamBytes) + " bytes");
     if (n > in_.Remaining()) throw EndOfStream();
   }
   void Raw(std::uint8_t* dst, size_t n) {
@@ -346,8 +385,9 @@ class Reader {
   std::int32_t I32() {
     std::uint8_t b[4];
     Raw(b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
   }
   std::string Text() {
     std::uint32_t len = 0;
@@ -361,7 +401,8 @@ class Reader {
       }
       if (i == 4) Bad("length prefix too long");
     }
-    if (len > Limits::kMaxTextBytes) Bad("text longer than " + std::to_string(Limits::kMaxTextBytes) + " bytes");
+    if (len > Limits::kMaxTextBytes)
+      Bad("text longer than " + std::to_string(Limits::kMaxTextBytes) + " bytes");
     Need(len);
     std::string s(len, '\0');
     if (len) Raw(reinterpret_cast<std::uint8_t*>(s.data()), len);
@@ -446,7 +487,8 @@ class Reader {
     for (int i = 0; i < count; ++i)
       if (U8() != schema.members[order[i]].binaryType) Bad("wrong member type in " + name);
     for (int i = 0; i < count; ++i)
-      if (schema.members[order[i]].binaryType == kBtPrimitive && U8() != schema.members[order[i]].primitive)
+      if (schema.members[order[i]].binaryType == kBtPrimitive &&
+          U8() != schema.members[order[i]].primitive)
         Bad("wrong primitive type in " + name);
     std::int32_t lib = I32();
     if (!library_ || lib != library_) Bad("class record names an unknown library");
@@ -483,7 +525,8 @@ class Reader {
   void ReadByteArray() {
     std::int32_t id = Define(I32());
     std::int32_t len = I32();
-    if (len < 0 || static_cast<size_t>(len) > Limits::kMaxByteArrayLength) Bad("byte array length " + std::to_string(len));
+    if (len < 0 || static_cast<size_t>(len) > Limits::kMaxByteArrayLength)
+      Bad("byte array length " + std::to_string(len));
     if (U8() != kPtByte) Bad("primitive array is not of bytes");
     Need(static_cast<size_t>(len));
     Rec& r = Add(id, Kind::Bytes);
@@ -494,7 +537,8 @@ class Reader {
   void ReadObjectArray() {
     std::int32_t id = Define(I32());
     std::int32_t len = I32();
-    if (len < 0 || static_cast<size_t>(len) > Limits::kMaxArrayLength) Bad("object array length " + std::to_string(len));
+    if (len < 0 || static_cast<size_t>(len) > Limits::kMaxArrayLength)
+      Bad("object array length " + std::to_string(len));
     Need(static_cast<size_t>(len));  // every element takes at least one byte
     Add(id, Kind::Array);
     size_t index = recs_.size() - 1;
@@ -558,11 +602,16 @@ class Reader {
     if (!root || root->kind == Kind::Library) Bad("no root object");
     root->used = true;
     switch (root->kind) {
-      case Kind::String: return Object(root->text);
-      case Kind::Bytes: return Object(root->bytes);
-      case Kind::Array: return Object(BuildArray(*root));
-      case Kind::Class: break;
-      case Kind::Library: break;
+      case Kind::String:
+        return Object(root->text);
+      case Kind::Bytes:
+        return Object(root->bytes);
+      case Kind::Array:
+        return Object(BuildArray(*root));
+      case Kind::Class:
+        break;
+      case Kind::Library:
+        break;
     }
     if (root->cls == Cls::Player) return Object(BuildPlayer(*root));
     if (root->cls == Cls::Messages) return Object(BuildNotice(*root));

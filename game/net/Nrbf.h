@@ -20,7 +20,8 @@
 namespace com::quennerbolt::morvantis::net::nrbf {
 
 // The code library every class record names: one fixed text, the same in every copy of the game.
-inline constexpr std::string_view kLibraryName = "Morvantis, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kLibraryName =
+    "Morvantis, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // The reader's written limits. A stream beyond any of them is malformed.
 struct Limits {
@@ -33,7 +34,8 @@ struct Limits {
 
 class MalformedStream : public std::runtime_error {
  public:
-  explicit MalformedStream(const std::string& what) : std::runtime_error("Malformed stream: " + what) {}
+  explicit MalformedStream(const std::string& what)
+      : std::runtime_error("Malformed stream: " + what) {}
 };
 
 // Appends one complete stream (header ... end record) whose root is `root`. Fails

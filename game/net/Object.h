@@ -40,11 +40,15 @@ class Object {
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
   template <typename T>
-  const T* As() const { return std::get_if<T>(&value_); }
+  const T* As() const {
+    return std::get_if<T>(&value_);
+  }
   // The message held, when this object is one (of any kind); nullptr otherwise.
   const EthernetMessage* AsMessage() const;
   template <typename M>
-  const M* AsMessageOf() const { return dynamic_cast<const M*>(AsMessage()); }
+  const M* AsMessageOf() const {
+    return dynamic_cast<const M*>(AsMessage());
+  }
 
   // Simple class name as the log shows it ("String", "Player", "Messages", "Byte[]", "Object[]",
   // a message's class name, "null").

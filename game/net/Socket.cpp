@@ -21,7 +21,8 @@ std::string IPEndPoint::AddressText() const {
 
 std::uint32_t IPEndPoint::ParseAddress(const std::string& text) {
   in_addr a{};
-  if (inet_pton(AF_INET, text.c_str(), &a) != 1) throw std::invalid_argument("not an IPv4 address: " + text);
+  if (inet_pton(AF_INET, text.c_str(), &a) != 1)
+    throw std::invalid_argument("not an IPv4 address: " + text);
   return ntohl(a.s_addr);
 }
 
@@ -68,7 +69,8 @@ bool WakeEvent::WaitSignalled(int milliseconds) const {
   }
 }
 
-WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*> wake, int timeoutMs) {
+WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*> wake,
+                   int timeoutMs) {
   pollfd fds[4];
   nfds_t n = 0;
   fds[n++] = {fd, events, 0};
@@ -89,7 +91,9 @@ WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*>
   }
 }
 
-static IPEndPoint FromSockaddr(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
+static IPEndPoint FromSockaddr(const sockaddr_in& a) {
+  return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)};
+}
 
 IPEndPoint LocalEndPoint(int fd) {
   sockaddr_in a{};
@@ -119,7 +123,8 @@ std::size_t SocketStream::Read(std::uint8_t* dst, std::size_t max) {
     for (;;) {
       int timeout = -1;
       if (deadline_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *deadline_ - std::chrono::steady_clock::now());
         timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
       }
       WaitResult w = WaitFor(fd_.get(), POLLIN, {wake_}, timeout);

@@ -89,7 +89,8 @@ class WakeEvent {
 enum class WaitResult { Ready, Woken, TimedOut };
 // Waits until `fd` is ready for `events` (POLLIN/POLLOUT), one of `wake` is signalled, or the
 // time-out (milliseconds, -1 = none) passes.
-WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*> wake, int timeoutMs);
+WaitResult WaitFor(int fd, short events, std::initializer_list<const WakeEvent*> wake,
+                   int timeoutMs);
 
 IPEndPoint LocalEndPoint(int fd);
 IPEndPoint RemoteEndPoint(int fd);
@@ -105,7 +106,9 @@ class SocketStream : public ByteStream {
   void Write(const std::uint8_t* src, std::size_t n) override;
 
   // Bounds every later read wait to `timeout` from now (none: wait as long as it takes).
-  void SetReadDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
+  void SetReadDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    deadline_ = deadline;
+  }
   void Shutdown();
   // Closes the descriptor; later reads and writes fail.
   void CloseFd() { fd_.Reset(); }

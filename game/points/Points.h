@@ -28,7 +28,8 @@ struct Points {
   int64_t points = 0;
 
   Points() = default;
-  Points(PointsType type, int32_t count, int64_t points) : type(type), count(count), points(points) {}
+  Points(PointsType type, int32_t count, int64_t points)
+      : type(type), count(count), points(points) {}
   Points(int32_t count, int64_t points) : type(PointsType::Generic), count(count), points(points) {}
 
   int64_t total() const { return points * count; }

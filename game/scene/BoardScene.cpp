@@ -20,7 +20,8 @@ void Catalogue::Apply() const {
   for (auto& [name, index] : physics.layers) engine::LayerMask::Define(index, name);
   for (auto& t : physics.tags) engine::Tags::Define(t);
   auto registerModel = [](const NailModelPtr& m) {
-    engine::Prefab::Register(m->Prefab(), [m](Scene& s, Transform* parent) { return BuildNail(s, m, parent); });
+    engine::Prefab::Register(m->Prefab(),
+                             [m](Scene& s, Transform* parent) { return BuildNail(s, m, parent); });
   };
   for (auto& item : nailItems) {
     registerModel(item->preset);
@@ -33,8 +34,9 @@ void Catalogue::Apply() const {
     engine::Prefab::Register(f->Prefab(), [f, placeholder](Scene& s, Transform* parent) {
       return BuildFormation(s, f, placeholder, parent);
     });
-    engine::Prefab::Register("KickSpots/" + f->id,
-                             [f](Scene& s, Transform* parent) { return BuildKickSpots(s, f, parent); });
+    engine::Prefab::Register("KickSpots/" + f->id, [f](Scene& s, Transform* parent) {
+      return BuildKickSpots(s, f, parent);
+    });
   }
   ui::ColorTemplateList::SetPlayerColors(colors);
   // The board and the coin of the current catalogue.
@@ -90,18 +92,24 @@ GameObject* Part(Scene& scene, const BoardPart& p, Transform* parent, const Phys
   o->SetTag(p.tag);
   o->transform().SetLocalPosition(p.center);
   engine::Collider* c = nullptr;
-  if (p.shape == "cylinder") c = o->AddComponent<engine::CylinderCollider>(p.size.x * 0.5f, p.size.y, 1);
-  else c = o->AddComponent<engine::BoxCollider>(p.size);
+  if (p.shape == "cylinder")
+    c = o->AddComponent<engine::CylinderCollider>(p.size.x * 0.5f, p.size.y, 1);
+  else
+    c = o->AddComponent<engine::BoxCollider>(p.size);
   if (p.role == "goal" || p.role == "outside") {
     c->SetTrigger(true);
     return o;
   }
   auto* r = o->AddComponent<SurfaceRenderer>();
   r->mesh = {p.shape, p.size, 24};
-  if (p.role == "field") c->SetMaterial(t.field);
-  else if (p.role == "net") c->SetMaterial(t.net);
-  else if (p.goal) c->SetMaterial(t.post);
-  else c->SetMaterial(t.wall);
+  if (p.role == "field")
+    c->SetMaterial(t.field);
+  else if (p.role == "net")
+    c->SetMaterial(t.net);
+  else if (p.goal)
+    c->SetMaterial(t.post);
+  else
+    c->SetMaterial(t.wall);
   if (p.role == "wall") {
     auto* w = o->AddComponent<Wall>();
     w->goal = p.goal;
@@ -139,8 +147,12 @@ Environment* BuildEnvironment(Scene& scene, std::shared_ptr<const Catalogue> cat
       }
     }
     GameObject* limits = scene.CreateObject("Limits", &root->transform());
-    scene.CreateObject("TopLeft", &limits->transform())->transform().SetLocalPosition(cat->layout.topLeft);
-    scene.CreateObject("BottomRight", &limits->transform())->transform().SetLocalPosition(cat->layout.bottomRight);
+    scene.CreateObject("TopLeft", &limits->transform())
+        ->transform()
+        .SetLocalPosition(cat->layout.topLeft);
+    scene.CreateObject("BottomRight", &limits->transform())
+        ->transform()
+        .SetLocalPosition(cat->layout.bottomRight);
     limits->AddComponent<Limits>();
     return root;
   });
@@ -162,10 +174,13 @@ GameObject* BuildCoin(Scene& scene, std::shared_ptr<const Catalogue> cat) {
     float mm = cat->layout.millimetresPerUnit;
     // At scale 1 the coin has the catalogue's default size; its local z is its thickness.
     auto* c = coin->AddComponent<engine::CylinderCollider>(cat->coins->defaultDiameter / mm * 0.5f,
-                                                            cat->coins->defaultHeight / mm, 2);
+                                                           cat->coins->defaultHeight / mm, 2);
     c->SetMaterial(t.coin.material);
     auto* r = coin->AddComponent<SurfaceRenderer>();
-    r->mesh = {"coin", {cat->coins->defaultDiameter / mm, cat->coins->defaultHeight / mm, cat->coins->defaultDiameter / mm}, 48};
+    r->mesh = {"coin",
+               {cat->coins->defaultDiameter / mm, cat->coins->defaultHeight / mm,
+                cat->coins->defaultDiameter / mm},
+               48};
     coin->AddComponent<SoundSource>();
     auto* controller = coin->AddComponent<CoinController>();
     controller->revolveForce = t.coin.revolveForce;

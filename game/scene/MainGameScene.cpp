@@ -39,7 +39,8 @@ class ViewKey : public engine::Behaviour {
 
 }  // namespace
 
-MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions& options_) : options(options_) {
+MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions& options_)
+    : options(options_) {
   engine::Scene& scene = engine.scene();
   MatchSceneOptions mo;
   mo.demo = options.autoplay;
@@ -59,7 +60,8 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   DressScene(scene, *catalogue);
 
   if (matchScene->pointer)
-    aim = controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, matchScene->pointer);
+    aim =
+        controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, matchScene->pointer);
 
   // The match display; its turn panel replaces the headless one.
   hud = BuildMatchHud(scene, nullptr, matchScene->camera);
@@ -81,8 +83,10 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   pause = ui::PauseScreen::Build(scene, matchScene->match);
   end = ui::EndScreen::Build(scene, matchScene->match);
   end->onBack = [this] {
-    if (options.autoplay) StartAutoplayMatch();
-    else menu->Show();
+    if (options.autoplay)
+      StartAutoplayMatch();
+    else
+      menu->Show();
   };
   if (options.autoplay) {
     end->autoReturn = options.autoplayPause;

@@ -33,7 +33,8 @@ bool FlatNets() {
 
 // A net `width` wide and `height` tall standing on y = 0, centred on x, with about 0.12-unit cells.
 std::shared_ptr<Mesh> NetMesh(float width, float height) {
-  int cols = std::max(2, static_cast<int>(width / 0.12f)), rows = std::max(2, static_cast<int>(height / 0.12f));
+  int cols = std::max(2, static_cast<int>(width / 0.12f)),
+      rows = std::max(2, static_cast<int>(height / 0.12f));
   if (!FlatNets()) return Mesh::NetGrid(width, height, cols, rows, 0.012f);
   auto quad = Mesh::Quad(width, height);
   for (auto& t : quad->uv) t *= Vector2(static_cast<float>(cols), static_cast<float>(rows));
@@ -63,12 +64,14 @@ uint32_t Hash(const std::string& s) {
   return h;
 }
 
-Color Scale(Color c, float f) { return Color(std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a); }
+Color Scale(Color c, float f) {
+  return Color(std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a);
+}
 
 std::string Key(const SurfaceMaterial& m, SurfaceRole role) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "|%.3f,%.3f,%.3f,%.3f|%.2f|%.2f|%d", m.color.r, m.color.g, m.color.b, m.color.a,
-                m.roughness, m.metallic, static_cast<int>(role));
+  std::snprintf(buf, sizeof buf, "|%.3f,%.3f,%.3f,%.3f|%.2f|%.2f|%d", m.color.r, m.color.g,
+                m.color.b, m.color.a, m.roughness, m.metallic, static_cast<int>(role));
   return m.name + "|" + m.texture + buf;
 }
 
@@ -92,7 +95,8 @@ std::shared_ptr<Material> CoinMaterial(const SurfaceMaterial& look) {
   int value = coin ? std::max(1, static_cast<int>(std::lround(coin->amount))) : 1;
   auto height = Texture::CoinHeight(256, index, value % 100);
   auto face = Texture::CoinFace(*height, look.color);
-  auto m = Material::Lit(Color(1, 1, 1, 1), face, std::max(0.6f, look.metallic), std::clamp(1.0f - look.roughness, 0.4f, 0.9f));
+  auto m = Material::Lit(Color(1, 1, 1, 1), face, std::max(0.6f, look.metallic),
+                         std::clamp(1.0f - look.roughness, 0.4f, 0.9f));
   m->SetTexture("_BumpMap", Texture::NormalMap(*height, 3.0f));
   m->SetFloat("_BumpScale", 1.0f);
   m->name = look.name + " coin";
@@ -123,7 +127,9 @@ void BakePitchLines(Texture& board) {
       float a = lines->Sample({lx, ly}).a * 0.85f;
       if (a <= 0.003f) continue;
       Color c = board.GetPixel(x, y);
-      board.SetPixel(x, y, Color(c.r + (0.96f - c.r) * a, c.g + (0.95f - c.g) * a, c.b + (0.92f - c.b) * a, c.a));
+      board.SetPixel(
+          x, y,
+          Color(c.r + (0.96f - c.r) * a, c.g + (0.95f - c.g) * a, c.b + (0.92f - c.b) * a, c.a));
     }
   }
   board.MarkChanged();
@@ -170,15 +176,20 @@ std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
   Vector2 tile{1.0f / 4, 1.0f / 4};
   if (look.texture == "woodgrain") {
     int planks = role == SurfaceRole::Field ? 7 : 3;
-    auto tex = Texture::Wood(role == SurfaceRole::Field ? 1024 : 256, Scale(look.color, 1.12f), Scale(look.color, 0.68f), planks, seed);
+    auto tex = Texture::Wood(role == SurfaceRole::Field ? 1024 : 256, Scale(look.color, 1.12f),
+                             Scale(look.color, 0.68f), planks, seed);
     m = Material::Lit(Color(1, 1, 1, 1), tex, 0, gloss * 0.7f);
-    if (role == SurfaceRole::Field) tile = {1.0f / 9.8f, 1.0f / 14.8f};
-    else tile = {1.0f / 5, 1.0f / 5};
+    if (role == SurfaceRole::Field)
+      tile = {1.0f / 9.8f, 1.0f / 14.8f};
+    else
+      tile = {1.0f / 5, 1.0f / 5};
   } else if (look.texture == "laminate") {
     // Printed grain under a clear, glossy coat.
     auto tex = Texture::Wood(512, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
-    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, role == SurfaceRole::Field ? 0.5f : std::max(gloss, 0.7f));
-    tile = role == SurfaceRole::Field ? Vector2{1.0f / 9.8f, 1.0f / 14.8f} : Vector2{1.0f / 5, 1.0f / 5};
+    m = Material::Lit(Color(1, 1, 1, 1), tex, 0,
+                      role == SurfaceRole::Field ? 0.5f : std::max(gloss, 0.7f));
+    tile = role == SurfaceRole::Field ? Vector2{1.0f / 9.8f, 1.0f / 14.8f}
+                                      : Vector2{1.0f / 5, 1.0f / 5};
   } else if (look.texture == "paint") {
     m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, look.color, 0.07f, seed), 0, gloss);
     tile = {1.0f / 3, 1.0f / 3};
@@ -187,7 +198,8 @@ std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
     float g = role == SurfaceRole::Field ? std::min(gloss, 0.4f) : std::max(gloss, 0.6f);
     m = Material::Lit(Color(1, 1, 1, 1), Texture::Plastic(64, look.color, seed), 0, g);
   } else if (look.texture == "metal") {
-    m = Material::Lit(look.color, Texture::BrushedMetal(128, Color(1, 1, 1, 1), seed), std::max(0.5f, look.metallic), gloss);
+    m = Material::Lit(look.color, Texture::BrushedMetal(128, Color(1, 1, 1, 1), seed),
+                      std::max(0.5f, look.metallic), gloss);
     tile = {1, 1};
   } else if (look.texture == "felt") {
     m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(128, look.color, 0.14f, seed), 0, 0.05f);
@@ -205,31 +217,43 @@ std::shared_ptr<Mesh> HeadMesh(float radius, float height, int segments, bool pl
   const float h = height;
   if (plastic) {
     // A push-pin cap: a short collar and a round dome.
-    p = {{0, -h / 2}, {radius * 0.7f, -h / 2}, {radius, -h / 2 + h * 0.2f}, {radius * 0.98f, -h / 2 + h * 0.45f}};
+    p = {{0, -h / 2},
+         {radius * 0.7f, -h / 2},
+         {radius, -h / 2 + h * 0.2f},
+         {radius * 0.98f, -h / 2 + h * 0.45f}};
     for (int i = 1; i <= 6; ++i) {
       float a = 1.5707963f * i / 6;
       p.push_back({radius * 0.98f * std::cos(a), -h / 2 + h * 0.45f + h * 0.55f * std::sin(a)});
     }
   } else {
-    p = {{0, -h / 2}, {radius * 0.96f, -h / 2}, {radius, -h / 2 + h * 0.35f}, {radius * 0.9f, h * 0.2f},
-         {radius * 0.55f, h / 2 - h * 0.05f}, {0, h / 2}};
+    p = {{0, -h / 2},
+         {radius * 0.96f, -h / 2},
+         {radius, -h / 2 + h * 0.35f},
+         {radius * 0.9f, h * 0.2f},
+         {radius * 0.55f, h / 2 - h * 0.05f},
+         {0, h / 2}};
   }
   return Mesh::Lathe(p, std::max(segments, 12), false);
 }
 
 const SurfaceMaterial& FallbackLook(SurfaceRole role) {
-  static const SurfaceMaterial rail{"Dark rail", Color(0.42f, 0.27f, 0.15f, 1), 0.6f, 0, "woodgrain"};
+  static const SurfaceMaterial rail{"Dark rail", Color(0.42f, 0.27f, 0.15f, 1), 0.6f, 0,
+                                    "woodgrain"};
   static const SurfaceMaterial net{"Net", Color(0.95f, 0.95f, 0.93f, 1), 0.9f, 0, "plain"};
   static const SurfaceMaterial steel{"Steel", Color(0.75f, 0.76f, 0.78f, 1), 0.3f, 1, "metal"};
   static const SurfaceMaterial plain{"Plain", Color(0.8f, 0.8f, 0.8f, 1), 0.5f, 0, "plain"};
   switch (role) {
     case SurfaceRole::Rail:
-    case SurfaceRole::Post: return rail;
-    case SurfaceRole::Net: return net;
+    case SurfaceRole::Post:
+      return rail;
+    case SurfaceRole::Net:
+      return net;
     case SurfaceRole::NailHead:
     case SurfaceRole::NailShaft:
-    case SurfaceRole::Coin: return steel;
-    default: return plain;
+    case SurfaceRole::Coin:
+      return steel;
+    default:
+      return plain;
   }
 }
 
@@ -275,7 +299,8 @@ std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole 
   return m;
 }
 
-std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const SurfaceMaterial* look) {
+std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
+                               const SurfaceMaterial* look) {
   const Vector3 s = shape.size;
   switch (role) {
     case SurfaceRole::Coin: {
@@ -286,13 +311,15 @@ std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const S
     }
     case SurfaceRole::NailHead:
       return HeadMesh(s.x * 0.5f, s.y, shape.segments, look && look->texture == "plastic");
-    case SurfaceRole::NailShaft: return Mesh::Cylinder(s.x * 0.5f, s.y, std::max(8, shape.segments / 2), true);
+    case SurfaceRole::NailShaft:
+      return Mesh::Cylinder(s.x * 0.5f, s.y, std::max(8, shape.segments / 2), true);
     case SurfaceRole::Net: {
       // A net stretched across the thinnest side of its box.
       if (s.z <= s.x && s.z <= s.y) return NetMesh(s.x, s.y);
       return NetMesh(s.z, s.y);
     }
-    case SurfaceRole::Field: return Mesh::Box(s);
+    case SurfaceRole::Field:
+      return Mesh::Box(s);
     case SurfaceRole::Post:
       // A round post standing in its block.
       return Mesh::Cylinder(std::min(s.x, s.z) * 0.5f, s.y, 24, true);
@@ -329,12 +356,14 @@ int AttachSurfaceViews(engine::Scene& scene) {
     view->role = RoleOf(*s);
     engine::GameObject* holder = &go;
     if (view->role == SurfaceRole::Coin || view->role == SurfaceRole::Net) {
-      // The coin's mesh lies in its xz plane while the coin's thickness is its local z; a net on the
-      // x side turns to face along x.
+      // The coin's mesh lies in its xz plane while the coin's thickness is its local z; a net on
+      // the x side turns to face along x.
       holder = scene.CreateObject(go.name + " look", &go.transform());
       holder->layer = go.layer;
-      if (view->role == SurfaceRole::Coin) holder->transform().SetLocalEulerAngles({90, 0, 0});
-      else if (s->mesh.size.x < s->mesh.size.z) holder->transform().SetLocalEulerAngles({0, 90, 0});
+      if (view->role == SurfaceRole::Coin)
+        holder->transform().SetLocalEulerAngles({90, 0, 0});
+      else if (s->mesh.size.x < s->mesh.size.z)
+        holder->transform().SetLocalEulerAngles({0, 90, 0});
     }
     view->renderer = holder->AddComponent<engine::MeshRenderer>();
     // The board surface only receives shadows: nothing lies below it.
@@ -347,8 +376,9 @@ int AttachSurfaceViews(engine::Scene& scene) {
 
 namespace {
 
-engine::GameObject* Visual(engine::Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh,
-                           std::shared_ptr<Material> material, Vector3 position, Vector3 euler = {0, 0, 0},
+engine::GameObject* Visual(engine::Scene& scene, const std::string& name,
+                           std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                           Vector3 position, Vector3 euler = {0, 0, 0},
                            engine::Transform* parent = nullptr) {
   engine::GameObject* go = scene.CreateObject(name, parent);
   go->transform().SetLocalPosition(position);
@@ -380,7 +410,8 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   sun->shadowStrength = 0.75f;
   sun->shadowDistance = 10.5f;
   sun->shadowCenter = {0, 0, 0};
-  sunGo->transform().SetRotation(engine::math::LookRotation(glm::normalize(Vector3(0.35f, -1.0f, 0.25f))));
+  sunGo->transform().SetRotation(
+      engine::math::LookRotation(glm::normalize(Vector3(0.35f, -1.0f, 0.25f))));
   engine::RenderSettings::ambientSkyColor = Color(0.55f, 0.6f, 0.72f, 1);
   engine::RenderSettings::ambientGroundColor = Color(0.33f, 0.26f, 0.2f, 1);
   engine::RenderSettings::ambientIntensity = 0.5f;
@@ -406,7 +437,8 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   });
   auto cloth = Material::Unlit(Color(1, 1, 1, 1), clothTex);
   cloth->name = "Table cloth";
-  auto* table = Visual(scene, "Table", Mesh::Plane(100, 100, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
+  auto* table =
+      Visual(scene, "Table", Mesh::Plane(100, 100, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
   auto* tr = table->GetComponent<engine::MeshRenderer>();
   tr->castShadows = false;
   tr->receiveShadows = false;
@@ -436,8 +468,7 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
     if (back) {
       float depth = std::abs(back->center.z - z);
       float roofZ = (back->center.z + z) * 0.5f;
-      Visual(scene, "NetRoof" + std::to_string(side),
-             NetMesh(span - left->size.x, depth),
+      Visual(scene, "NetRoof" + std::to_string(side), NetMesh(span - left->size.x, depth),
              LookMaterial(nullptr, SurfaceRole::Net), {0, top - 0.02f, roofZ}, {90, 0, 0});
     }
   }

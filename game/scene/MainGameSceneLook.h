@@ -47,7 +47,8 @@ class SurfaceView : public engine::Behaviour {
 // The engine material for a catalogue look in a role (shared between surfaces of the same look).
 std::shared_ptr<engine::Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole role);
 // The mesh for a shape in a role.
-std::shared_ptr<engine::Mesh> LookMesh(const MeshShape& shape, SurfaceRole role, const SurfaceMaterial* look);
+std::shared_ptr<engine::Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
+                                       const SurfaceMaterial* look);
 
 // Gives every SurfaceRenderer of the scene (nails built later included: call again, or let
 // SurfaceViewFinder do it) its view, and builds the table, light, pitch lines, nets and crossbars.

@@ -29,7 +29,8 @@ std::shared_ptr<const Catalogue> CurrentCatalogue() {
 }
 
 // The computer opponent with the catalogue's shot strengths.
-CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, const char* name, float level) {
+CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, const char* name,
+                             float level) {
   CPUController* cpu = nullptr;
   scene.Build([&] {
     auto* o = scene.CreateObject(name);
@@ -44,7 +45,8 @@ CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, c
   return cpu;
 }
 
-SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const char* name, bool loop = false) {
+SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const char* name,
+                         bool loop = false) {
   auto* o = scene.CreateObject(name, parent);
   auto* s = o->AddComponent<SoundSource>();
   s->loop = loop;
@@ -53,7 +55,8 @@ SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const 
 
 }  // namespace
 
-MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options) : engine(engine_) {
+MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options)
+    : engine(engine_) {
   engine::Scene& scene = engine.scene();
   auto catalogue = CurrentCatalogue();
   physics_ = CreatePhysicsWorld(*catalogue);
@@ -91,7 +94,8 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
     playerInput = demoCpu;
   }
 
-  turnPanel = scene.Build([&] { return scene.CreateObject("TurnPanel"); })->AddComponent<TurnPanel>();
+  turnPanel =
+      scene.Build([&] { return scene.CreateObject("TurnPanel"); })->AddComponent<TurnPanel>();
 
   scene.Build([&] {
     auto* o = scene.CreateObject("MatchCamera");

@@ -55,7 +55,8 @@ Samples PeaWhistle(float seconds, float pitch, uint32_t seed) {
     float trill = std::sin(kTau * 34.0f * t);
     float f = pitch * (1.0f + 0.035f * trill);
     phase += f / kRate;
-    float tone = std::sin(kTau * static_cast<float>(phase)) + 0.18f * std::sin(2 * kTau * static_cast<float>(phase));
+    float tone = std::sin(kTau * static_cast<float>(phase)) +
+                 0.18f * std::sin(2 * kTau * static_cast<float>(phase));
     breath = breath * 0.7f + r.Next() * 0.3f;
     float level = 0.75f + 0.25f * trill;
     out[i] = (tone * level + breath * 0.25f) * 0.5f;
@@ -69,8 +70,11 @@ Samples Horn(float seconds, std::initializer_list<float> notes, uint32_t seed) {
   Samples out;
   uint32_t k = seed;
   for (float f : notes) {
-    synth::MixInto(out, synth::Tone(synth::Wave::Saw, f, f * 0.995f, seconds, 0.22f, kRate, k++), 1, 0, kRate);
-    synth::MixInto(out, synth::Tone(synth::Wave::Saw, f * 1.006f, f * 1.0f, seconds, 0.16f, kRate, k++), 1, 0, kRate);
+    synth::MixInto(out, synth::Tone(synth::Wave::Saw, f, f * 0.995f, seconds, 0.22f, kRate, k++), 1,
+                   0, kRate);
+    synth::MixInto(out,
+                   synth::Tone(synth::Wave::Saw, f * 1.006f, f * 1.0f, seconds, 0.16f, kRate, k++),
+                   1, 0, kRate);
   }
   synth::LowPass(out, 1800, kRate);
   synth::ApplyEnvelope(out, {0.04f, 0.1f, 0.85f, 0.12f}, kRate);
@@ -86,9 +90,11 @@ Samples Crowd(float seconds, float peakAt, uint32_t seed) {
   float wobble[8];
   for (float& w : wobble) w = 0.5f + 0.5f * r.Next();
   Shape(out, [&](float u) {
-    float swell = u < peakAt ? std::pow(u / peakAt, 1.6f) : std::pow(1.0f - (u - peakAt) / (1.0f - peakAt), 1.3f);
+    float swell = u < peakAt ? std::pow(u / peakAt, 1.6f)
+                             : std::pow(1.0f - (u - peakAt) / (1.0f - peakAt), 1.3f);
     float t = u * seconds;
-    float chant = 1.0f + 0.18f * std::sin(kTau * 2.1f * t + wobble[0] * 6) + 0.12f * std::sin(kTau * 3.7f * t + wobble[1] * 6);
+    float chant = 1.0f + 0.18f * std::sin(kTau * 2.1f * t + wobble[0] * 6) +
+                  0.12f * std::sin(kTau * 3.7f * t + wobble[1] * 6);
     return (0.12f + 0.88f * swell) * chant;
   });
   return out;
@@ -109,7 +115,8 @@ Samples Celebration(int variant) {
         float at = 0.9f;
         for (int i = 0; i < 4; ++i) {
           float len = i == 3 ? 0.7f : 0.18f;
-          Samples n = synth::Tone(synth::Wave::Square, notes[i], notes[i], len, 0.18f, kRate, 20 + i);
+          Samples n =
+              synth::Tone(synth::Wave::Square, notes[i], notes[i], len, 0.18f, kRate, 20 + i);
           synth::LowPass(n, 2500, kRate);
           synth::ApplyEnvelope(n, {0.01f, 0.05f, 0.8f, 0.06f}, kRate);
           synth::MixInto(out, n, 1, at, kRate);
@@ -119,7 +126,9 @@ Samples Celebration(int variant) {
       break;
     default:  // a long low horn and whistles from the stands
       synth::MixInto(out, Horn(1.6f, {146.8f, 220.0f}, 31), 0.8f, 0.3f, kRate);
-      for (int i = 0; i < 3; ++i) synth::MixInto(out, PeaWhistle(0.22f, 3100 + i * 150, 40 + i), 0.35f, 2.0f + i * 0.35f, kRate);
+      for (int i = 0; i < 3; ++i)
+        synth::MixInto(out, PeaWhistle(0.22f, 3100 + i * 150, 40 + i), 0.35f, 2.0f + i * 0.35f,
+                       kRate);
       break;
   }
   synth::ApplyEnvelope(out, {0.05f, 0.1f, 1.0f, 0.6f}, kRate);
@@ -149,7 +158,8 @@ Samples NailHit() {
   const float partials[] = {2350, 3720, 5410, 7930};
   const float amps[] = {0.5f, 0.35f, 0.25f, 0.15f};
   for (int i = 0; i < 4; ++i) {
-    Samples p = synth::Tone(synth::Wave::Sine, partials[i], partials[i] * 0.998f, 0.32f, amps[i], kRate, 1);
+    Samples p =
+        synth::Tone(synth::Wave::Sine, partials[i], partials[i] * 0.998f, 0.32f, amps[i], kRate, 1);
     float decay = 14.0f + i * 9.0f;
     Shape(p, [&](float u) { return std::exp(-decay * u * 0.32f); });
     synth::MixInto(out, p, 1, 0, kRate);
@@ -175,7 +185,8 @@ Samples PlasticHit() {
 // The coin on wood: a hollow knock.
 Samples WoodHit() {
   Samples out = synth::Tone(synth::Wave::Sine, 240, 170, 0.12f, 0.7f, kRate, 1);
-  synth::MixInto(out, synth::Tone(synth::Wave::Sine, 620, 480, 0.07f, 0.35f, kRate, 1), 1, 0, kRate);
+  synth::MixInto(out, synth::Tone(synth::Wave::Sine, 620, 480, 0.07f, 0.35f, kRate, 1), 1, 0,
+                 kRate);
   synth::MixInto(out, BandNoise(0.03f, 300, 2500, 0.5f, 4), 1, 0, kRate);
   Shape(out, [](float u) { return std::exp(-5.0f * u); });
   synth::ApplyEnvelope(out, {0.0008f, 0.01f, 1.0f, 0.03f}, kRate);
@@ -217,28 +228,47 @@ std::map<std::string, std::shared_ptr<engine::AudioClip>>& Clips() {
 }  // namespace
 
 std::vector<std::string> SoundBank::ClipNames() {
-  return {"whistle-short", "whistle-final",  "goal-celebration-1", "goal-celebration-2", "goal-celebration-3",
-          "heartbeat",     "coin-hit-nail",  "coin-hit-plastic",   "coin-hit-wood",      "coin-drag",
+  return {"whistle-short",
+          "whistle-final",
+          "goal-celebration-1",
+          "goal-celebration-2",
+          "goal-celebration-3",
+          "heartbeat",
+          "coin-hit-nail",
+          "coin-hit-plastic",
+          "coin-hit-wood",
+          "coin-drag",
           "ui-click"};
 }
 
 std::shared_ptr<engine::AudioClip> SoundBank::Make(const std::string& name) {
   Samples s;
-  if (name == "whistle-short") s = PeaWhistle(0.42f, 2800, 1);
+  if (name == "whistle-short")
+    s = PeaWhistle(0.42f, 2800, 1);
   else if (name == "whistle-final") {
     synth::MixInto(s, PeaWhistle(0.28f, 2800, 2), 1, 0.0f, kRate);
     synth::MixInto(s, PeaWhistle(0.28f, 2800, 3), 1, 0.4f, kRate);
     synth::MixInto(s, PeaWhistle(1.1f, 2750, 4), 1, 0.8f, kRate);
-  } else if (name == "goal-celebration-1") s = Celebration(0);
-  else if (name == "goal-celebration-2") s = Celebration(1);
-  else if (name == "goal-celebration-3") s = Celebration(2);
-  else if (name == "heartbeat") s = HeartBeat();
-  else if (name == "coin-hit-nail") s = NailHit();
-  else if (name == "coin-hit-plastic") s = PlasticHit();
-  else if (name == "coin-hit-wood") s = WoodHit();
-  else if (name == "coin-drag") s = Slide();
-  else if (name == "ui-click") s = Click();
-  else return nullptr;
+  } else if (name == "goal-celebration-1")
+    s = Celebration(0);
+  else if (name == "goal-celebration-2")
+    s = Celebration(1);
+  else if (name == "goal-celebration-3")
+    s = Celebration(2);
+  else if (name == "heartbeat")
+    s = HeartBeat();
+  else if (name == "coin-hit-nail")
+    s = NailHit();
+  else if (name == "coin-hit-plastic")
+    s = PlasticHit();
+  else if (name == "coin-hit-wood")
+    s = WoodHit();
+  else if (name == "coin-drag")
+    s = Slide();
+  else if (name == "ui-click")
+    s = Click();
+  else
+    return nullptr;
   return synth::MakeClip(name, std::move(s), kRate);
 }
 

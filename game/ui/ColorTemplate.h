@@ -18,13 +18,16 @@ struct ColorTemplate {
 class ColorTemplateList {
  public:
   ColorTemplateList() = default;
-  explicit ColorTemplateList(std::vector<ColorTemplate> templates) : templates(std::move(templates)) {}
+  explicit ColorTemplateList(std::vector<ColorTemplate> templates)
+      : templates(std::move(templates)) {}
 
   std::vector<ColorTemplate> templates;
 
   int Length() const { return static_cast<int>(templates.size()); }
   // Fails (std::out_of_range) for an index outside the list.
-  const ColorTemplate& operator[](int index) const { return templates.at(static_cast<size_t>(index)); }
+  const ColorTemplate& operator[](int index) const {
+    return templates.at(static_cast<size_t>(index));
+  }
   int IndexOf(const ColorTemplate* t) const {
     for (size_t i = 0; i < templates.size(); ++i)
       if (&templates[i] == t) return static_cast<int>(i);

@@ -25,9 +25,11 @@ void EndScreen::Listen(const GameEventPtr& data) {
   if (!evt || evt->EventType() != MatchEventType::MatchEnded) return;
   // On the bus worker: the screen itself changes on the main loop, after the final slow motion.
   std::weak_ptr<bool> alive = alive_;
-  I::Add([this, alive] {
-    if (auto a = alive.lock(); a && *a) Show();
-  }, showDelay, true);
+  I::Add(
+      [this, alive] {
+        if (auto a = alive.lock(); a && *a) Show();
+      },
+      showDelay, true);
 }
 
 std::string EndScreen::ScoreLine() const {
@@ -48,7 +50,8 @@ void EndScreen::Show() {
     winnerText->color = Color(0, 0, 0, 1);
     banner->color = Color(1, 1, 1, 1);
   } else {
-    winnerText->text = LocaleManager::Localized("label-playerWin", LocaleParameters{names[static_cast<size_t>(winner)]});
+    winnerText->text = LocaleManager::Localized(
+        "label-playerWin", LocaleParameters{names[static_cast<size_t>(winner)]});
     if (const auto* c = colors[static_cast<size_t>(winner)]) {
       winnerText->color = c->textColor;
       banner->color = c->imageColor;
@@ -59,9 +62,12 @@ void EndScreen::Show() {
   panel->SetActive(true);
   int showing = ++shown_;
   if (autoReturn > 0)
-    I::Invoke(this, [this, showing] {
-      if (showing == shown_ && IsShowing()) Back();
-    }, autoReturn, true);
+    I::Invoke(
+        this,
+        [this, showing] {
+          if (showing == shown_ && IsShowing()) Back();
+        },
+        autoReturn, true);
 }
 
 void EndScreen::Back() {
@@ -82,17 +88,21 @@ EndScreen* EndScreen::Build(engine::Scene& scene, MatchController* matchControll
     panel->AddComponent<eui::RectTransform>()->Stretch();
     auto* veil = panel->AddComponent<eui::Image>();
     veil->color = Color(0.02f, 0.03f, 0.05f, 0.5f);
-    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {760, 560}, Color(0.09f, 0.11f, 0.15f, 0.94f));
+    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {760, 560},
+                                           Color(0.09f, 0.11f, 0.15f, 0.94f));
     engine::GameObject* bannerGo = scene.CreateObject("Banner", &box->transform());
     bannerGo->AddComponent<eui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 170}, {680, 120});
     screen->banner = bannerGo->AddComponent<eui::Image>();
     screen->banner->cornerRadius = 22;
-    screen->winnerText = InterimLabel(scene, &bannerGo->transform(), "Winner", "", {0, 0}, {640, 110}, 64, Color(1, 1, 1, 1));
-    InterimLabel(scene, &box->transform(), "Caption", LocaleManager::Localized("label-match-over"), {0, 60}, {600, 60}, 40,
-                 Color(0.8f, 0.82f, 0.86f, 1));
-    screen->scoreText = InterimLabel(scene, &box->transform(), "Score", "0 – 0", {0, -40}, {500, 130}, 110, Color(1, 0.86f, 0.35f, 1));
-    screen->back = InterimButton(scene, &box->transform(), "Back", LocaleManager::Localized("button-main-menu"), {0, -190},
-                                 {420, 96}, Color(0.17f, 0.45f, 0.8f, 1));
+    screen->winnerText = InterimLabel(scene, &bannerGo->transform(), "Winner", "", {0, 0},
+                                      {640, 110}, 64, Color(1, 1, 1, 1));
+    InterimLabel(scene, &box->transform(), "Caption", LocaleManager::Localized("label-match-over"),
+                 {0, 60}, {600, 60}, 40, Color(0.8f, 0.82f, 0.86f, 1));
+    screen->scoreText = InterimLabel(scene, &box->transform(), "Score", "0 – 0", {0, -40},
+                                     {500, 130}, 110, Color(1, 0.86f, 0.35f, 1));
+    screen->back = InterimButton(scene, &box->transform(), "Back",
+                                 LocaleManager::Localized("button-main-menu"), {0, -190}, {420, 96},
+                                 Color(0.17f, 0.45f, 0.8f, 1));
     screen->back->onClick += [screen] { screen->Back(); };
     screen->panel = panel;
     panel->SetActive(false);

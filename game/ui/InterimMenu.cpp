@@ -31,15 +31,16 @@ GameObject* InterimCanvas(engine::Scene& scene, const std::string& name, int ord
 }
 
 namespace {
-GameObject* Widget(engine::Scene& scene, engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+GameObject* Widget(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                   Vector2 position, Vector2 size) {
   GameObject* go = scene.CreateObject(name, parent);
   go->AddComponent<eui::RectTransform>()->Anchor({0.5f, 0.5f}, position, size);
   return go;
 }
 }  // namespace
 
-GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent, const std::string& name, Vector2 position,
-                         Vector2 size, Color color) {
+GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                         Vector2 position, Vector2 size, Color color) {
   GameObject* go = Widget(scene, parent, name, position, size);
   auto* img = go->AddComponent<eui::Image>();
   img->color = color;
@@ -52,8 +53,9 @@ GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent, const 
   return go;
 }
 
-eui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent, const std::string& name, const std::string& text,
-                        Vector2 position, Vector2 size, float fontSize, Color color) {
+eui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                        const std::string& text, Vector2 position, Vector2 size, float fontSize,
+                        Color color) {
   GameObject* go = Widget(scene, parent, name, position, size);
   auto* t = go->AddComponent<eui::Text>();
   t->text = text;
@@ -79,8 +81,8 @@ engine::AudioSource* ClickSource(engine::Scene& scene) {
 }
 }  // namespace
 
-eui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent, const std::string& name, const std::string& text,
-                           Vector2 position, Vector2 size, Color color) {
+eui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                           const std::string& text, Vector2 position, Vector2 size, Color color) {
   GameObject* go = Widget(scene, parent, name, position, size);
   auto* img = go->AddComponent<eui::Image>();
   img->color = color;
@@ -143,7 +145,8 @@ void InterimMenu::RefreshTexts() {
   if (hint) hint->text = LocaleManager::Localized("label-drag-to-shoot");
   if (auto* t = ButtonLabel(faceToFace)) {
     bool on = engine::Prefs::GetInt(Setting::Head2Head, -1) == 1;
-    t->text = LocaleManager::Localized("label-head2head") + ": " + LocaleManager::Localized(on ? "label-on" : "label-off");
+    t->text = LocaleManager::Localized("label-head2head") + ": " +
+              LocaleManager::Localized(on ? "label-on" : "label-off");
   }
 }
 
@@ -165,16 +168,23 @@ InterimMenu* InterimMenu::Build(engine::Scene& scene, BaseMatchController* match
     veil->AddComponent<eui::RectTransform>()->Stretch();
     auto* vi = veil->AddComponent<eui::Image>();
     vi->color = Color(0.02f, 0.03f, 0.05f, 0.45f);
-    GameObject* panel = InterimPanel(scene, &root->transform(), "Panel", {0, -20}, {640, 760}, Color(0.09f, 0.11f, 0.15f, 0.92f));
+    GameObject* panel = InterimPanel(scene, &root->transform(), "Panel", {0, -20}, {640, 760},
+                                     Color(0.09f, 0.11f, 0.15f, 0.92f));
     engine::Transform* p = &panel->transform();
-    InterimLabel(scene, p, "Title", LocaleManager::Localized("label-game-title"), {0, 290}, {560, 110}, 84,
-                 Color(1, 0.84f, 0.3f, 1));
-    menu->onePlayer = InterimButton(scene, p, "OnePlayer", "", {0, 150}, {460, 96}, Color(0.2f, 0.62f, 0.3f, 1));
-    menu->twoPlayers = InterimButton(scene, p, "TwoPlayers", "", {0, 36}, {460, 96}, Color(0.17f, 0.45f, 0.8f, 1));
-    menu->shootout = InterimButton(scene, p, "Shootout", "", {0, -78}, {460, 96}, Color(0.85f, 0.45f, 0.12f, 1));
-    menu->faceToFace = InterimButton(scene, p, "FaceToFace", "", {0, -180}, {460, 64}, Color(0.3f, 0.32f, 0.38f, 1));
-    menu->quit = InterimButton(scene, p, "Quit", "", {0, -290}, {300, 70}, Color(0.55f, 0.16f, 0.16f, 1));
-    menu->hint = InterimLabel(scene, &root->transform(), "Hint", "", {0, -450}, {900, 60}, 36, Color(1, 1, 1, 0.85f));
+    InterimLabel(scene, p, "Title", LocaleManager::Localized("label-game-title"), {0, 290},
+                 {560, 110}, 84, Color(1, 0.84f, 0.3f, 1));
+    menu->onePlayer =
+        InterimButton(scene, p, "OnePlayer", "", {0, 150}, {460, 96}, Color(0.2f, 0.62f, 0.3f, 1));
+    menu->twoPlayers =
+        InterimButton(scene, p, "TwoPlayers", "", {0, 36}, {460, 96}, Color(0.17f, 0.45f, 0.8f, 1));
+    menu->shootout =
+        InterimButton(scene, p, "Shootout", "", {0, -78}, {460, 96}, Color(0.85f, 0.45f, 0.12f, 1));
+    menu->faceToFace = InterimButton(scene, p, "FaceToFace", "", {0, -180}, {460, 64},
+                                     Color(0.3f, 0.32f, 0.38f, 1));
+    menu->quit =
+        InterimButton(scene, p, "Quit", "", {0, -290}, {300, 70}, Color(0.55f, 0.16f, 0.16f, 1));
+    menu->hint = InterimLabel(scene, &root->transform(), "Hint", "", {0, -450}, {900, 60}, 36,
+                              Color(1, 1, 1, 0.85f));
     menu->onePlayer->onClick += [menu] { menu->StartMatch(1, MatchMode::Match); };
     menu->twoPlayers->onClick += [menu] { menu->StartMatch(2, MatchMode::Match); };
     menu->shootout->onClick += [menu] { menu->StartMatch(1, MatchMode::Shootout); };

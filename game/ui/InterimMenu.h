@@ -28,13 +28,16 @@ namespace com::quennerbolt::morvantis::ui {
 // A full-screen canvas at `order` (higher draws above and gets the pointer first).
 engine::GameObject* InterimCanvas(engine::Scene& scene, const std::string& name, int order);
 // A rounded, shadowed panel centred at `position` (offset from the parent's centre).
-engine::GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent, const std::string& name,
-                                 engine::Vector2 position, engine::Vector2 size, engine::Color color);
-engine::ui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent, const std::string& name,
-                               const std::string& text, engine::Vector2 position, engine::Vector2 size, float fontSize,
+engine::GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent,
+                                 const std::string& name, engine::Vector2 position,
+                                 engine::Vector2 size, engine::Color color);
+engine::ui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent,
+                               const std::string& name, const std::string& text,
+                               engine::Vector2 position, engine::Vector2 size, float fontSize,
                                engine::Color color);
-engine::ui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent, const std::string& name,
-                                  const std::string& text, engine::Vector2 position, engine::Vector2 size,
+engine::ui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent,
+                                  const std::string& name, const std::string& text,
+                                  engine::Vector2 position, engine::Vector2 size,
                                   engine::Color color);
 // The label of a button made by InterimButton.
 engine::ui::Text* ButtonLabel(engine::ui::Button* button);

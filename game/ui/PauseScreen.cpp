@@ -58,13 +58,16 @@ PauseScreen* PauseScreen::Build(engine::Scene& scene, BaseMatchController* match
     panel->AddComponent<eui::RectTransform>()->Stretch();
     auto* veil = panel->AddComponent<eui::Image>();
     veil->color = Color(0.02f, 0.03f, 0.05f, 0.55f);
-    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {560, 460}, Color(0.09f, 0.11f, 0.15f, 0.94f));
-    InterimLabel(scene, &box->transform(), "Title", LocaleManager::Localized("label-paused"), {0, 140}, {480, 100}, 72,
-                 Color(1, 1, 1, 1));
-    screen->resume = InterimButton(scene, &box->transform(), "Resume", LocaleManager::Localized("button-resume"), {0, 10},
-                                   {400, 96}, Color(0.2f, 0.62f, 0.3f, 1));
-    screen->endMatch = InterimButton(scene, &box->transform(), "EndMatch", LocaleManager::Localized("button-end-match"),
-                                     {0, -120}, {400, 86}, Color(0.7f, 0.2f, 0.18f, 1));
+    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {560, 460},
+                                           Color(0.09f, 0.11f, 0.15f, 0.94f));
+    InterimLabel(scene, &box->transform(), "Title", LocaleManager::Localized("label-paused"),
+                 {0, 140}, {480, 100}, 72, Color(1, 1, 1, 1));
+    screen->resume =
+        InterimButton(scene, &box->transform(), "Resume", LocaleManager::Localized("button-resume"),
+                      {0, 10}, {400, 96}, Color(0.2f, 0.62f, 0.3f, 1));
+    screen->endMatch = InterimButton(scene, &box->transform(), "EndMatch",
+                                     LocaleManager::Localized("button-end-match"), {0, -120},
+                                     {400, 86}, Color(0.7f, 0.2f, 0.18f, 1));
     screen->resume->onClick += [screen] { screen->ResumeMatch(); };
     screen->endMatch->onClick += [screen] { screen->EndMatch(); };
     screen->panel = panel;

@@ -14,7 +14,8 @@ std::string Number(float v) { return fmt::format("{}", v); }
 float Interval::Random() const { return min + (max - min) * engine::Random::value(); }
 
 std::string Interval::ToString() const {
-  return "Interval: min: " + Number(min) + ", max: " + Number(max) + ", length: " + Number(length());
+  return "Interval: min: " + Number(min) + ", max: " + Number(max) +
+         ", length: " + Number(length());
 }
 
 int32_t IntInterval::Random() const {

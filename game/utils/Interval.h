@@ -46,7 +46,8 @@ class IntInterval {
 
   int32_t length() const { return max - min; }
   int32_t sum() const { return min + max; }
-  // u × (max − min) + min truncated toward zero, u uniform in [0, 1]: max comes out only when u is 1.
+  // u × (max − min) + min truncated toward zero, u uniform in [0, 1]: max comes out only when u
+  // is 1.
   int32_t Random() const;
   int32_t Clamp(int32_t v) const { return v < min ? min : (v > max ? max : v); }
   float InverseLerp(int32_t v) const {

@@ -8,7 +8,8 @@ class Lottery {
   static float Range(float start, float end);
   // Uniform float in [0, 1].
   static float Percent();
-  // True when a uniform float in [0, 1] is greater than `percent`: true with probability 1 − percent.
+  // True when a uniform float in [0, 1] is greater than `percent`: true with probability 1 −
+  // percent.
   static bool Chance(float percent);
   // Uniform integer from 1 to `sides`, both included.
   static int Dice(int sides);

@@ -4,7 +4,8 @@
 
 namespace com::quennerbolt::utils {
 
-engine::Vector3 MouseUtil::WorldPos(const engine::Plane& plane, const engine::Vector3& screenPoint) {
+engine::Vector3 MouseUtil::WorldPos(const engine::Plane& plane,
+                                    const engine::Vector3& screenPoint) {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return {0, 0, 0};
   return WorldPos(plane, camera->ScreenPointToRay(screenPoint));

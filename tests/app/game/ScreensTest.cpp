@@ -93,7 +93,8 @@ TEST(GameScreens, StartScreenButtonsStartTheirMode) {
     GameWorld w;
     ASSERT_TRUE(w.game->menu->IsShowing());
     EXPECT_EQ(Time::timeScale(), 0.0f) << "nothing plays behind the start screen";
-    engine::ui::Button* buttons[] = {w.game->menu->onePlayer, w.game->menu->twoPlayers, w.game->menu->shootout};
+    engine::ui::Button* buttons[] = {w.game->menu->onePlayer, w.game->menu->twoPlayers,
+                                     w.game->menu->shootout};
     w.Click(buttons[c.button]);
     EXPECT_FALSE(w.game->menu->IsShowing());
     EXPECT_EQ(w.mc().PlayerCount, c.playerCount);
@@ -173,7 +174,8 @@ TEST(GameScreens, EndingFromThePauseScreenShowsTheScoreThenTheStartScreen) {
   EXPECT_EQ(matchEnded, 1);
   EXPECT_EQ(w.game->end->scoreText->text, w.game->end->ScoreLine());
   auto score = w.mc().MatchState()->TotalScore();
-  EXPECT_EQ(w.game->end->scoreText->text, std::to_string(score[0]) + " – " + std::to_string(score[1]));
+  EXPECT_EQ(w.game->end->scoreText->text,
+            std::to_string(score[0]) + " – " + std::to_string(score[1]));
   EXPECT_FALSE(w.game->end->winnerText->text.empty());
   EXPECT_FALSE(w.game->menu->IsShowing());
 
@@ -203,7 +205,8 @@ TEST(GameScreens, AttractModePlaysMatchAfterMatch) {
   auto first = w.mc().MatchState();
   w.mc().UserEndGame();
   ASSERT_TRUE(w.world.RunUntil([&] { return w.game->end->IsShowing(); }, 5));
-  ASSERT_TRUE(w.world.RunUntil([&] { return !w.game->end->IsShowing(); }, 3)) << "the end screen goes back by itself";
+  ASSERT_TRUE(w.world.RunUntil([&] { return !w.game->end->IsShowing(); }, 3))
+      << "the end screen goes back by itself";
   w.world.Frames(2);
   EXPECT_FALSE(w.game->menu->IsShowing());
   EXPECT_NE(w.mc().MatchState(), first);

@@ -63,7 +63,8 @@ void WritePrefs(const std::string& dir) {
 }
 
 TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
-  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  if (!HaveXvfb())
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
   testing_support::TempDir dir;
   WritePrefs(dir.path());
   const std::string png = dir.path() + "/shot.png";
@@ -71,10 +72,11 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   // thread sanitizer cannot see into; those reports are not ours.
   const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
                           Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-                          " xvfb-run -a -s '-screen 0 1280x720x24' " + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
                           " --autoplay --windowed 1280x720 --screenshot " + Quote(png) +
-                          " --screenshot-after 3 --data-dir " + Quote(dir.path()) + " >" + Quote(dir.path() + "/out.txt") +
-                          " 2>&1";
+                          " --screenshot-after 3 --data-dir " + Quote(dir.path()) + " >" +
+                          Quote(dir.path() + "/out.txt") + " 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << "the game failed: " << cmd;
   engine::png::Image im = engine::png::Read(png);
@@ -114,8 +116,8 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   Rgb first = At(im, 400, 70);
   EXPECT_GT(first.b, first.r + 40) << "player one's half of the bar wears player one's blue";
 
-  // The coin: a grey metal disc on the green board (a solid 5 × 5 patch of grey; the brass nails are
-  // yellow and the painted lines too thin for such a patch).
+  // The coin: a grey metal disc on the green board (a solid 5 × 5 patch of grey; the brass nails
+  // are yellow and the painted lines too thin for such a patch).
   int coinPatches = 0;
   for (int y = 100; y < 620; ++y)
     for (int x = 475; x < 805; ++x) {
@@ -129,8 +131,10 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
     }
   EXPECT_GT(coinPatches, 3) << "no coin on the board";
   EXPECT_LT(coinPatches, 1500) << "grey patches all over the board, not one coin";
-  std::printf("colours %zu, green %d/%d, bar %d, coin patches %d\n", colours.size(), green, samples, bar, coinPatches);
-  if (std::getenv("MORVANTIS_KEEP_SHOT")) std::system(("cp " + Quote(png) + " " + Quote(std::getenv("MORVANTIS_KEEP_SHOT"))).c_str());
+  std::printf("colours %zu, green %d/%d, bar %d, coin patches %d\n", colours.size(), green, samples,
+              bar, coinPatches);
+  if (std::getenv("MORVANTIS_KEEP_SHOT"))
+    std::system(("cp " + Quote(png) + " " + Quote(std::getenv("MORVANTIS_KEEP_SHOT"))).c_str());
 }
 
 }  // namespace

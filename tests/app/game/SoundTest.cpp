@@ -26,10 +26,12 @@ TEST(SoundBank, EveryNamedClipIsMadeAudibleAndWithinRange) {
     float minSeconds, maxSeconds;
   };
   const Case cases[] = {
-      {"whistle-short", 0.2f, 1.0f},      {"whistle-final", 1.5f, 3.0f},     {"goal-celebration-1", 3.0f, 6.0f},
-      {"goal-celebration-2", 3.0f, 6.0f}, {"goal-celebration-3", 3.0f, 6.0f}, {"heartbeat", 0.5f, 1.2f},
-      {"coin-hit-nail", 0.05f, 0.5f},     {"coin-hit-plastic", 0.02f, 0.3f},  {"coin-hit-wood", 0.05f, 0.3f},
-      {"coin-drag", 0.5f, 3.0f},          {"ui-click", 0.02f, 0.3f},
+      {"whistle-short", 0.2f, 1.0f},      {"whistle-final", 1.5f, 3.0f},
+      {"goal-celebration-1", 3.0f, 6.0f}, {"goal-celebration-2", 3.0f, 6.0f},
+      {"goal-celebration-3", 3.0f, 6.0f}, {"heartbeat", 0.5f, 1.2f},
+      {"coin-hit-nail", 0.05f, 0.5f},     {"coin-hit-plastic", 0.02f, 0.3f},
+      {"coin-hit-wood", 0.05f, 0.3f},     {"coin-drag", 0.5f, 3.0f},
+      {"ui-click", 0.02f, 0.3f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,15 +20,20 @@ class Panel : public Behaviour, public AnimationEventReceiver {
       ++ends;
       journal.push_back("AnimationEnd");
     });
-    AnimationHandler("Say", [](const AnimationEvent& e) { journal.push_back("Say:" + e.stringParameter); });
+    AnimationHandler(
+        "Say", [](const AnimationEvent& e) { journal.push_back("Say:" + e.stringParameter); });
   }
   int ends = 0;
 };
 
 class Recorder : public StateMachineBehaviour {
  public:
-  void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override { journal.push_back("enter " + s.name); }
-  void OnStateExit(Animator&, const AnimatorStateInfo& s, int) override { journal.push_back("exit " + s.name); }
+  void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override {
+    journal.push_back("enter " + s.name);
+  }
+  void OnStateExit(Animator&, const AnimatorStateInfo& s, int) override {
+    journal.push_back("exit " + s.name);
+  }
 };
 
 std::shared_ptr<AnimatorController> PanelController() {
@@ -76,7 +81,7 @@ TEST_F(Anim, TriggerStartsTheShowAndExitTimeEndsIt) {
   EXPECT_TRUE(animator->IsInState(0, "Show"));
   EXPECT_TRUE(animator->IsInState(0, "Base Layer.Show"));
   EXPECT_FALSE(animator->GetBool("ChangeTurn"));  // consumed by the transition
-  world.Frames(2);  // 0.2 s into the clip: scaling up with ease-out
+  world.Frames(2);                                // 0.2 s into the clip: scaling up with ease-out
   EXPECT_GT(go->transform().localScale().x, 0.8f);
   world.Frames(3);  // 0.5 s: the end event fires and the exit time is reached
   EXPECT_EQ(panel->ends, 1);
@@ -103,8 +108,8 @@ TEST_F(Anim, BoolsSwitchBothWaysAndTriggersWaitUntilUsed) {
   animator->ResetTrigger("ChangeTurn");
   world.Frames(8);
   EXPECT_TRUE(animator->IsInState(0, "Idle"));
-  EXPECT_EQ(journal, (std::vector<std::string>{"exit Idle", "enter Open", "exit Open", "enter Idle", "exit Idle",
-                                               "enter Show", "AnimationEnd",
+  EXPECT_EQ(journal, (std::vector<std::string>{"exit Idle", "enter Open", "exit Open", "enter Idle",
+                                               "exit Idle", "enter Show", "AnimationEnd",
                                                "exit Show", "enter Idle"}));
 }
 
@@ -120,8 +125,11 @@ TEST_F(Anim, EventsFireOncePerLoopAndUnhandledOnesWarn) {
   std::vector<std::string> says;
   for (auto& j : journal)
     if (j.rfind("Say:", 0) == 0) says.push_back(j);
-  EXPECT_EQ(says, (std::vector<std::string>{"Say:start", "Say:middle", "Say:start", "Say:middle", "Say:start", "Say:middle"}));
-  EXPECT_EQ(world.log().Count(LogLevel::Warning, "AnimationEvent 'Nobody' on 'panel' has no receiver"), 2u);
+  EXPECT_EQ(says, (std::vector<std::string>{"Say:start", "Say:middle", "Say:start", "Say:middle",
+                                            "Say:start", "Say:middle"}));
+  EXPECT_EQ(
+      world.log().Count(LogLevel::Warning, "AnimationEvent 'Nobody' on 'panel' has no receiver"),
+      2u);
 }
 
 TEST_F(Anim, CrossFadeBlendsAndExitsAtTheEnd) {
@@ -203,7 +211,8 @@ TEST_F(Anim, TracksDriveWidgetsAndMaterials) {
   EXPECT_NEAR(img->color.g, 0.5f, 1e-4f);
   world.RunFor(1.0f);
   EXPECT_NEAR(img->fillAmount, 0, 1e-4f);  // held at the end of a non-looping clip
-  EXPECT_EQ(world.log().CountPrefix("Animation on 'panel' cannot set Image.fillAmount of 'Missing'"), 1u);
+  EXPECT_EQ(
+      world.log().CountPrefix("Animation on 'panel' cannot set Image.fillAmount of 'Missing'"), 1u);
 }
 
 TEST(AnimatorJson, ReadsTheFullFormat) {
@@ -245,13 +254,17 @@ TEST(AnimatorJson, BadControllersNameTheProblem) {
   const Case cases[] = {
       {"{not json", "not valid JSON"},
       {R"({"states": []})", "no states"},
-      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})", "unknown state 'B'"},
-      {R"({"states": [{"name": "A"}], "anyState": [{"to": "A", "conditions": [{"param": "Go"}]}]})", "unknown parameter 'Go'"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})",
+       "unknown state 'B'"},
+      {R"({"states": [{"name": "A"}], "anyState": [{"to": "A", "conditions": [{"param": "Go"}]}]})",
+       "unknown parameter 'Go'"},
       {R"({"clips": {"C": {"tracks": [{"component": "Transform", "property": "localScale", "keys": [[0, 1, "wobbly"]]}]}},
-           "states": [{"name": "A", "clip": "C"}]})", "unknown easing 'wobbly'"},
+           "states": [{"name": "A", "clip": "C"}]})",
+       "unknown easing 'wobbly'"},
       {R"({"states": [{"name": "A", "clip": "Nope"}]})", "unknown clip 'Nope'"},
       {R"({"states": [{"name": "A", "behaviours": ["Ghost"]}]})", "unknown behaviour 'Ghost'"},
-      {R"({"parameters": [{"name": "P", "type": "colour"}], "states": [{"name": "A"}]})", "parameter type 'colour'"},
+      {R"({"parameters": [{"name": "P", "type": "colour"}], "states": [{"name": "A"}]})",
+       "parameter type 'colour'"},
       {R"({"states": [{"nom": "A"}]})", "bad or missing field"},
   };
   for (auto& c : cases) {
@@ -273,8 +286,8 @@ TEST(AnimationCurve, EasesBetweenKeys) {
   EXPECT_FLOAT_EQ(c.Evaluate(0.5f), 5);
   EXPECT_FLOAT_EQ(c.Evaluate(1.5f), 10);  // step holds until the next key
   EXPECT_FLOAT_EQ(c.Evaluate(3), 20);
-  for (Ease e : {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
-                 Ease::OutBack, Ease::OutBounce, Ease::OutElastic}) {
+  for (Ease e : {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
+                 Ease::InOutCubic, Ease::OutBack, Ease::OutBounce, Ease::OutElastic}) {
     EXPECT_NEAR(ApplyEase(e, 0), 0, 1e-5f);
     EXPECT_NEAR(ApplyEase(e, 1), 1, 1e-5f);
   }

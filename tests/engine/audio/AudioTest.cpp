@@ -96,7 +96,8 @@ TEST_F(Audio, OneShotsAreNotTheClipAndDisablingStopsAll) {
   source->clip = nullptr;
   source->Play();
   EXPECT_FALSE(source->isPlaying());
-  EXPECT_EQ(world.log().Count(LogLevel::Warning, "AudioSource on 'speaker' has no clip to play"), 1u);
+  EXPECT_EQ(world.log().Count(LogLevel::Warning, "AudioSource on 'speaker' has no clip to play"),
+            1u);
 }
 
 TEST_F(Audio, PlayOnAwakeAndTheSharedFallback) {
@@ -128,8 +129,8 @@ TEST(Synth, TonesEnvelopesAndFilters) {
 
   auto env = tone;
   synth::ApplyEnvelope(env, {0.01f, 0.0f, 1.0f, 0.02f}, 10000);
-  EXPECT_NEAR(env.front(), 0, 1e-6f);        // fades in
-  EXPECT_LT(std::abs(env.back()), 0.01f);    // and out
+  EXPECT_NEAR(env.front(), 0, 1e-6f);      // fades in
+  EXPECT_LT(std::abs(env.back()), 0.01f);  // and out
   EXPECT_NEAR(std::abs(env[500]), 0.5f, 1e-6f);
 
   // A low-pass at 200 Hz takes most of the energy out of a 4 kHz tone; a high-pass keeps it.

@@ -37,7 +37,8 @@ TEST_F(Lifecycle, OrderThroughAFrame) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
   calls.clear();
   world.Frame();  // 0.02 s: one fixed step
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DeactivationStopsChildrenAndReactivationDoesNotAwakeAgain) {

@@ -19,10 +19,14 @@ struct Probe : Behaviour {
     calls.push_back("enter:" + c.gameObject->name);
     enters.push_back(c);
   }
-  void OnCollisionExit(const Collision& c) override { calls.push_back("exit:" + c.gameObject->name); }
+  void OnCollisionExit(const Collision& c) override {
+    calls.push_back("exit:" + c.gameObject->name);
+  }
   void OnTriggerEnter(Collider& c) override { calls.push_back("tenter:" + c.gameObject().name); }
   void OnTriggerExit(Collider& c) override { calls.push_back("texit:" + c.gameObject().name); }
-  int Count(const std::string& s) const { return static_cast<int>(std::count(calls.begin(), calls.end(), s)); }
+  int Count(const std::string& s) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), s));
+  }
 };
 
 struct PhysicsWorldTest : ::testing::Test {
@@ -187,7 +191,8 @@ TEST_F(PhysicsWorldTest, RaysAndSphereCastsFollowLayerMasks) {
   zone->AddComponent<BoxCollider>(Vector3(0.2f, 4, 4))->SetTrigger(true);
   RaycastHit hit;
   int wallOnly = 1 << 0;
-  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, hit, 20, LayerMask::GetMask({"Nail"})));
+  ASSERT_TRUE(
+      Physics::SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, hit, 20, LayerMask::GetMask({"Nail"})));
   EXPECT_NEAR(hit.distance, 3 - 0.1f - 0.5f, 1e-3f);
   EXPECT_EQ(hit.collider, nail->GetComponent<Collider>());
   // The default layer holds the wall and the trigger; the sphere meets the trigger first.
@@ -202,7 +207,8 @@ TEST_F(PhysicsWorldTest, RaysAndSphereCastsFollowLayerMasks) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 4.0f, 1 << 12));
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, hit, 20, -1));
   // Colliders the sphere already touches at the start are skipped.
-  EXPECT_FALSE(Physics::SphereCast({3, 0, 0}, 0.5f, {0, 0, 1}, hit, 1, LayerMask::GetMask({"Nail"})));
+  EXPECT_FALSE(
+      Physics::SphereCast({3, 0, 0}, 0.5f, {0, 0, 1}, hit, 1, LayerMask::GetMask({"Nail"})));
   LayerMask::Reset();
 }
 
@@ -223,7 +229,8 @@ TEST_F(PhysicsWorldTest, ForceModesChangeMotionAsTheyShould) {
   EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-3f);  // and only over that step
   // Off-centre impulses spin the body, up to its limit.
   rb->SetMaxAngularVelocity(3);
-  rb->AddForceAtPosition({0, 0, 50}, ball->transform().position() + Vector3(1, 0, 0), ForceMode::Impulse);
+  rb->AddForceAtPosition({0, 0, 50}, ball->transform().position() + Vector3(1, 0, 0),
+                         ForceMode::Impulse);
   world.Frame();
   EXPECT_NEAR(glm::length(rb->angularVelocity()), 3.0f, 1e-3f);
   EXPECT_LT(rb->angularVelocity().y, 0);

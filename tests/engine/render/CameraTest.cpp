@@ -28,12 +28,14 @@ void ExpectNear(Vector3 a, Vector3 b, float eps) {
 
 TEST_F(CameraMath, ScreenWorldRoundTripsForBothProjections) {
   Camera* cam = MakeCamera({1, 6, -9}, {0, 0, 1});
-  const Vector3 points[] = {{640, 360, 5}, {0, 0, 0.5f}, {1280, 720, 30}, {100, 650, 12}, {1279, 1, 3}};
+  const Vector3 points[] = {
+      {640, 360, 5}, {0, 0, 0.5f}, {1280, 720, 30}, {100, 650, 12}, {1279, 1, 3}};
   for (bool ortho : {false, true}) {
     cam->orthographic = ortho;
     cam->orthographicSize = 4;
     for (Vector3 s : points) {
-      SCOPED_TRACE(::testing::Message() << (ortho ? "ortho " : "persp ") << s.x << "," << s.y << "," << s.z);
+      SCOPED_TRACE(::testing::Message()
+                   << (ortho ? "ortho " : "persp ") << s.x << "," << s.y << "," << s.z);
       Vector3 w = cam->ScreenToWorldPoint(s);
       ExpectNear(cam->WorldToScreenPoint(w), s, 2e-3f * std::max(1.0f, s.z));
     }

@@ -16,9 +16,11 @@ TEST(DemoProgram, ScreenshotUnderXvfbIsARealPicture) {
   std::string shot = dir.path() + "/demo.png";
   // Under the sanitizer presets the GL driver and X libraries report their own leaks at exit and
   // run threads the thread sanitizer cannot see into; those reports are not ours.
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=") + MORVANTIS_SOURCE_DIR +
-                    "/tests/tsan-gl-driver.supp xvfb-run -a -s \"-screen 0 1280x720x24\" " + MORVANTIS_BIN_DIR +
-                    "/morvantis-demo --screenshot " + shot + " --screenshot-after 0.5 >" + dir.path() + "/out.txt 2>&1";
+  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=") +
+                    MORVANTIS_SOURCE_DIR +
+                    "/tests/tsan-gl-driver.supp xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                    MORVANTIS_BIN_DIR + "/morvantis-demo --screenshot " + shot +
+                    " --screenshot-after 0.5 >" + dir.path() + "/out.txt 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << "demo failed; see its output: " << cmd;
   ASSERT_TRUE(std::filesystem::exists(shot));

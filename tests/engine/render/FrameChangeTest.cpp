@@ -69,22 +69,29 @@ TEST_F(FrameChange, EveryKindOfChangeForcesARedrawAndStillnessDoesNot) {
     std::function<void()> change;
   };
   const Case cases[] = {
-      {"object moved", [&] { coin->transform().SetPosition(coin->transform().position() + Vector3(0.01f, 0, 0)); }},
+      {"object moved",
+       [&] { coin->transform().SetPosition(coin->transform().position() + Vector3(0.01f, 0, 0)); }},
       {"object turned", [&] { coin->transform().SetRotation(math::Euler(0, 3, 0)); }},
       {"material colour", [&] { coin->material().SetColor(Color(1, 0, 0, 1)); }},
       {"material field", [&] { coin->material().blend = BlendMode::Transparent; }},
-      {"texture pixels", [&] {
+      {"texture pixels",
+       [&] {
          texture->SetPixel(0, 0, Color(0, 0, 1, 1));
          texture->MarkChanged();
        }},
-      {"mesh rebuilt", [&] { coin->mesh = Mesh::Box({0.5f, 0.05f, 0.5f}); }},
+      {"mesh rebuilt",
+       [&] {
+         coin->mesh = Mesh::Box({0.5f, 0.05f, 0.5f});
+       }},
       {"object hidden", [&] { coin->SetEnabled(false); }},
       {"shadow switch", [&] { board->receiveShadows = false; }},
       {"light colour", [&] { sun->color = Color(1, 0.5f, 0.5f, 1); }},
-      {"light turned", [&] { sun->transform().SetRotation(math::LookRotation(Vector3(0, -1, 0))); }},
+      {"light turned",
+       [&] { sun->transform().SetRotation(math::LookRotation(Vector3(0, -1, 0))); }},
       {"ambient light", [&] { RenderSettings::ambientIntensity += 0.1f; }},
       {"background", [&] { cam->backgroundColor = Color(0, 0, 0, 1); }},
-      {"camera moved visibly", [&] { cam->transform().SetPosition(cam->transform().position() + Vector3(0.05f, 0, 0)); }},
+      {"camera moved visibly",
+       [&] { cam->transform().SetPosition(cam->transform().position() + Vector3(0.05f, 0, 0)); }},
       {"field of view", [&] { cam->fieldOfView += 1; }},
   };
   for (const Case& c : cases) {
@@ -95,7 +102,8 @@ TEST_F(FrameChange, EveryKindOfChangeForcesARedrawAndStillnessDoesNot) {
     bool changed = tracker.Changed(drawn, sun, {cam}, glm::ivec4(640, 360, 1280, 720), 0.5f);
     EXPECT_TRUE(changed) << c.what;
     tracker.Accept();
-    EXPECT_FALSE(tracker.Changed(drawn, sun, {cam}, glm::ivec4(640, 360, 1280, 720), 0.5f)) << c.what;
+    EXPECT_FALSE(tracker.Changed(drawn, sun, {cam}, glm::ivec4(640, 360, 1280, 720), 0.5f))
+        << c.what;
     tracker.Accept();
   }
   RenderSettings::ambientIntensity -= 0.1f;

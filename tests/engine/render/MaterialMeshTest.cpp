@@ -56,13 +56,21 @@ TEST(Mesh, BuildersMakeWellFormedMeshes) {
     Vector3 size;
   };
   const Case cases[] = {
-      {"box", [] { return Mesh::Box({2, 1, 3}); }, {2, 1, 3}},
+      {"box",
+       [] {
+         return Mesh::Box({2, 1, 3});
+       },
+       {2, 1, 3}},
       {"cylinder", [] { return Mesh::Cylinder(0.5f, 2, 24); }, {1, 2, 1}},
       {"sphere", [] { return Mesh::Sphere(1, 24, 12); }, {2, 2, 2}},
       {"plane", [] { return Mesh::Plane(4, 6, 3); }, {4, 0, 6}},
       {"torus", [] { return Mesh::Torus(1, 0.25f, 24, 12); }, {2.5f, 0.5f, 2.5f}},
       {"capsule", [] { return Mesh::Capsule(0.5f, 3, 16); }, {1, 3, 1}},
-      {"rounded box", [] { return Mesh::RoundedBox({2, 0.5f, 4}, 0.3f); }, {2, 0.5f, 4}},
+      {"rounded box",
+       [] {
+         return Mesh::RoundedBox({2, 0.5f, 4}, 0.3f);
+       },
+       {2, 0.5f, 4}},
       {"coin", [] { return Mesh::Coin(0.4f, 0.1f, 48, 60); }, {0.8f, 0.1f, 0.8f}},
       {"net", [] { return Mesh::NetGrid(2, 1, 8, 4, 0.02f); }, {2.02f, 1.02f, 0.02f}},
   };

@@ -17,7 +17,8 @@ TEST(Png, RoundTripsPicturesAndFlatAreas) {
     img.pixels.resize(97 * 61 * channels);
     std::mt19937 rng(7);
     for (size_t i = 0; i < img.pixels.size(); ++i)
-      img.pixels[i] = (i / channels) % 97 < 40 ? 200 : static_cast<uint8_t>(rng());  // flat part + noise
+      img.pixels[i] =
+          (i / channels) % 97 < 40 ? 200 : static_cast<uint8_t>(rng());  // flat part + noise
     auto bytes = png::Encode(img);
     png::Image back = png::Decode(bytes);
     EXPECT_EQ(back.width, 97);

@@ -69,14 +69,17 @@ TEST(QualityOption, SoftwareRendererPicksLowTierUnlessAskedOtherwise) {
   for (const auto& c : cases) {
     testing_support::TempDir dir;
     std::string out = dir.path() + "/out.txt";
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=") + MORVANTIS_SOURCE_DIR +
-                      "/tests/tsan-gl-driver.supp MORVANTIS_QUALITY= xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                      MORVANTIS_BIN_DIR + "/morvantis-demo --benchmark-frames 2 " + c.args + " >" + out + " 2>&1";
+    std::string cmd =
+        std::string("ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=") +
+        MORVANTIS_SOURCE_DIR +
+        "/tests/tsan-gl-driver.supp MORVANTIS_QUALITY= xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+        MORVANTIS_BIN_DIR + "/morvantis-demo --benchmark-frames 2 " + c.args + " >" + out + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
-    if (text.str().find("llvmpipe") == std::string::npos && text.str().find("softpipe") == std::string::npos)
+    if (text.str().find("llvmpipe") == std::string::npos &&
+        text.str().find("softpipe") == std::string::npos)
       GTEST_SKIP() << "not a software renderer here";
     EXPECT_NE(text.str().find(c.expect), std::string::npos) << c.args << "\n" << text.str();
   }

@@ -28,7 +28,8 @@ class WindowInput : public ::testing::Test {
     for (auto& e : events) window.HandleEvent(e);
     window.FinishInputFrame();
   }
-  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                         Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -91,7 +92,8 @@ TEST_F(WindowInput, MouseUsesPixelsFromTheBottomLeft) {
 TEST_F(WindowInput, TouchesGoThroughTheirPhases) {
   Frame({Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), Finger(SDL_FINGERMOTION, 77, 0.5f, 0.3f)});
   ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);  // moving in its first frame is still a beginning
+  EXPECT_EQ(Input::GetTouch(0).phase,
+            TouchPhase::Began);  // moving in its first frame is still a beginning
   EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
   EXPECT_TRUE(Input::touchSupported());
   EXPECT_NEAR(Input::GetTouch(0).position.y, 720 * 0.7f, 1e-3f);
@@ -117,9 +119,10 @@ TEST_F(WindowInput, TouchesGoThroughTheirPhases) {
 TEST_F(WindowInput, KeysTextFocusResizeAndQuit) {
   Frame({KeyEvent(SDL_KEYDOWN, SDLK_AC_BACK)});
   EXPECT_TRUE(Input::GetKeyDown(Key::Escape));  // the phone's back key
-  Frame({KeyEvent(SDL_KEYUP, SDLK_AC_BACK), KeyEvent(SDL_KEYDOWN, SDLK_p, true), KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true)});
+  Frame({KeyEvent(SDL_KEYUP, SDLK_AC_BACK), KeyEvent(SDL_KEYDOWN, SDLK_p, true),
+         KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, true)});
   EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
-  EXPECT_FALSE(Input::GetKeyDown(Key::P));        // held letters do not repeat
+  EXPECT_FALSE(Input::GetKeyDown(Key::P));         // held letters do not repeat
   EXPECT_TRUE(Input::GetKeyDown(Key::Backspace));  // editing keys do
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;

@@ -38,8 +38,10 @@ struct Canvas {
 Image Rasterise(const ImDrawList& dl) {
   Image img(kW * kH, {0.5f, 0.5f, 0.5f, 0});
   for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
-    const ImDrawVert* v[3] = {&dl.VtxBuffer[dl.IdxBuffer[i]], &dl.VtxBuffer[dl.IdxBuffer[i + 1]], &dl.VtxBuffer[dl.IdxBuffer[i + 2]]};
-    float area = (v[1]->pos.x - v[0]->pos.x) * (v[2]->pos.y - v[0]->pos.y) - (v[2]->pos.x - v[0]->pos.x) * (v[1]->pos.y - v[0]->pos.y);
+    const ImDrawVert* v[3] = {&dl.VtxBuffer[dl.IdxBuffer[i]], &dl.VtxBuffer[dl.IdxBuffer[i + 1]],
+                              &dl.VtxBuffer[dl.IdxBuffer[i + 2]]};
+    float area = (v[1]->pos.x - v[0]->pos.x) * (v[2]->pos.y - v[0]->pos.y) -
+                 (v[2]->pos.x - v[0]->pos.x) * (v[1]->pos.y - v[0]->pos.y);
     if (std::abs(area) < 1e-9f) continue;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
@@ -54,16 +56,19 @@ Image Rasterise(const ImDrawList& dl) {
         if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
         float c[4] = {0, 0, 0, 0};
         for (int k = 0; k < 3; ++k)
-          for (int ch = 0; ch < 4; ++ch) c[ch] += w[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
+          for (int ch = 0; ch < 4; ++ch)
+            c[ch] += w[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
         auto& p = img[static_cast<size_t>(y * kW + x)];
-        for (int ch = 0; ch < 3; ++ch) p[static_cast<size_t>(ch)] = p[static_cast<size_t>(ch)] * (1 - c[3]) + c[ch] * c[3];
+        for (int ch = 0; ch < 3; ++ch)
+          p[static_cast<size_t>(ch)] = p[static_cast<size_t>(ch)] * (1 - c[3]) + c[ch] * c[3];
         p[3] += 1;
       }
   }
   return img;
 }
 
-Layer Make(Box box, float radius, Color color, bool base = true, std::vector<RampPoint> ramp = AntiAliased()) {
+Layer Make(Box box, float radius, Color color, bool base = true,
+           std::vector<RampPoint> ramp = AntiAliased()) {
   Layer l;
   l.shape = {box, radius};
   l.color = color;
@@ -89,21 +94,28 @@ std::vector<Case> Cases() {
        {Make(shadow, 18, Color(0, 0, 0, 1), true, soft), Make(face, 18, dark), Make(top, 18, green),
         Make(gloss, 16, Color(1, 1, 1, 0.14f), false)}},
       {"translucent panel with shadow and border",
-       {Make(shadow, 12, Color(0, 0, 0, 1), true, soft), Make(face, 12, Color(0.09f, 0.11f, 0.15f, 0.92f)),
+       {Make(shadow, 12, Color(0, 0, 0, 1), true, soft),
+        Make(face, 12, Color(0.09f, 0.11f, 0.15f, 0.92f)),
         Make(face, 12, Color(1, 1, 1, 0.12f), false, Ring(2))}},
-      {"translucent bevelled box", {Make(face, 16, Color(0, 0, 0, 0.13f)), Make(top, 16, Color(0, 0, 0, 0.22f))}},
-      {"square corners", {Make(face, 0, Color(0.8f, 0.3f, 0.1f, 0.7f)), Make(gloss, 0, Color(1, 1, 1, 0.3f), false)}},
+      {"translucent bevelled box",
+       {Make(face, 16, Color(0, 0, 0, 0.13f)), Make(top, 16, Color(0, 0, 0, 0.22f))}},
+      {"square corners",
+       {Make(face, 0, Color(0.8f, 0.3f, 0.1f, 0.7f)), Make(gloss, 0, Color(1, 1, 1, 0.3f), false)}},
       {"pill thinner than a core", {Make({30.2f, 50.1f, 130.4f, 51.6f}, 4, green)}},
       {"crisp button on whole pixels",
-       {Make(shadow, 18, Color(0, 0, 0, 1), true, soft), Crisp({20, 16, 140, 80}, 18, dark), Crisp({20, 16, 140, 74}, 18, green),
-        Crisp({22, 18, 138, 44}, 16, Color(1, 1, 1, 0.14f), false), Crisp({20, 16, 140, 80}, 18, Color(1, 1, 1, 0.8f), false, 2)}},
+       {Make(shadow, 18, Color(0, 0, 0, 1), true, soft), Crisp({20, 16, 140, 80}, 18, dark),
+        Crisp({20, 16, 140, 74}, 18, green),
+        Crisp({22, 18, 138, 44}, 16, Color(1, 1, 1, 0.14f), false),
+        Crisp({20, 16, 140, 80}, 18, Color(1, 1, 1, 0.8f), false, 2)}},
       {"crisp translucent badge with a thick border",
        {Crisp({40, 20, 120, 100}, 40, Color(0.1f, 0.1f, 0.4f, 0.86f)),
         Crisp({40, 20, 120, 100}, 40, Color(1, 0.96f, 0.86f, 0.85f), false, 3)}},
-      {"crisp square border", {Crisp({30, 30, 130, 90}, 0, Color(0.3f, 0.3f, 0.3f, 0.5f)),
-                               Crisp({30, 30, 130, 90}, 0, Color(1, 1, 1, 1), false, 1)}},
-      {"round badge", {Make({40.5f, 20.5f, 120.5f, 100.5f}, 40, Color(0.1f, 0.1f, 0.4f, 0.86f)),
-                       Make({40.5f, 20.5f, 120.5f, 100.5f}, 40, Color(1, 0.96f, 0.86f, 0.85f), false, Ring(3))}},
+      {"crisp square border",
+       {Crisp({30, 30, 130, 90}, 0, Color(0.3f, 0.3f, 0.3f, 0.5f)),
+        Crisp({30, 30, 130, 90}, 0, Color(1, 1, 1, 1), false, 1)}},
+      {"round badge",
+       {Make({40.5f, 20.5f, 120.5f, 100.5f}, 40, Color(0.1f, 0.1f, 0.4f, 0.86f)),
+        Make({40.5f, 20.5f, 120.5f, 100.5f}, 40, Color(1, 0.96f, 0.86f, 0.85f), false, Ring(3))}},
   };
 }
 
@@ -129,20 +141,23 @@ TEST(Shapes, StackLooksLikeItsLayersDrawnInTurnAndCoversLess) {
 }
 
 TEST(Shapes, EachLayerCoversAPixelOnce) {
-  // A single layer: its core, its interior pieces and its edge rings never overlap, and its interior
-  // has no holes.
+  // A single layer: its core, its interior pieces and its edge rings never overlap, and its
+  // interior has no holes.
   for (const Case& c : Cases())
     for (const Layer& l : c.layers) {
       SCOPED_TRACE(c.name);
       Canvas one;
       DrawStack(&one.list, {l});
       Image img = Rasterise(one.list);
-      Box inner = RoundBox{l.shape.box.Grown(l.ramp.front().grow), l.shape.radius + l.ramp.front().grow}.Inner();
+      Box inner =
+          RoundBox{l.shape.box.Grown(l.ramp.front().grow), l.shape.radius + l.ramp.front().grow}
+              .Inner();
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
           float n = img[static_cast<size_t>(y * kW + x)][3];
           EXPECT_LE(n, 1.0f) << x << "," << y;
-          bool inside = x + 0.5f > inner.x0 && x + 0.5f < inner.x1 && y + 0.5f > inner.y0 && y + 0.5f < inner.y1;
+          bool inside = x + 0.5f > inner.x0 && x + 0.5f < inner.x1 && y + 0.5f > inner.y0 &&
+                        y + 0.5f < inner.y1;
           if (inside && l.ramp.front().alpha > 0) {
             EXPECT_EQ(n, 1.0f) << x << "," << y;
           }

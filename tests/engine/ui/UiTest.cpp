@@ -20,12 +20,14 @@ class Ui : public ::testing::Test {
     c->sortingOrder = order;
     return c;
   }
-  GameObject* Widget(const char* name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+  GameObject* Widget(const char* name, Component* parent, Vector2 anchor, Vector2 pos,
+                     Vector2 size) {
     auto* go = world.scene().CreateObject(name, &parent->transform());
     go->AddComponent<RectTransform>()->Anchor(anchor, pos, size);
     return go;
   }
-  Image* ImageWidget(const char* name, Component* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+  Image* ImageWidget(const char* name, Component* parent, Vector2 anchor, Vector2 pos,
+                     Vector2 size) {
     return Widget(name, parent, anchor, pos, size)->AddComponent<Image>();
   }
 
@@ -76,12 +78,14 @@ TEST_F(Ui, ReferenceResolutionScalesTheWholeTree) {
   Canvas* canvas = MakeCanvas({1280, 720});
   auto* panel = Widget("panel", canvas, {1, 0}, {-20, 20}, {300, 200});
   panel->GetComponent<RectTransform>()->pivot = {1, 0};
-  auto* child = Widget("child", panel->GetComponent<RectTransform>(), {0.5f, 1}, {0, -10}, {100, 40});
+  auto* child =
+      Widget("child", panel->GetComponent<RectTransform>(), {0.5f, 1}, {0, -10}, {100, 40});
   child->GetComponent<RectTransform>()->pivot = {0.5f, 1};
   Platform::SetScreenSize(2560, 1440);  // twice the reference: everything doubles
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
   ExpectRect(panel->GetComponent<RectTransform>()->screenRect(), 2560 - 40 - 600, 40, 600, 400);
-  ExpectRect(child->GetComponent<RectTransform>()->screenRect(), 2560 - 40 - 300 - 100, 40 + 400 - 20 - 80, 200, 80);
+  ExpectRect(child->GetComponent<RectTransform>()->screenRect(), 2560 - 40 - 300 - 100,
+             40 + 400 - 20 - 80, 200, 80);
 
   // A different aspect: width match 0 follows the width, 1 the height, 0.5 the geometric mean.
   Platform::SetScreenSize(1280, 1440);
@@ -276,7 +280,8 @@ TEST_F(Ui, ImageFillCoversTheRightPart) {
       {FillMethod::Radial360, 0, true, 0.5f, {20, 50}, {80, 50}},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
     img->fillMethod = c.method;
     img->fillOrigin = c.origin;
     img->fillClockwise = c.clockwise;
@@ -291,8 +296,11 @@ TEST_F(Ui, ImageFillCoversTheRightPart) {
       area += a.x * b.y - b.x * a.y;
     }
     float share = std::abs(area) / 2 / (100 * 100);
-    if (c.method != FillMethod::Radial360) EXPECT_NEAR(share, c.amount, 1e-3f);
-    else EXPECT_NEAR(share, c.amount, 0.02f);  // a quarter sweep from the top is a quarter of the square
+    if (c.method != FillMethod::Radial360)
+      EXPECT_NEAR(share, c.amount, 1e-3f);
+    else
+      EXPECT_NEAR(share, c.amount,
+                  0.02f);  // a quarter sweep from the top is a quarter of the square
   }
   img->SetFillAmount(1.5f);
   EXPECT_EQ(img->fillAmount, 1.0f);
@@ -355,12 +363,14 @@ TEST_F(Ui, InputFieldEditsNamesWithAccents) {
 
 TEST_F(Ui, FontsCoverSpanishAndPortugueseAndBestFitShrinks) {
   if (Fonts::usingFallback()) GTEST_SKIP() << "DejaVu fonts (fonts-dejavu-core) are not installed";
-  EXPECT_TRUE(Fonts::Covers("¡Gol! ¿Qué tal? Año Begoña Pontuação Ação Você é ótimo — ÁÉÍÓÚÜÑÇÃÕÂÊÔÀ"));
+  EXPECT_TRUE(
+      Fonts::Covers("¡Gol! ¿Qué tal? Año Begoña Pontuação Ação Você é ótimo — ÁÉÍÓÚÜÑÇÃÕÂÊÔÀ"));
   EXPECT_TRUE(Fonts::Covers("Łódź Œuvre", FontStyle::Bold));
   Vector2 one = Fonts::Measure("Hola", 20), two = Fonts::Measure("Hola\nHola", 20);
   EXPECT_NEAR(two.y, 2 * one.y, 0.01f);
   EXPECT_GT(Fonts::Measure("Hola", 40).x, one.x * 1.8f);
-  auto lines = Fonts::Lines("uno dos tres cuatro cinco", 20, FontStyle::Normal, Fonts::Measure("uno dos", 20).x + 1);
+  auto lines = Fonts::Lines("uno dos tres cuatro cinco", 20, FontStyle::Normal,
+                            Fonts::Measure("uno dos", 20).x + 1);
   EXPECT_EQ(lines.front(), "uno dos");
 
   Canvas* canvas = MakeCanvas();

@@ -135,7 +135,8 @@ TEST(Board, FormationRebuiltWithAnotherModelKeepsItsNailsPlacesAndKeepers) {
   for (int side : {0, 1}) {
     auto* k = keepers[static_cast<size_t>(side)]->gameObject().GetComponent<GoalKeeper>();
     EXPECT_EQ(k->side, side);
-    EXPECT_EQ(keepers[static_cast<size_t>(side)]->gameObject().GetComponent<Nail>()->model.get(), other.get());
+    EXPECT_EQ(keepers[static_cast<size_t>(side)]->gameObject().GetComponent<Nail>()->model.get(),
+              other.get());
     EXPECT_FALSE(keepers[static_cast<size_t>(side)]->gameObject().destroyed());
   }
   // The keeper of the goal player 0 attacks stands in front of the goal at +z.
@@ -152,7 +153,8 @@ TEST(Board, RefreshPutsTheStoredChoicesOnAndRandomChoicesAreDrawnAgain) {
   EXPECT_EQ(nf->id, w.cat->formations[1]->id);
   EXPECT_EQ(nf->pinModel, w.cat->pins[1]);
   ASSERT_NE(w.env().PenaltyPositions, nullptr);
-  EXPECT_EQ(w.env().PenaltyPositions->positions.size(), w.cat->formations[1]->penaltyPositions.size());
+  EXPECT_EQ(w.env().PenaltyPositions->positions.size(),
+            w.cat->formations[1]->penaltyPositions.size());
   // Only one formation and one set of kick spots are on the board.
   EXPECT_EQ(w.env().gameObject().GetComponentsInChildren<NailController>().size(), 1u);
   EXPECT_EQ(w.env().gameObject().GetComponentsInChildren<PenaltyPositions>().size(), 1u);

@@ -117,9 +117,7 @@ struct BoardWorld {
   bool Settle(float seconds = 10) {
     return world.RunUntil([&] { return body().IsSleeping() && !ctl().thrown; }, seconds);
   }
-  void Shoot(const Vector3& impulse) {
-    body().AddForce(impulse, engine::ForceMode::Impulse);
-  }
+  void Shoot(const Vector3& impulse) { body().AddForce(impulse, engine::ForceMode::Impulse); }
   void Drain() { bus->WaitUntilIdle(10); }
 };
 

@@ -43,9 +43,16 @@ Lab Seen(const engine::Color& c, const float (*m)[3]) {
   for (int i = 0; i < 3; ++i) o[i] = m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2];
   return ToLab(o[0], o[1], o[2]);
 }
-float Difference(Lab x, Lab y) { return std::sqrt((x.L - y.L) * (x.L - y.L) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b)); }
-const float kProtan[3][3] = {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}};
-const float kDeutan[3][3] = {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}};
+float Difference(Lab x, Lab y) {
+  return std::sqrt((x.L - y.L) * (x.L - y.L) + (x.a - y.a) * (x.a - y.a) +
+                   (x.b - y.b) * (x.b - y.b));
+}
+const float kProtan[3][3] = {{0.152286f, 1.052583f, -0.204868f},
+                             {0.114503f, 0.786281f, 0.099216f},
+                             {-0.003882f, -0.048116f, 1.051998f}};
+const float kDeutan[3][3] = {{0.367322f, 0.860646f, -0.227968f},
+                             {0.280085f, 0.672501f, 0.047413f},
+                             {-0.011820f, 0.042940f, 0.968881f}};
 
 }  // namespace
 
@@ -111,7 +118,10 @@ TEST(Catalogue, EveryPairOfPlayerColoursStaysApartForRedGreenColourBlindness) {
     for (int j = i + 1; j < colors->Length(); ++j)
       for (auto* m : {static_cast<const float(*)[3]>(nullptr), kProtan, kDeutan}) {
         float d = Difference(Seen((*colors)[i].imageColor, m), Seen((*colors)[j].imageColor, m));
-        EXPECT_GE(d, 20.0f) << "schemes " << i << " and " << j << (m == kProtan ? " (protan)" : m == kDeutan ? " (deutan)" : "");
+        EXPECT_GE(d, 20.0f) << "schemes " << i << " and " << j
+                            << (m == kProtan   ? " (protan)"
+                                : m == kDeutan ? " (deutan)"
+                                               : "");
       }
 }
 
@@ -122,35 +132,50 @@ TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"coins", [](json& j) { j["list"][2]["diameter"] = "wide"; }, "catalogue/coins.json: list[2].diameter: must be a number"},
-      {"coins", [](json& j) { j["list"][0].erase("country"); }, "catalogue/coins.json: list[0].country: is missing"},
-      {"coins", [](json& j) { for (auto& c : j["list"]) c["weight"] = 5; }, "catalogue/coins.json: list: must hold at least two different weights"},
+      {"coins", [](json& j) { j["list"][2]["diameter"] = "wide"; },
+       "catalogue/coins.json: list[2].diameter: must be a number"},
+      {"coins", [](json& j) { j["list"][0].erase("country"); },
+       "catalogue/coins.json: list[0].country: is missing"},
+      {"coins",
+       [](json& j) {
+         for (auto& c : j["list"]) c["weight"] = 5;
+       },
+       "catalogue/coins.json: list: must hold at least two different weights"},
       {"formations", [](json& j) { j["formations"][1]["nails"][0].erase("keeper"); },
-       "catalogue/formations.json: formations[1].nails: must mark exactly two keepers, sides 0 and 1"},
+       "catalogue/formations.json: formations[1].nails: must mark exactly two keepers, sides 0 and "
+       "1"},
       {"formations", [](json& j) { j["formations"][0]["formationType"] = "Loose"; },
-       "catalogue/formations.json: formations[0].formationType: must be one of Sparse, Tight, Packed, Custom"},
+       "catalogue/formations.json: formations[0].formationType: must be one of Sparse, Tight, "
+       "Packed, Custom"},
       {"formations", [](json& j) { j["formations"][0]["penaltyPositions"] = json::array(); },
        "catalogue/formations.json: formations[0].penaltyPositions: must hold at least 1 entries"},
       {"boards", [](json& j) { j["boards"][3]["fieldMaterial"]["color"] = "green"; },
-       "catalogue/boards.json: boards[3].fieldMaterial.color: must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+       "catalogue/boards.json: boards[3].fieldMaterial.color: must be a colour \"#RRGGBB\" or "
+       "\"#RRGGBBAA\""},
       {"boards", [](json& j) { j["boards"][0]["boardType"] = "stone"; },
-       "catalogue/boards.json: boards[0].boardType: must be one of wood, plastic, painted, laminate"},
+       "catalogue/boards.json: boards[0].boardType: must be one of wood, plastic, painted, "
+       "laminate"},
       {"nails", [](json& j) { j["nails"][1]["preset"]["shaftRadius"] = -1; },
        "catalogue/nails.json: nails[1].preset.shaftRadius: must lie between 0.005 and 0.5"},
       {"colors", [](json& j) { j["templates"] = json::array({j["templates"][0]}); },
        "catalogue/colors.json: templates: must hold at least 2 entries"},
-      {"board", [](json& j) {
+      {"board",
+       [](json& j) {
          for (auto& p : j["parts"])
            if (p["role"] == "goal") p["side"] = 0;
-       }, "catalogue/board.json: parts: must hold exactly one goal of side 0 and one of side 1"},
-      {"board", [](json& j) { j["parts"][0]["layer"] = "Lava"; }, "catalogue/board.json: parts[0].layer: unknown layer \"Lava\""},
-      {"physics", [](json& j) { j["layers"].erase("Nail"); }, "catalogue/physics.json: layers.Nail: is missing"},
+       },
+       "catalogue/board.json: parts: must hold exactly one goal of side 0 and one of side 1"},
+      {"board", [](json& j) { j["parts"][0]["layer"] = "Lava"; },
+       "catalogue/board.json: parts[0].layer: unknown layer \"Lava\""},
+      {"physics", [](json& j) { j["layers"].erase("Nail"); },
+       "catalogue/physics.json: layers.Nail: is missing"},
       {"physics", [](json& j) { j["shots"]["cpu"]["minForce"] = 900; },
        "catalogue/physics.json: shots.cpu.minForce: must not exceed maxForce"},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;
-    for (const char* name : {"boards", "coins", "nails", "formations", "colors", "board", "physics"}) {
+    for (const char* name :
+         {"boards", "coins", "nails", "formations", "colors", "board", "physics"}) {
       std::string text = Asset(name);
       if (c.file == name) {
         json j = json::parse(text);

@@ -21,7 +21,9 @@ TEST(Coin, CenterSpinsTheCoinAndPublishesNothingUntilItSettles) {
   ASSERT_TRUE(w.Settle(15));
   w.Drain();
   EXPECT_TRUE(w.records.Types().empty());
-  EXPECT_LT(glm::length(Vector3(w.board.coin->transform().position().x, 0, w.board.coin->transform().position().z)), 0.5f);
+  EXPECT_LT(glm::length(Vector3(w.board.coin->transform().position().x, 0,
+                                w.board.coin->transform().position().z)),
+            0.5f);
   // Shot after settling: one MovementStarted for the whole movement.
   w.Shoot({0, 0, 1.0f});
   w.Settle();
@@ -41,7 +43,8 @@ TEST(Coin, NailsInOneMovementCountAsPinsAndEveryFourthAsFourPins) {
   auto* rows = w.world.scene().CreateObject("Corridor", &w.env().transform());
   for (float x : {-0.33f, 0.33f})
     for (float z = -4.5f; z <= 4.5f; z += 0.25f) {
-      auto* n = w.world.scene().Build([&] { return BuildNail(w.world.scene(), pushpin, &rows->transform()); });
+      auto* n = w.world.scene().Build(
+          [&] { return BuildNail(w.world.scene(), pushpin, &rows->transform()); });
       n->transform().SetPosition({x, 0, z});
     }
   w.PlaceAt(0, -4);
@@ -76,8 +79,9 @@ TEST(Coin, SideWallsPublishHitWallAndOtherWallsOnlyCountARebound) {
     Vector3 impulse;
     int hitWall;
   };
-  for (const Case& c : {Case{"side wall", 3.6f, 0, {1.6f, 0, 0}, 1}, Case{"end wall", 3.0f, 6.3f, {0, 0, 1.6f}, 0},
-                        Case{"goal post", 1.2f, 6.3f, {0, 0, 1.6f}, 0}}) {
+  for (const Case& c :
+       {Case{"side wall", 3.6f, 0, {1.6f, 0, 0}, 1}, Case{"end wall", 3.0f, 6.3f, {0, 0, 1.6f}, 0},
+        Case{"goal post", 1.2f, 6.3f, {0, 0, 1.6f}, 0}}) {
     BoardWorld w;
     w.EmptyBoard();
     w.coin->Constructor->UpdateCoin(false, 0);
@@ -111,7 +115,8 @@ TEST(Coin, ComingToRestOnTheOtherFacePublishesOneFlip) {
   // Turned over and dropped: one flip, however long it then lies there.
   w.records.Clear();
   Vector3 p = w.board.coin->transform().position();
-  w.ctl().SetRotation(engine::math::AngleAxis(180, engine::math::Right) * w.board.coin->transform().rotation());
+  w.ctl().SetRotation(engine::math::AngleAxis(180, engine::math::Right) *
+                      w.board.coin->transform().rotation());
   w.board.coin->transform().SetPosition(p + Vector3(0, 0.05f, 0));
   w.Settle();
   w.world.RunFor(1.0f);
@@ -128,8 +133,9 @@ TEST(Coin, ThrowInPutsTheCoinOnTheSideLineWithinTheEndsAndLiesItFlat) {
   };
   BoardWorld w;
   Vector3 tl = w.env().Limits->TopLeft(), br = w.env().Limits->BottomRight();
-  for (const Case& c : {Case{{-3, 0, 9}, {tl.x, tl.y, tl.z}}, Case{{3, 0, -9}, {br.x, tl.y, br.z}},
-                        Case{{5.5f, -2, 1}, {br.x, tl.y, 1}}, Case{{-5.5f, -2, -1}, {tl.x, tl.y, -1}}}) {
+  for (const Case& c :
+       {Case{{-3, 0, 9}, {tl.x, tl.y, tl.z}}, Case{{3, 0, -9}, {br.x, tl.y, br.z}},
+        Case{{5.5f, -2, 1}, {br.x, tl.y, 1}}, Case{{-5.5f, -2, -1}, {tl.x, tl.y, -1}}}) {
     w.records.Clear();
     w.board.coin->transform().SetPosition(c.out);
     w.ctl().ThrowIn(*w.env().Limits);
@@ -191,7 +197,8 @@ TEST(Coin, BalancedWeightSpreadsTheRangeOverTheReferenceWeight) {
   struct Case {
     float weight, mass;
   };
-  for (const Case& c : {Case{2, 0.26f}, Case{6, 0.61f}, Case{10, 0.96f}, Case{1, 0.26f}, Case{14, 0.96f}})
+  for (const Case& c :
+       {Case{2, 0.26f}, Case{6, 0.61f}, Case{10, 0.96f}, Case{1, 0.26f}, Case{14, 0.96f}})
     EXPECT_FLOAT_EQ(list.BalancedWeight(c.weight), c.mass) << c.weight;
 }
 

@@ -25,8 +25,8 @@ TEST(PhysicsCheck, EveryCheckHolds) {
     checks.push_back(j["check"].get<std::string>());
     EXPECT_TRUE(j["holds"].get<bool>()) << line;
   }
-  EXPECT_EQ(checks, (std::vector<std::string>{"no-tunnelling", "full-power-travel", "sleep-after-stop", "throw-in",
-                                              "weight-matters"}));
+  EXPECT_EQ(checks, (std::vector<std::string>{"no-tunnelling", "full-power-travel",
+                                              "sleep-after-stop", "throw-in", "weight-matters"}));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
 }

@@ -51,8 +51,8 @@ TEST(MatchCamera, TargetLiesOnTheLineFromTheGoalThroughTheCoinBehindAndAbove) {
     Vector3 goal, coin;
   };
   const Case cases[] = {
-      {{0, 0, 10}, {0, 0, 6}},     // 4 units in front of the goal
-      {{0, 0, -10}, {3, 0, -6}},   // the other goal, coin off the middle
+      {{0, 0, 10}, {0, 0, 6}},    // 4 units in front of the goal
+      {{0, 0, -10}, {3, 0, -6}},  // the other goal, coin off the middle
       {{0, 0.5f, 10}, {-2, 0.5f, 2}},
   };
   for (const auto& c : cases) {
@@ -64,7 +64,8 @@ TEST(MatchCamera, TargetLiesOnTheLineFromTheGoalThroughTheCoinBehindAndAbove) {
   }
 
   // Placed at once by a direct update; then following the coin as it moves.
-  w.camera->matchController = nullptr;  // as if made before the match controller: found on first use
+  w.camera->matchController =
+      nullptr;  // as if made before the match controller: found on first use
   w.coin->transform().SetPosition({0, 0, 6});
   w.camera->UpdateCamera(true);
   ExpectNear(w.camera->transform().position(), {0, 5.5f, -1.5f});
@@ -100,8 +101,8 @@ TEST(MatchCamera, StoredViewOutsideTheListShowsTheDefaultViewAndKeepsTheSetting)
   w.coin->transform().SetPosition({0, 0, 6});
   w.camera->UpdateCamera(true);
   EXPECT_EQ(w.camera->cameraIndex, 1);
-  const std::string line = "Stored camera view 17 is not among the " + std::to_string(w.camera->templates.size()) +
-                           " views; showing view 1";
+  const std::string line = "Stored camera view 17 is not among the " +
+                           std::to_string(w.camera->templates.size()) + " views; showing view 1";
   EXPECT_EQ(w.world.log().Count(engine::LogLevel::Error, line), 1u);
   EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, 1), 17);
   w.world.Frames(3);
@@ -170,10 +171,8 @@ TEST(MatchCamera, HeadToHeadTurnsThePictureForPlayerOneOfTwoPeopleOnly) {
   };
   using PM = ::com::quennerbolt::morvantis::PlayerMode;
   const Case cases[] = {
-      {1, PM::TwoPlayers, 1, false, true},
-      {1, PM::TwoPlayers, 0, false, false},
-      {1, PM::SinglePlayer, 1, false, false},
-      {1, PM::TwoPlayers, 1, true, false},
+      {1, PM::TwoPlayers, 1, false, true},    {1, PM::TwoPlayers, 0, false, false},
+      {1, PM::SinglePlayer, 1, false, false}, {1, PM::TwoPlayers, 1, true, false},
       {-1, PM::TwoPlayers, 1, false, false},  // the option is off unless stored as 1
       {0, PM::TwoPlayers, 1, false, false},
   };
@@ -183,14 +182,16 @@ TEST(MatchCamera, HeadToHeadTurnsThePictureForPlayerOneOfTwoPeopleOnly) {
     w.controller->playerMode = c.mode;
     if (c.inCharge == 1) w.state->Move(0);
     ASSERT_EQ(w.state->CurrentPlayer(), c.inCharge);
-    if (c.topView) w.camera->SetTemplate(w.camera->templates[static_cast<size_t>(w.OrthoIndex())].get());
+    if (c.topView)
+      w.camera->SetTemplate(w.camera->templates[static_cast<size_t>(w.OrthoIndex())].get());
     w.coin->transform().SetPosition({0, 0, 6});
     w.world.Frames(3);
     // After the frame's late update the camera is upright; before rendering it may be turned.
     const Vector3 up = w.camera->transform().up();
     const bool flipped = c.topView ? up.z < -0.5f : up.y < 0;
-    EXPECT_EQ(flipped, c.upsideDown) << "head2head " << c.head2head << " mode " << static_cast<int>(c.mode)
-                                     << " player " << c.inCharge << " top " << c.topView;
+    EXPECT_EQ(flipped, c.upsideDown)
+        << "head2head " << c.head2head << " mode " << static_cast<int>(c.mode) << " player "
+        << c.inCharge << " top " << c.topView;
     // The next late update sets the rotation afresh: the turn never accumulates.
     w.world.Frames(1);
     const Vector3 again = w.camera->transform().up();
@@ -224,7 +225,8 @@ TEST(MatchCamera, SpeedUpAfterATurnChangeFollowsFaster) {
     w.coin->transform().SetPosition({3, 0, 0});
     w.camera->speedTimer = speedTimer;
     w.world.Frames(5);
-    return glm::length(w.camera->transform().position() - w.camera->TargetPosition(w.controller->goal, {3, 0, 0}));
+    return glm::length(w.camera->transform().position() -
+                       w.camera->TargetPosition(w.controller->goal, {3, 0, 0}));
   };
   EXPECT_LT(distanceAfter(0.5f * 0.5f), distanceAfter(0));
 }

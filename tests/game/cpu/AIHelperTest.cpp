@@ -29,7 +29,8 @@ TEST(AIHelper, FanWidensAlternatelyToBothSidesFromAnEvenFirstDraw) {
     float sign = angles[0] > 0 ? 1.0f : -1.0f;
     (sign > 0 ? sawPositive : sawNegative) = true;
     std::vector<float> expected{2.5f, -2.5f, 5.0f, -5.0f, 7.5f, -7.5f};
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(angles[i], sign * expected[i]) << "seed " << seed;
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_FLOAT_EQ(angles[i], sign * expected[i]) << "seed " << seed;
   }
   EXPECT_TRUE(sawPositive);
   EXPECT_TRUE(sawNegative);

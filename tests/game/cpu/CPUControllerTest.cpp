@@ -55,7 +55,8 @@ class Computer : public MatchFixture {
       float a = static_cast<float>(i) * 4.0f * engine::math::Deg2Rad;
       auto* o = world.scene().CreateObject("RingNail");
       o->layer = nail;
-      o->transform().SetPosition(Vector3{c.x + radius * std::cos(a), 0.25f, c.z + radius * std::sin(a)});
+      o->transform().SetPosition(
+          Vector3{c.x + radius * std::cos(a), 0.25f, c.z + radius * std::sin(a)});
       o->AddComponent<engine::CylinderCollider>(0.05f, 0.5f, 1);
     }
   }
@@ -100,7 +101,8 @@ TEST(ComputerBlunder, ADrawOfExactlyTheChanceIsABlunder) {
     float x;
     bool blunder;
   };
-  for (Case k : {Case{0, true}, Case{4.99f, true}, Case{5, true}, Case{5.0001f, false}, Case{100, false}})
+  for (Case k :
+       {Case{0, true}, Case{4.99f, true}, Case{5, true}, Case{5.0001f, false}, Case{100, false}})
     EXPECT_EQ(c.IsBlunder(k.x), k.blunder) << k.x;
 }
 

@@ -26,7 +26,7 @@ struct ClockWorld : MatchDisplayWorld {
 };
 
 TEST(MatchClock, ShowsMinutesSecondsAndTenthsRoundedHalfToEven) {
-  ClockWorld w;  // "MatchTime" unset: a 3-minute match
+  ClockWorld w;                   // "MatchTime" unset: a 3-minute match
   w.clock->controller = nullptr;  // as if made before the match controller: found on first use
   auto state = w.StartMatch();
   w.world.engine().Tick(0);  // a frame without time passing
@@ -40,10 +40,9 @@ TEST(MatchClock, ShowsMinutesSecondsAndTenthsRoundedHalfToEven) {
   const Step steps[] = {
       {104.75f, "01:15.2"},  // 75.25 s left: 752.5 tenths round to the even 752
       {120.04f, "01:00.0"},  // 59.96 s left
-      {170.0f, "00:10.0"},
-      {179.65f, "00:00.4"},  // 0.35 s left
-      {179.75f, "00:00.2"},  // 2.5 tenths round to 2
-      {181.0f, "00:00.2"},   // time is up: the clock stays at its last value
+      {170.0f, "00:10.0"},  {179.65f, "00:00.4"},  // 0.35 s left
+      {179.75f, "00:00.2"},                        // 2.5 tenths round to 2
+      {181.0f, "00:00.2"},                         // time is up: the clock stays at its last value
       {200.0f, "00:00.2"},
   };
   float now = 0;
@@ -83,12 +82,10 @@ TEST(TurnClock, CountsDownWholeSecondsHalvesToEvenAndStopsAtZero) {
     const char* shown;
   };
   const Step steps[] = {
-      {0.5f, "14"},  // 14.5 s left: half to the even 14
-      {1.5f, "14"},  // 13.5 s left: half to the even 14
-      {1.6f, "13"},
-      {14.6f, "0"},
-      {15.4f, "0"},  // −0.4 rounds to 0 and stays
-      {30.0f, "0"},  // negative: nothing changes
+      {0.5f, "14"},                              // 14.5 s left: half to the even 14
+      {1.5f, "14"},                              // 13.5 s left: half to the even 14
+      {1.6f, "13"}, {14.6f, "0"}, {15.4f, "0"},  // −0.4 rounds to 0 and stays
+      {30.0f, "0"},                              // negative: nothing changes
   };
   float now = 0;
   for (const auto& s : steps) {
@@ -109,7 +106,8 @@ TEST(TurnClock, FixedPlayerColourAndTurnTimeOfTheLastKickOff) {
   w.turn->playerColor = 1;
   auto state = w.StartMatch();
   w.Publish(MatchEventType::MatchStarted, [](MatchEvent& e) { e.TurnTimer = 30; });
-  w.Publish(MatchEventType::TurnStarted, [](MatchEvent& e) { e.TurnTimer = 99; });  // not a kick-off
+  w.Publish(MatchEventType::TurnStarted,
+            [](MatchEvent& e) { e.TurnTimer = 99; });  // not a kick-off
   state->ResetTurn();
   w.world.engine().Tick(0);
   EXPECT_EQ(w.turnText->text, "30");

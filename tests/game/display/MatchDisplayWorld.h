@@ -26,7 +26,8 @@ using engine::Vector3;
 // Plays no match itself: the tests drive its state directly.
 class TestMatchController : public BaseMatchController {
  public:
-  ::com::quennerbolt::morvantis::PlayerMode playerMode = ::com::quennerbolt::morvantis::PlayerMode::TwoPlayers;
+  ::com::quennerbolt::morvantis::PlayerMode playerMode =
+      ::com::quennerbolt::morvantis::PlayerMode::TwoPlayers;
   Vector3 goal{0, 0, 10};
   bool terminated = false;
 
@@ -80,8 +81,10 @@ class MatchDisplayWorld {
                                           std::shared_ptr<IMatchState> previous = nullptr) {
     if (auto old = controller->MatchState()) old->Unsubscribe();
     std::shared_ptr<IMatchState> state;
-    if (mode == MatchMode::Shootout) state = std::make_shared<PenaltyMatchState>(previous, false);
-    else state = std::make_shared<MatchState>(false);
+    if (mode == MatchMode::Shootout)
+      state = std::make_shared<PenaltyMatchState>(previous, false);
+    else
+      state = std::make_shared<MatchState>(false);
     controller->SetMatchState(state);
     state->StartMatch();
     return state;

@@ -32,7 +32,9 @@ using engine::Vector3;
 // An input that never shoots: the people of the second test just watch.
 class IdleInput : public engine::Behaviour, public m::controller::IInputController {
  public:
-  m::controller::PointerState State() const override { return m::controller::PointerState::NotStarted; }
+  m::controller::PointerState State() const override {
+    return m::controller::PointerState::NotStarted;
+  }
   Vector3 Start() const override { return {0, 0, 0}; }
   Vector3 Pointer() const override { return {0, 0, 0}; }
   Vector3 Direction() const override { return {0, 0, 0}; }
@@ -52,10 +54,12 @@ struct PlayWorld {
   explicit PlayWorld(bool computers = true) {
     engine::Prefs::SetInt(m::Setting::MatchTime, 1);
     m::scene::MatchSceneOptions options;
-    if (computers) options.demo = true;
-    else options.playerInput = [](engine::Scene& s) -> m::controller::IInputController* {
-      return s.CreateObject("IdleInput")->AddComponent<IdleInput>();
-    };
+    if (computers)
+      options.demo = true;
+    else
+      options.playerInput = [](engine::Scene& s) -> m::controller::IInputController* {
+        return s.CreateObject("IdleInput")->AddComponent<IdleInput>();
+      };
     scene = std::make_unique<m::scene::MatchScene>(world.engine(), options);
     hud = m::BuildMatchHud(world.scene(), nullptr, scene->camera);
     scene->match->turnPanel = hud.turnPanel;
@@ -132,7 +136,8 @@ TEST(MatchPlay, HudFollowsAWholeMatchAndLeavesNothingOnScreen) {
   w.RunSettled(0.06f);
   EXPECT_TRUE(w.hud.turnPanel->gameObject().activeInHierarchy());
   EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"));
-  ASSERT_TRUE(w.RunUntilSettled([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
+  ASSERT_TRUE(
+      w.RunUntilSettled([&] { return !w.hud.turnPanel->gameObject().activeInHierarchy(); }, 5));
   EXPECT_EQ(w.hud.turnPanel->triggerCount, 0);
 }
 

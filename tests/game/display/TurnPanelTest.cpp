@@ -86,10 +86,12 @@ TEST(TurnPanel, OverlappingAnnouncementsKeepThePanelUntilTheLastHasEnded) {
   w.panel->Goal(1);
   w.panel->ChangeTurn(1);
   EXPECT_EQ(w.panel->triggerCount, 2);
-  ASSERT_TRUE(w.world.RunUntil([&] { return w.panel->triggerCount == 1; }, 4.0f)) << "the goal's announcement ends";
+  ASSERT_TRUE(w.world.RunUntil([&] { return w.panel->triggerCount == 1; }, 4.0f))
+      << "the goal's announcement ends";
   EXPECT_TRUE(w.Shown());
   w.world.Frames(5);
-  EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn")) << "the second announcement plays next";
+  EXPECT_TRUE(w.hud.turnPanelAnimator->IsInState(0, "ChangeTurn"))
+      << "the second announcement plays next";
   ASSERT_TRUE(w.world.RunUntil([&] { return !w.Shown(); }, 4.0f));
   EXPECT_EQ(w.panel->triggerCount, 0);
   engine::Time::SetTimeScale(1);

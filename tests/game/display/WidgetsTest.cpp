@@ -30,7 +30,8 @@ struct HudWorld : MatchDisplayWorld {
   std::string Score(int i) const { return hud.score->scoreText[static_cast<size_t>(i)]->text; }
   std::vector<PenaltyButtonTypes> Markers(int player) const {
     std::vector<PenaltyButtonTypes> out;
-    for (auto* m : hud.tallies[static_cast<size_t>(player)]->penaltyButtons) out.push_back(m->Scored);
+    for (auto* m : hud.tallies[static_cast<size_t>(player)]->penaltyButtons)
+      out.push_back(m->Scored);
     return out;
   }
   std::string Kicks(int player) const {
@@ -90,10 +91,12 @@ TEST(MatchHud, GameBarShowsNamesAndColoursAndDressesTheGoalPosts) {
   w.Publish(MatchEventType::MatchStarted);
   for (int i = 0; i < 2; ++i) {
     const auto& c = *state->PlayerColors()[static_cast<size_t>(i)];
-    EXPECT_EQ(bar->playerText[static_cast<size_t>(i)]->text, state->PlayerNames()[static_cast<size_t>(i)]);
+    EXPECT_EQ(bar->playerText[static_cast<size_t>(i)]->text,
+              state->PlayerNames()[static_cast<size_t>(i)]);
     EXPECT_EQ(bar->playerText[static_cast<size_t>(i)]->color, c.textColor);
     EXPECT_EQ(bar->playerScore[static_cast<size_t>(i)]->color, c.textColor);
-    const Color dimmed(c.imageColor.r * 0.75f, c.imageColor.g * 0.75f, c.imageColor.b * 0.75f, c.imageColor.a);
+    const Color dimmed(c.imageColor.r * 0.75f, c.imageColor.g * 0.75f, c.imageColor.b * 0.75f,
+                       c.imageColor.a);
     EXPECT_EQ(bar->playerImage[static_cast<size_t>(i)]->color, dimmed);
   }
   EXPECT_EQ(bar->playerText[0]->text, "Ana");
@@ -104,7 +107,8 @@ TEST(MatchHud, EachGoalsPostsWearTheColourOfThePlayerWhoAttacksIt) {
   // A board with two posts per goal and one plain wall.
   auto* board = w.world.scene().CreateObject("Field");
   auto* dresser = board->AddComponent<FieldConstructor>();
-  auto wood = std::make_shared<const SurfaceMaterial>(SurfaceMaterial{"posts", Color(0.9f, 0.9f, 0.9f, 1), 0.3f, 0.1f, "paint"});
+  auto wood = std::make_shared<const SurfaceMaterial>(
+      SurfaceMaterial{"posts", Color(0.9f, 0.9f, 0.9f, 1), 0.3f, 0.1f, "paint"});
   auto addWall = [&](bool goal, int side) {
     auto* o = w.world.scene().CreateObject("Wall", &board->transform());
     o->AddComponent<SurfaceRenderer>()->material = wood;
@@ -123,9 +127,11 @@ TEST(MatchHud, EachGoalsPostsWearTheColourOfThePlayerWhoAttacksIt) {
     EXPECT_EQ(post->Material()->color, state->PlayerColors()[0]->imageColor);
     EXPECT_EQ(post->Material()->texture, "paint") << "only the colour changes";
   }
-  for (Wall* post : dresser->goalB) EXPECT_EQ(post->Material()->color, state->PlayerColors()[1]->imageColor);
+  for (Wall* post : dresser->goalB)
+    EXPECT_EQ(post->Material()->color, state->PlayerColors()[1]->imageColor);
   EXPECT_EQ(dresser->sticks.front()->Material(), wood);
-  EXPECT_EQ(wood->color, Color(0.9f, 0.9f, 0.9f, 1)) << "the shared board material is left as it was";
+  EXPECT_EQ(wood->color, Color(0.9f, 0.9f, 0.9f, 1))
+      << "the shared board material is left as it was";
 }
 
 TEST(MatchHud, TurnMarkerTakesTheColourOfThePlayerInCharge) {
@@ -155,8 +161,10 @@ TEST(MatchHud, ShootoutPanelShownOnlyForAShootout) {
 // Kicks of a shootout: the player in charge scores or misses, then the turn ends.
 void Kick(HudWorld& w, IMatchState& state, bool goal) {
   const int kicker = state.CurrentPlayer();
-  if (goal) state.Score(1 - kicker, 0);
-  else state.Move(0);
+  if (goal)
+    state.Score(1 - kicker, 0);
+  else
+    state.Move(0);
   w.Publish(MatchEventType::TurnEnded);
 }
 
@@ -168,18 +176,22 @@ TEST(MatchHud, TallyShowsFiveKicksThenEachGroupOfSuddenDeathKicksOnFreshMarkers)
   EXPECT_EQ(w.hud.tallies[0]->image->color, state->PlayerColors()[0]->imageColor);
   EXPECT_EQ(w.hud.kickCounters[1]->image->color, state->PlayerColors()[1]->imageColor);
   EXPECT_EQ(w.hud.kickCounters[1]->text->color, state->PlayerColors()[1]->textColor);
-  EXPECT_EQ(w.Markers(0), (std::vector<P>{P::Enabled, P::Enabled, P::Enabled, P::Enabled, P::Enabled}));
+  EXPECT_EQ(w.Markers(0),
+            (std::vector<P>{P::Enabled, P::Enabled, P::Enabled, P::Enabled, P::Enabled}));
 
   // Player 0: scored, missed, scored; player 1: scored, scored, missed.
   const bool first[] = {true, true, false, true, true, false};
   for (bool goal : first) Kick(w, *state, goal);
-  EXPECT_EQ(w.Markers(0), (std::vector<P>{P::Scored, P::Failed, P::Scored, P::Enabled, P::Enabled}));
-  EXPECT_EQ(w.Markers(1), (std::vector<P>{P::Scored, P::Scored, P::Failed, P::Enabled, P::Enabled}));
+  EXPECT_EQ(w.Markers(0),
+            (std::vector<P>{P::Scored, P::Failed, P::Scored, P::Enabled, P::Enabled}));
+  EXPECT_EQ(w.Markers(1),
+            (std::vector<P>{P::Scored, P::Scored, P::Failed, P::Enabled, P::Enabled}));
   EXPECT_EQ(w.Kicks(0), "3");
 
   // Both miss their last two: 2 – 2 after five kicks each, then player 0's sixth goes in.
   for (bool goal : {false, false, false, false, true}) Kick(w, *state, goal);
-  EXPECT_EQ(w.Markers(0), (std::vector<P>{P::Scored, P::Enabled, P::Enabled, P::Enabled, P::Enabled}));
+  EXPECT_EQ(w.Markers(0),
+            (std::vector<P>{P::Scored, P::Enabled, P::Enabled, P::Enabled, P::Enabled}));
   EXPECT_EQ(w.Markers(1), (std::vector<P>{P::Scored, P::Scored, P::Failed, P::Failed, P::Failed}));
   EXPECT_EQ(w.Kicks(0), "6");
   EXPECT_EQ(w.Kicks(1), "5");
@@ -188,7 +200,8 @@ TEST(MatchHud, TallyShowsFiveKicksThenEachGroupOfSuddenDeathKicksOnFreshMarkers)
   w.world.Frame();
   auto* marker = w.hud.tallies[1]->penaltyButtons[3];
   EXPECT_EQ(marker->image->color, marker->failedColor);
-  EXPECT_EQ(w.hud.tallies[0]->penaltyButtons[1]->image->color, w.hud.tallies[0]->penaltyButtons[1]->enabledColor);
+  EXPECT_EQ(w.hud.tallies[0]->penaltyButtons[1]->image->color,
+            w.hud.tallies[0]->penaltyButtons[1]->enabledColor);
 }
 
 TEST(MatchHud, TallyWaitsWhilePlayIsPaused) {

@@ -53,7 +53,9 @@ class Recorder : public IEventSubscriber {
   void Listen(const GameEventPtr& data) override {
     thread_ = std::this_thread::get_id();
     count_.fetch_add(1);
-    if (log_) log_->Add(name_ + ":" + std::string(ToString(data->type)) + ":" + std::to_string(NumberOf(data)));
+    if (log_)
+      log_->Add(name_ + ":" + std::string(ToString(data->type)) + ":" +
+                std::to_string(NumberOf(data)));
     if (onListen) onListen(data);
   }
   int Count() const { return count_.load(); }

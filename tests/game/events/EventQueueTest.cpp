@@ -119,8 +119,12 @@ TEST(EventQueue, FailingSubscriberIsContainedAndLoggedOncePerRecord) {
   Q::Publish(std::make_shared<CoinEvent>(CoinEventType::Flip));
   w.Drain();
   EXPECT_EQ(r.Count(), 6);
-  EXPECT_EQ(w.world.log().Count(LogLevel::Error, "Error on subscriber: ResultsPanel, evt: MatchEvent"), 5u);
-  EXPECT_EQ(w.world.log().Count(LogLevel::Error, "Error on subscriber: ResultsPanel, evt: CoinEvent"), 1u);
+  EXPECT_EQ(
+      w.world.log().Count(LogLevel::Error, "Error on subscriber: ResultsPanel, evt: MatchEvent"),
+      5u);
+  EXPECT_EQ(
+      w.world.log().Count(LogLevel::Error, "Error on subscriber: ResultsPanel, evt: CoinEvent"),
+      1u);
   EXPECT_EQ(w.world.log().CountPrefix("Failed event queue"), 0u);
   Q::Unsubscribe(&panel);
   Q::Unsubscribe(&r);
@@ -230,7 +234,8 @@ TEST(EventQueue, MoreThanAThousandPendingRecordsAreAllDeliveredInOrder) {
   w.Drain();
   ASSERT_EQ(seen.size(), static_cast<size_t>(2 * n + 1));
   for (int i = 0; i <= 2 * n; ++i) ASSERT_EQ(seen[static_cast<size_t>(i)], i);
-  EXPECT_GE(w.world.log().Count(LogLevel::Warning, "Event queue: more than 1000 records pending"), 1u);
+  EXPECT_GE(w.world.log().Count(LogLevel::Warning, "Event queue: more than 1000 records pending"),
+            1u);
   EXPECT_EQ(w.bus->PendingCount(), 0u);
   Q::Unsubscribe(&r);
 }
@@ -340,10 +345,11 @@ TEST(EventQueueRecords, TextForms) {
   MatchEvent::SetClock(&FixedClock);
   fixedNow = Utc(14, 5);
   MatchEvent e(MatchEventType::Reset);  // a kind that sets no fields still lists every line
-  EXPECT_EQ(e.ToString(),
-            "MatchEvent: Reset\n\tPlayerId: 0\n\tIsCpu: False\n\tGoalId: 0\n\tPlayerMode: SinglePlayer\n"
-            "\tMatchMode: Match\n\tWinner: 0\n\tCpuId: 0\n\tTerminated: False\n\tMatchTime: 0\n"
-            "\tCpuLevel: 0\n\tTieBreaker: False\n\tTurnTimer: 0\n\tMinute: 845\n");
+  EXPECT_EQ(
+      e.ToString(),
+      "MatchEvent: Reset\n\tPlayerId: 0\n\tIsCpu: False\n\tGoalId: 0\n\tPlayerMode: SinglePlayer\n"
+      "\tMatchMode: Match\n\tWinner: 0\n\tCpuId: 0\n\tTerminated: False\n\tMatchTime: 0\n"
+      "\tCpuLevel: 0\n\tTieBreaker: False\n\tTurnTimer: 0\n\tMinute: 845\n");
   MatchEvent s;
   s.SetEventType(MatchEventType::MatchStarted);
   s.PlayerMode = PlayerMode::TwoPlayers;
@@ -355,17 +361,20 @@ TEST(EventQueueRecords, TextForms) {
   s.TurnTimer = 15;
   s.CpuLevel = 2;
   EXPECT_EQ(s.ToString(),
-            "MatchEvent: MatchStarted\n\tPlayerId: 0\n\tIsCpu: True\n\tGoalId: 0\n\tPlayerMode: TwoPlayers\n"
+            "MatchEvent: MatchStarted\n\tPlayerId: 0\n\tIsCpu: True\n\tGoalId: 0\n\tPlayerMode: "
+            "TwoPlayers\n"
             "\tMatchMode: Shootout\n\tWinner: -1\n\tCpuId: 0\n\tTerminated: False\n\tMatchTime: 3\n"
             "\tCpuLevel: 2\n\tTieBreaker: True\n\tTurnTimer: 15\n\tMinute: 1405\n");
   MatchEvent::SetClock(nullptr);
 
   EXPECT_EQ(CoinEvent(CoinEventType::HitWall).ToString(), "GameEvent: CoinEvent");
   EXPECT_EQ(PointsEvent(nullptr, Points()).ToString(), "GameEvent: PointsEvent");
-  EXPECT_EQ(SessionEvent(SessionEventType::SocialStatusChanged, com::quennerbolt::social::State{4}).ToString(),
+  EXPECT_EQ(SessionEvent(SessionEventType::SocialStatusChanged, com::quennerbolt::social::State{4})
+                .ToString(),
             "GameEvent: SessionEvent");
   EXPECT_EQ(AchievementEvent().ToString(), "GameEvent: Achievement");
   EXPECT_EQ(AchievementEvent().type, GameEventType::Achievement);
-  EXPECT_EQ(SessionEvent(SessionEventType::PlatformInstantiated, com::quennerbolt::social::State{0}).type,
-            GameEventType::SessionEvent);
+  EXPECT_EQ(
+      SessionEvent(SessionEventType::PlatformInstantiated, com::quennerbolt::social::State{0}).type,
+      GameEventType::SessionEvent);
 }

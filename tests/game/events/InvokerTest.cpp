@@ -44,10 +44,12 @@ TEST(Invoker, ActionFromTheBusWorkerIsStampedNextFrameAndRunsOnTheMainLoopAfter)
   std::thread::id ranOn;
   Recorder subscriber("s", nullptr);
   subscriber.onListen = [&](const GameEventPtr&) {
-    I::Add([&] {
-      ranOn = std::this_thread::get_id();
-      ran = true;
-    }, 0, true);
+    I::Add(
+        [&] {
+          ranOn = std::this_thread::get_id();
+          ran = true;
+        },
+        0, true);
   };
   Q::Subscribe(&subscriber, {GameEventType::MatchEvent});
   Q::Publish(Numbered(1));
@@ -69,12 +71,12 @@ TEST(Invoker, DelayIsMeasuredStrictlyInTheChosenClock) {
     int framesAfterStamp;  // frames of 0.25 s from the stamping frame until it runs
   };
   const Case cases[] = {
-      {0.0f, false, 1.0f, 1},   // the next frame at which the clock has advanced at all
-      {0.5f, false, 1.0f, 3},   // 0.5 s elapsed is not more than 0.5
+      {0.0f, false, 1.0f, 1},  // the next frame at which the clock has advanced at all
+      {0.5f, false, 1.0f, 3},  // 0.5 s elapsed is not more than 0.5
       {0.5f, true, 1.0f, 3},
-      {0.5f, false, 0.5f, 5},   // slow motion: late in real time by the same factor
-      {0.5f, true, 0.0f, 3},    // real time runs while paused
-      {0.25f, false, 1.35f, 1}, // turbo
+      {0.5f, false, 0.5f, 5},    // slow motion: late in real time by the same factor
+      {0.5f, true, 0.0f, 3},     // real time runs while paused
+      {0.25f, false, 1.35f, 1},  // turbo
   };
   for (const auto& c : cases) {
     InvokerWorld w;
@@ -94,7 +96,7 @@ TEST(Invoker, ScaledActionWaitsWhilePausedAndAStampAtTimeZeroIsTakenAgain) {
   Time::SetTimeScale(0);
   bool ran = false;
   I::Add([&] { ran = true; });  // delay 0, scaled
-  w.world.Frames(20);            // scaled time is still 0: every frame stamps anew
+  w.world.Frames(20);           // scaled time is still 0: every frame stamps anew
   EXPECT_FALSE(ran);
   Time::SetTimeScale(1);
   w.world.Frame();  // the first real stamp
@@ -172,9 +174,12 @@ TEST(Invoker, InvokeRoutineCountsFromTheCallAndStopsWithItsOwner) {
   auto* other = w.world.scene().CreateObject("other")->AddComponent<Host>();
   bool scaled = false, unscaled = false, stopped = false;
   Time::SetTimeScale(0);
-  I::Invoke(host, [&] { scaled = true; }, 0.5f, false);
-  I::Invoke(host, [&] { unscaled = true; }, 0.5f, true);
-  I::Invoke(other, [&] { stopped = true; }, 0.5f, true);
+  I::Invoke(
+      host, [&] { scaled = true; }, 0.5f, false);
+  I::Invoke(
+      host, [&] { unscaled = true; }, 0.5f, true);
+  I::Invoke(
+      other, [&] { stopped = true; }, 0.5f, true);
   other->gameObject().SetActive(false);
   w.world.Frame();
   EXPECT_FALSE(unscaled);
@@ -189,7 +194,8 @@ TEST(Invoker, InvokeRoutineCountsFromTheCallAndStopsWithItsOwner) {
   EXPECT_FALSE(stopped);
 
   // A failing action is left to the engine's handling of routines.
-  I::Invoke(host, [] { throw std::runtime_error("bad"); }, 0, false);
+  I::Invoke(
+      host, [] { throw std::runtime_error("bad"); }, 0, false);
   w.world.Frames(2);
   EXPECT_EQ(w.world.log().CountPrefix("Exception in routine"), 1u);
   EXPECT_EQ(w.world.log().Count("Exception on invokable"), 0u);
@@ -226,11 +232,13 @@ TEST(Invoker, PingPongBetweenBusAndInvokerNeverDeadlocks) {
     // Several hand-overs per record keep both locks busy.
     for (int k = 0; k < 4; ++k) I::Add([] {}, 0, true);
     if (n < rounds)
-      I::Add([&, n] {
-        bounced++;
-        Q::Publish(Numbered(n + 1));
-        Q::Publish(Numbered(rounds + 10));  // a record that ends its chain at once
-      }, 0, true);
+      I::Add(
+          [&, n] {
+            bounced++;
+            Q::Publish(Numbered(n + 1));
+            Q::Publish(Numbered(rounds + 10));  // a record that ends its chain at once
+          },
+          0, true);
   };
   Q::Subscribe(&subscriber, {GameEventType::MatchEvent});
   Q::Publish(Numbered(0));

@@ -44,8 +44,8 @@ constexpr const char* kDocument = R"({
   ]
 })";
 
-// Writes documents into a temporary assets folder and points the resources at it; gives every test a
-// fresh preference store and a fresh instance.
+// Writes documents into a temporary assets folder and points the resources at it; gives every test
+// a fresh preference store and a fresh instance.
 class LocaleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,7 +60,8 @@ class LocaleTest : public ::testing::Test {
     engine::Resources::SetRoot(previousRoot_);
   }
   void WriteDocument(const std::string& text) {
-    std::ofstream(std::filesystem::path(dir_.path()) / "localization.json", std::ios::binary) << text;
+    std::ofstream(std::filesystem::path(dir_.path()) / "localization.json", std::ios::binary)
+        << text;
   }
   std::string ReadDocument() const {
     std::ifstream in(std::filesystem::path(dir_.path()) / "localization.json", std::ios::binary);
@@ -97,14 +98,14 @@ TEST_P(LanguageChoice, ComesFromTheStoredChoiceElseTheSystemLanguageAndIsStored)
   EXPECT_EQ(LocaleManager::Instance().lang, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LanguageChoice,
-    ::testing::Values(LanguageCase{"", SystemLanguage::Portuguese, "pt"},
-                      LanguageCase{"", SystemLanguage::Spanish, "es"},
-                      LanguageCase{"", SystemLanguage::English, "en"},
-                      LanguageCase{"", SystemLanguage::Other, "en"},  // a French phone
-                      LanguageCase{"es", SystemLanguage::Portuguese, "es"},
-                      LanguageCase{"de", SystemLanguage::Spanish, "de"}));
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageChoice,
+                         ::testing::Values(LanguageCase{"", SystemLanguage::Portuguese, "pt"},
+                                           LanguageCase{"", SystemLanguage::Spanish, "es"},
+                                           LanguageCase{"", SystemLanguage::English, "en"},
+                                           LanguageCase{"", SystemLanguage::Other,
+                                                        "en"},  // a French phone
+                                           LanguageCase{"es", SystemLanguage::Portuguese, "es"},
+                                           LanguageCase{"de", SystemLanguage::Spanish, "de"}));
 
 TEST_F(LocaleTest, TheLanguageOfARunDoesNotChangeUntilTheNextRun) {
   WriteDocument(kDocument);
@@ -198,7 +199,8 @@ TEST_F(LocaleTest, TheInstanceIsMadeOnceWhenManyThreadsAskAtOnce) {
 TEST_F(LocaleTest, NameListsAreSplitAtLineEndsWithoutEmptyNames) {
   WriteDocument(kDocument);
   RunIn("en");
-  EXPECT_EQ(LocaleManager::Locale().names.at("en"), (std::vector<std::string>{"Rusty", "Pebble", "Chip"}));
+  EXPECT_EQ(LocaleManager::Locale().names.at("en"),
+            (std::vector<std::string>{"Rusty", "Pebble", "Chip"}));
   EXPECT_EQ(LocaleManager::Locale().CpuNames().at("en"), "Rusty\r\nPebble\nChip\n\n");
   EXPECT_TRUE(LocaleManager::Locale().names.at("pt").empty());
 }
@@ -307,37 +309,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"not JSON", R"({ "strings": [ )", "not valid JSON"},
         DamagedCase{"empty", "", "not valid JSON"},
-        DamagedCase{"bad UTF-8", "{ \"strings\": [ { \"id\": \"\xff\", \"languages\": [] } ] }", "not valid JSON"},
+        DamagedCase{"bad UTF-8", "{ \"strings\": [ { \"id\": \"\xff\", \"languages\": [] } ] }",
+                    "not valid JSON"},
         DamagedCase{"array at the top", R"([1, 2])", "top level"},
         DamagedCase{"no strings", R"({ "languages": ["en"] })", "\"strings\" is missing"},
         DamagedCase{"strings not an array", R"({ "strings": {} })", "\"strings\" must be an array"},
         DamagedCase{"entry not an object", R"({ "strings": [ 3 ] })", "strings[0]"},
-        DamagedCase{"entry without languages", R"({ "strings": [ { "id": "k" } ] })", "\"languages\" is missing"},
-        DamagedCase{"entry without id", R"({ "strings": [ { "languages": [] } ] })", "\"id\" is missing"},
-        DamagedCase{"id not a text", R"({ "strings": [ { "id": 5, "languages": [] } ] })", "\"id\" must be a text"},
-        DamagedCase{"two entries with one id",
-                    R"({ "strings": [ { "id": "k", "languages": [] }, { "id": "k", "languages": [] } ] })",
-                    "strings[1] \"k\": the id is used twice"},
+        DamagedCase{"entry without languages", R"({ "strings": [ { "id": "k" } ] })",
+                    "\"languages\" is missing"},
+        DamagedCase{"entry without id", R"({ "strings": [ { "languages": [] } ] })",
+                    "\"id\" is missing"},
+        DamagedCase{"id not a text", R"({ "strings": [ { "id": 5, "languages": [] } ] })",
+                    "\"id\" must be a text"},
+        DamagedCase{
+            "two entries with one id",
+            R"({ "strings": [ { "id": "k", "languages": [] }, { "id": "k", "languages": [] } ] })",
+            "strings[1] \"k\": the id is used twice"},
         DamagedCase{"two translations of one language (not the loaded one)",
                     R"({ "strings": [ { "id": "k", "languages": [ { "lang": "es", "value": "a" },
                                                                    { "lang": "es", "value": "b" } ] } ] })",
                     "two \"es\" translations"},
-        DamagedCase{"value not a text",
-                    R"({ "strings": [ { "id": "k", "languages": [ { "lang": "en", "value": 1 } ] } ] })",
-                    "\"value\" must be a text"},
+        DamagedCase{
+            "value not a text",
+            R"({ "strings": [ { "id": "k", "languages": [ { "lang": "en", "value": 1 } ] } ] })",
+            "\"value\" must be a text"},
         DamagedCase{"translation without lang",
-                    R"({ "strings": [ { "id": "k", "languages": [ { "value": "x" } ] } ] })", "\"lang\" is missing"},
-        DamagedCase{"languages not texts", R"({ "languages": [1], "strings": [] })", "languages[0]"},
-        DamagedCase{"name list without names", R"({ "strings": [], "cpuNames": [ { "lang": "en" } ] })",
+                    R"({ "strings": [ { "id": "k", "languages": [ { "value": "x" } ] } ] })",
+                    "\"lang\" is missing"},
+        DamagedCase{"languages not texts", R"({ "languages": [1], "strings": [] })",
+                    "languages[0]"},
+        DamagedCase{"name list without names",
+                    R"({ "strings": [], "cpuNames": [ { "lang": "en" } ] })",
                     "cpuNames[0]: \"names\" is missing"},
-        DamagedCase{"two name lists of one language",
-                    R"({ "strings": [], "cpuNames": [ { "lang": "en", "names": "a" }, { "lang": "en", "names": "b" } ] })",
-                    "a second name list"},
-        DamagedCase{"nested too deeply", "{ \"strings\": [], \"x\": " + std::string(200, '[') + std::string(200, ']') + " }",
-                    "nested too deeply"}),
+        DamagedCase{
+            "two name lists of one language",
+            R"({ "strings": [], "cpuNames": [ { "lang": "en", "names": "a" }, { "lang": "en", "names": "b" } ] })",
+            "a second name list"},
+        DamagedCase{
+            "nested too deeply",
+            "{ \"strings\": [], \"x\": " + std::string(200, '[') + std::string(200, ']') + " }",
+            "nested too deeply"}),
     [](const auto& info) {
       std::string n;
-      for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      for (char ch : std::string(info.param.name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return n;
     });
 

@@ -30,8 +30,9 @@ class MatchFixture : public ::testing::Test {
   void SetUp() override {
     engine::Platform::SetLanguage(engine::SystemLanguage::English);
     ui::LocaleManager::ResetForTests();
-    ui::ColorTemplateList::SetPlayerColors(std::make_shared<ui::ColorTemplateList>(std::vector<ui::ColorTemplate>{
-        Colour(1, 0, 0), Colour(0, 0, 1), Colour(0, 1, 0), Colour(1, 1, 0)}));
+    ui::ColorTemplateList::SetPlayerColors(
+        std::make_shared<ui::ColorTemplateList>(std::vector<ui::ColorTemplate>{
+            Colour(1, 0, 0), Colour(0, 0, 1), Colour(0, 1, 0), Colour(1, 1, 0)}));
     bus = world.scene().CreateObject("EventQueue")->AddComponent<EventQueue>();
     world.scene().CreateObject("Invoker")->AddComponent<Invoker>();
     world.Frame();

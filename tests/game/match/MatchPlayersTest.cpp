@@ -13,9 +13,9 @@ TEST_F(MatchPlayersTest, PlayersComeFromTheStoredSettingsOrTheirDefaults) {
     int wantColor, wantSecondary;
   };
   const Case cases[] = {
-      {0, 0, "", 0, 1},       // never chose: two different colours
+      {0, 0, "", 0, 1},  // never chose: two different colours
       {2, 3, "Ana", 2, 3},
-      {0, 2, "Bo", 0, 2},     // one of them chosen: taken as stored
+      {0, 2, "Bo", 0, 2},  // one of them chosen: taken as stored
       {3, 0, "Cy", 3, 0},
   };
   for (const auto& c : cases) {

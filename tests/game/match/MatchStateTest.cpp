@@ -20,8 +20,12 @@ struct Watched : State {
   }
 };
 
-size_t MovesOf(IMatchState& s, int player) { return s.PlayerStats()[static_cast<size_t>(player)]->Moves().size(); }
-int GoalsOf(IMatchState& s, int player) { return s.PlayerStats()[static_cast<size_t>(player)]->Goals(); }
+size_t MovesOf(IMatchState& s, int player) {
+  return s.PlayerStats()[static_cast<size_t>(player)]->Moves().size();
+}
+int GoalsOf(IMatchState& s, int player) {
+  return s.PlayerStats()[static_cast<size_t>(player)]->Goals();
+}
 
 }  // namespace
 
@@ -41,7 +45,7 @@ TEST_F(MatchStateTest, AMatchPlayedThroughWithOwnGoalsAndBothClocks) {
   EXPECT_EQ(state.CurrentPlayer(), 0);
 
   world.Frames(8);  // 2 s
-  state.Move(2);  // player 0's shot ends without a goal
+  state.Move(2);    // player 0's shot ends without a goal
   EXPECT_EQ(state.CurrentPlayer(), 1);
   EXPECT_FLOAT_EQ(state.TurnTimer().Elapsed(), 0.0f);  // the next turn clock starts at once
   EXPECT_EQ(MovesOf(state, 0), 1u);
@@ -143,7 +147,8 @@ TEST_F(MatchStateTest, ListensToCoinMatchAndAchievementRecordsFromKickOffToTheEn
     Q::Publish(std::make_shared<MatchEvent>(MatchEventType::TurnStarted));
     Q::Publish(std::make_shared<AchievementEvent>());
     Q::Publish(std::make_shared<PointsEvent>(nullptr, Points()));
-    Q::Publish(std::make_shared<SessionEvent>(SessionEventType::SocialStatusChanged, com::quennerbolt::social::State{2}));
+    Q::Publish(std::make_shared<SessionEvent>(SessionEventType::SocialStatusChanged,
+                                              com::quennerbolt::social::State{2}));
   };
   publishAll();  // not yet subscribed
   ASSERT_TRUE(bus->WaitUntilIdle(10));
@@ -173,17 +178,33 @@ void Kick(PenaltyMatchState& s, char kick) {
 TEST_F(MatchStateTest, ShootoutIsDecidedExactlyWhenTheRulesSay) {
   struct Case {
     const char* name;
-    std::string kicks;    // alternating 0, 1, 0, 1, ... (an own goal keeps the kicker)
-    size_t decidedAfter;  // number of kicks after which it is decided; 0 = never within the list
+    std::string kicks;       // alternating 0, 1, 0, 1, ... (an own goal keeps the kicker)
+    size_t decidedAfter;     // number of kicks after which it is decided; 0 = never within the list
     size_t suddenDeathFrom;  // kick after which SuddenDeath turns true; 0 = never
     std::array<int, 2> penalties;
   };
   const Case cases[] = {
       {"player 1 misses three, player 0 scores three", "GMGMGM", 6, 0, {3, 0}},
       {"player 1 scores three, player 0 misses three", "MGMGMG", 6, 0, {0, 3}},
-      {"3-3 after four each, then 4-3 and a miss", "GGGGGGMM" "GM", 10, 9, {4, 3}},
-      {"level after five: an odd count never decides", "GGGGGGGGGG" "GM", 12, 9, {6, 5}},
-      {"level after five, a level pair, then a differing one", "GGGGGGGGGG" "GG" "MG", 14, 9, {6, 7}},
+      {"3-3 after four each, then 4-3 and a miss",
+       "GGGGGGMM"
+       "GM",
+       10,
+       9,
+       {4, 3}},
+      {"level after five: an odd count never decides",
+       "GGGGGGGGGG"
+       "GM",
+       12,
+       9,
+       {6, 5}},
+      {"level after five, a level pair, then a differing one",
+       "GGGGGGGGGG"
+       "GG"
+       "MG",
+       14,
+       9,
+       {6, 7}},
       {"all missed: goes on pair by pair", "MMMMMMMMMMMMMM", 0, 9, {0, 0}},
       {"an own goal counts for the opponent and uses up the kicker's kick", "OMGMG", 5, 0, {0, 3}},
   };
@@ -246,7 +267,10 @@ TEST_F(MatchStateTest, TieBreakerCarriesTheMatchScoreAndItsPlayersLook) {
   EXPECT_NE(&shootout.Players(), &match->Players());
 
   shootout.StartMatch();
-  for (char k : std::string("GGGGGG" "MM" "G")) Kick(shootout, k);  // 3-3 after four each, 4-3 after (5, 4)
+  for (char k : std::string("GGGGGG"
+                            "MM"
+                            "G"))
+    Kick(shootout, k);  // 3-3 after four each, 4-3 after (5, 4)
   EXPECT_FALSE(shootout.Ended());
   Kick(shootout, 'M');
   EXPECT_TRUE(shootout.Ended());

@@ -33,7 +33,9 @@ class TestInput : public engine::Behaviour, public m::controller::IInputControll
   bool isEnabled = false;
   int enables = 0;
 
-  m::controller::PointerState State() const override { return m::controller::PointerState::NotStarted; }
+  m::controller::PointerState State() const override {
+    return m::controller::PointerState::NotStarted;
+  }
   Vector3 Start() const override { return {0, 0, 0}; }
   Vector3 Pointer() const override { return {0, 0, 0}; }
   Vector3 Direction() const override { return {0, 0, 0}; }
@@ -85,14 +87,16 @@ class MatchFixture : public ::testing::Test {
   Vector3 CoinPosition() { return mc().CurrentCoin()->transform().position(); }
   m::Environment& board() { return *scene->environment; }
 
-  bool RunUntil(const std::function<bool()>& done, float seconds = 30) { return world.RunUntil(done, seconds); }
+  bool RunUntil(const std::function<bool()>& done, float seconds = 30) {
+    return world.RunUntil(done, seconds);
+  }
 
   // Waits until `player` may shoot with the coin at rest.
   bool WaitForShot(int player, float seconds = 30) {
     return RunUntil(
         [&] {
-          return mc().turnController == m::TurnController::Playing && state().CurrentPlayer() == player &&
-                 body().IsSleeping();
+          return mc().turnController == m::TurnController::Playing &&
+                 state().CurrentPlayer() == player && body().IsSleeping();
         },
         seconds);
   }
@@ -112,7 +116,9 @@ class MatchFixture : public ::testing::Test {
   void ShootOut(float side) { Shoot(Vector3{side * 2.5f, 1.6f, 0.1f} * body().mass() * 3.0f); }
 
   // The centre of the goal trigger attacked by `player`.
-  Vector3 GoalAttackedBy(int player) { return board().Field->GoalColliders[static_cast<size_t>(player)]->transform().position(); }
+  Vector3 GoalAttackedBy(int player) {
+    return board().Field->GoalColliders[static_cast<size_t>(player)]->transform().position();
+  }
 
   // Takes the nails off the board (goalkeepers keep their places as targets).
   void ClearNails() {

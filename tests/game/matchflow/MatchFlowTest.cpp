@@ -11,7 +11,9 @@ using m::TurnController;
 class MatchFlow : public MatchFixture {
  protected:
   // The player's moves recorded so far.
-  size_t Moves(int player) { return state().PlayerStats()[static_cast<size_t>(player)]->Moves().size(); }
+  size_t Moves(int player) {
+    return state().PlayerStats()[static_cast<size_t>(player)]->Moves().size();
+  }
   bool WaitForPhase(TurnController phase, float seconds = 30) {
     return RunUntil([&] { return mc().turnController == phase; }, seconds);
   }
@@ -21,8 +23,9 @@ class MatchFlow : public MatchFixture {
 
 TEST_F(MatchFlow, KickOffPublishesItsRecordsInOrderWithTheCoinAtTheCentre) {
   Start(2);
-  EXPECT_EQ(Types(), (std::vector<MatchEventType>{MatchEventType::MatchStarted, MatchEventType::TurnEnded,
-                                                  MatchEventType::TurnStarted, MatchEventType::BallToCenter}));
+  EXPECT_EQ(Types(), (std::vector<MatchEventType>{
+                         MatchEventType::MatchStarted, MatchEventType::TurnEnded,
+                         MatchEventType::TurnStarted, MatchEventType::BallToCenter}));
   auto events = Events();
   const auto& started = events[0];
   EXPECT_EQ(started.PlayerMode, m::PlayerMode::TwoPlayers);
@@ -96,15 +99,17 @@ TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
   EXPECT_LE(engine::Time::timeAsDouble() - began, 4.0 + 3.0);
   EXPECT_EQ(mc().stalledCoins, 1);
   EXPECT_EQ(Moves(0), 1u);
-  EXPECT_EQ(world.log().Count(engine::LogLevel::Warning, "Coin still moving at the end of the turn: stopped"), 1u);
+  EXPECT_EQ(world.log().Count(engine::LogLevel::Warning,
+                              "Coin still moving at the end of the turn: stopped"),
+            1u);
 }
 
 struct GoalCase {
   const char* name;
-  int target;       // the player whose attacked goal the coin is sent into
-  int goalId;       // the defender's index passed to Score
+  int target;  // the player whose attacked goal the coin is sent into
+  int goalId;  // the defender's index passed to Score
   int score0, score1;
-  int nextPlayer;   // who kicks off after the celebration
+  int nextPlayer;  // who kicks off after the celebration
 };
 
 class MatchGoals : public MatchFlow, public ::testing::WithParamInterface<GoalCase> {};
@@ -179,11 +184,13 @@ TEST_F(MatchFlow, OutOfBoundsGivesTheOpponentAThrowInAndAShotAgain) {
   // The throw-in: it is not recorded, and the thrower shoots again.
   ASSERT_TRUE(WaitForShot(1));
   ShootAt(Vector3{0, 0, 0}, body().mass() * 1.5f);
-  ASSERT_TRUE(RunUntil([&] { return !mc().IsOutside() && mc().turnController == TurnController::Playing; }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return !mc().IsOutside() && mc().turnController == TurnController::Playing; }));
   EXPECT_EQ(state().CurrentPlayer(), 1);
   EXPECT_EQ(Moves(1), 0u);
   EXPECT_TRUE(input->IsEnabled());
-  EXPECT_LT(state().TurnTimer().Elapsed(), 0.05f);  // the turn clock starts again for the second shot
+  EXPECT_LT(state().TurnTimer().Elapsed(),
+            0.05f);  // the turn clock starts again for the second shot
 
   ASSERT_TRUE(WaitForShot(1));
   Nudge();
@@ -299,8 +306,9 @@ TEST_F(MatchFlow, ADrawnMatchContinuesIntoATieBreakerShootout) {
   EXPECT_EQ(shootout->TotalScore(), drawn->TotalScore());
   EXPECT_EQ(shootout->PlayerNames(), drawn->PlayerNames());
   auto types = Types();
-  EXPECT_EQ(types, (std::vector<MatchEventType>{MatchEventType::MatchStarted, MatchEventType::TurnEnded,
-                                                MatchEventType::TurnStarted}));
+  EXPECT_EQ(types,
+            (std::vector<MatchEventType>{MatchEventType::MatchStarted, MatchEventType::TurnEnded,
+                                         MatchEventType::TurnStarted}));
   auto events = Events();
   EXPECT_TRUE(events[0].TieBreaker);
   EXPECT_EQ(events[0].MatchMode, m::MatchMode::Shootout);
@@ -324,7 +332,8 @@ class Shootout : public MatchFlow {
     ASSERT_TRUE(RunUntil([&] { return Moves(kicker) == kicks + 1; }, 10));
     // After a goal, wait for the celebration to end.
     ASSERT_TRUE(RunUntil([&] {
-      return mc().turnController == TurnController::Playing || mc().turnController == TurnController::Ending ||
+      return mc().turnController == TurnController::Playing ||
+             mc().turnController == TurnController::Ending ||
              mc().turnController == TurnController::Ended;
     }));
   }

@@ -20,7 +20,8 @@ struct SimRun {
 
 SimRun RunSim(const std::string& arguments) {
   SimRun run;
-  std::string command = std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
+  std::string command =
+      std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
@@ -53,7 +54,8 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
   for (int i = 0; i < 2; ++i) {
     auto j = nlohmann::json::parse(run.lines[static_cast<size_t>(i)]);
     EXPECT_EQ(j["match"], i + 1);
-    for (const char* key : {"score", "shots", "goals", "blunders", "levels", "penalties"}) ExpectPair(j, key);
+    for (const char* key : {"score", "shots", "goals", "blunders", "levels", "penalties"})
+      ExpectPair(j, key);
     for (const char* key : {"ownGoals", "outOfBounds", "throwIns", "turnTimeOuts", "winner"})
       EXPECT_TRUE(j[key].is_number_integer()) << key;
     EXPECT_TRUE(j["finished"].get<bool>());
@@ -76,7 +78,9 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
   EXPECT_EQ(summary["matches"], 2);
   EXPECT_EQ(summary["goals"][0], goals[0]);
   EXPECT_EQ(summary["goals"][1], goals[1]);
-  EXPECT_EQ(summary["wins"][0].get<int>() + summary["wins"][1].get<int>() + summary["draws"].get<int>(), 2);
+  EXPECT_EQ(
+      summary["wins"][0].get<int>() + summary["wins"][1].get<int>() + summary["draws"].get<int>(),
+      2);
   EXPECT_NEAR(summary["gameSeconds"].get<double>(), gameSeconds, 0.05);
   EXPECT_GT(summary["speed"].get<double>(), 0.0);
 }
@@ -95,7 +99,8 @@ TEST(Simulator, TheSameSeedGivesTheSameMatches) {
 }
 
 TEST(Simulator, BadOptionsAreRefusedWithAnError) {
-  for (const char* args : {"--matches 0", "--levels 9,1", "--levels 3", "--match-time x", "--bogus"}) {
+  for (const char* args :
+       {"--matches 0", "--levels 9,1", "--levels 3", "--match-time x", "--bogus"}) {
     SimRun run = RunSim(args);
     EXPECT_EQ(run.exitCode, 2) << args;
     EXPECT_TRUE(run.lines.empty()) << args;

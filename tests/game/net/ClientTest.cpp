@@ -69,7 +69,8 @@ class RawPeer {
   }
   void Send(const net::EthernetMessage& m) {
     auto bytes = net::EthernetSerializer().Serialize(m);
-    ASSERT_EQ(send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
   }
   // Reads until `n` bytes came or the other end closed (or the time-out passed).
   std::vector<std::uint8_t> Read(size_t n, int timeoutMs = 3000) {
@@ -110,7 +111,9 @@ class RawPeer {
   int conn_ = -1;
 };
 
-std::vector<std::uint8_t> FrameOf(const net::EthernetMessage& m) { return net::EthernetSerializer().Serialize(m); }
+std::vector<std::uint8_t> FrameOf(const net::EthernetMessage& m) {
+  return net::EthernetSerializer().Serialize(m);
+}
 
 // A client listening on a port the system chose, counting its callbacks.
 struct Peer {
@@ -119,7 +122,9 @@ struct Peer {
     client->OnDisconnect += [this] { ++disconnected; };
     client->StartServer();
   }
-  IPEndPoint Endpoint() const { return IPEndPoint::Loopback(static_cast<std::uint16_t>(client->ListeningPort())); }
+  IPEndPoint Endpoint() const {
+    return IPEndPoint::Loopback(static_cast<std::uint16_t>(client->ListeningPort()));
+  }
   std::unique_ptr<EthernetClient> client;
   std::atomic<int> connected{0};
   std::atomic<int> disconnected{0};
@@ -143,7 +148,9 @@ TEST(EthernetClient, ConnectsEitherWayWithOneServerAndOneClient) {
     EXPECT_FALSE(caller.client->IsServer());
     EXPECT_TRUE(callee.client->IsServer());
     // The calling end names the listening end's address and port; the accepting end the caller's.
-    EXPECT_EQ(log.Count("Connecting to client on 127.0.0.1:" + std::to_string(callee.client->ListeningPort())), 1u);
+    EXPECT_EQ(log.Count("Connecting to client on 127.0.0.1:" +
+                        std::to_string(callee.client->ListeningPort())),
+              1u);
     EXPECT_EQ(log.CountPrefix("Connecting to server on 127.0.0.1:"), 1u);
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
   }
@@ -158,7 +165,8 @@ TEST(EthernetClient, OnceConnectedFurtherCallersAreRefused) {
   for (Peer* target : {&a, &b}) {
     EthernetClient third(0);
     third.Connect(target->Endpoint());
-    EXPECT_TRUE(WaitUntil([&] { return log.CountPrefix("Error in connect to endpoint: Connection refused") > 0; }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return log.CountPrefix("Error in connect to endpoint: Connection refused") > 0; }));
     log.Clear();
   }
   EXPECT_TRUE(a.client->IsConnected() && b.client->IsConnected());
@@ -184,7 +192,8 @@ TEST(EthernetClient, CallAcceptedWhileConnectingIsAnsweredWithReject) {
   EXPECT_EQ(third.Read(reject.size()), reject);
   EXPECT_TRUE(third.ClosedByPeer());
   EXPECT_TRUE(WaitUntil([&] { return log.Count("Rejecting connection from 127.0.0.3") == 1; }));
-  EXPECT_EQ(log.Count("Connecting to client on 127.0.0.2:" + std::to_string(slowEndpoint.port)), 1u);
+  EXPECT_EQ(log.Count("Connecting to client on 127.0.0.2:" + std::to_string(slowEndpoint.port)),
+            1u);
 }
 
 TEST(EthernetClient, ItemsArriveInOrderBothWays) {
@@ -196,9 +205,12 @@ TEST(EthernetClient, ItemsArriveInOrderBothWays) {
   const int n = 300;
   auto item = [](int i) -> Object {
     switch (i % 3) {
-      case 0: return Object(MakePlayer(i % 2 == 0, i, std::to_string(i).insert(0, "p"), i % 7, -1));
-      case 1: return Object(static_cast<Messages>(i % 3 == 1 ? (i / 3) % 3 : 0));
-      default: return Object("item " + std::to_string(i));
+      case 0:
+        return Object(MakePlayer(i % 2 == 0, i, std::to_string(i).insert(0, "p"), i % 7, -1));
+      case 1:
+        return Object(static_cast<Messages>(i % 3 == 1 ? (i / 3) % 3 : 0));
+      default:
+        return Object("item " + std::to_string(i));
     }
   };
   for (int i = 0; i < n; ++i) {
@@ -275,13 +287,18 @@ TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
-    const char* line;     // expected log line (prefix)
+    const char* line;  // expected log line (prefix)
     bool loopEnds;
   } cases[] = {
-      {"garbage", {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11},
-       "Error in read loop: Malformed stream", true},
-      {"another message kind", frame(*net::EthernetMessage::EthReject), "Received message: EthReject", false},
-      {"a data frame without its element", frame(noParameter), "Error in read loop: EthData carries no parameter", true},
+      {"garbage",
+       {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
+        0x0F, 0x10, 0x11},
+       "Error in read loop: Malformed stream",
+       true},
+      {"another message kind", frame(*net::EthernetMessage::EthReject),
+       "Received message: EthReject", false},
+      {"a data frame without its element", frame(noParameter),
+       "Error in read loop: EthData carries no parameter", true},
       {"a player in place of a message, then data",
        [&] {
          auto b = sig;
@@ -305,7 +322,8 @@ TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
     ASSERT_EQ(peer.Read(accept.size()), accept);
     peer.Send(*net::EthernetMessage::EthAccept);
     ASSERT_TRUE(WaitUntil([&] { return a.connected == 1; }));
-    ASSERT_EQ(send(peer.fd(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+    ASSERT_EQ(send(peer.fd(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(c.bytes.size()));
     EXPECT_TRUE(WaitUntil([&] { return log.CountPrefix(c.line) == 1; }));
     // The loop goes on unless the case ends it: a data frame after it still arrives.
     peer.Send(net::EthData(Object("after")));
@@ -380,7 +398,8 @@ TEST(EthernetClient, CrossedCallIsSettledByTheLowerAddressAndPort) {
     ASSERT_TRUE(out.Accept());
     auto accept = FrameOf(*net::EthernetMessage::EthAccept);
     ASSERT_EQ(out.Read(accept.size()), accept);  // a's call now waits for the answer
-    IPEndPoint aAt{IPEndPoint::ParseAddress(aIsLower ? "127.0.0.1" : "127.0.0.3"), a.Endpoint().port};
+    IPEndPoint aAt{IPEndPoint::ParseAddress(aIsLower ? "127.0.0.1" : "127.0.0.3"),
+                   a.Endpoint().port};
     ASSERT_TRUE(in.Connect(aAt, "127.0.0.2"));
     in.Send(*net::EthernetMessage::EthAccept);
     if (aIsLower) {
@@ -424,7 +443,9 @@ TEST(EthernetClient, PortInUseStopsOnlyListening) {
   std::atomic<int> connected{0};
   second.OnConnected += [&] { ++connected; };
   second.StartServer();
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Exception creating listener: Address already in use"), 1u);
+  EXPECT_EQ(
+      log.Count(engine::LogLevel::Error, "Exception creating listener: Address already in use"),
+      1u);
   second.Connect(a.Endpoint());
   EXPECT_TRUE(WaitUntil([&] { return connected == 1 && a.connected == 1; }));
 }
@@ -446,8 +467,10 @@ TEST(EthernetClient, NothingOutlivesCloseOrDestructionInAnyState) {
         RawPeer silent;
         std::unique_ptr<Peer> a, b;
         std::unique_ptr<EthernetClient> idle;
-        if (state == Idle) idle = std::make_unique<EthernetClient>(0);
-        else a = std::make_unique<Peer>();
+        if (state == Idle)
+          idle = std::make_unique<EthernetClient>(0);
+        else
+          a = std::make_unique<Peer>();
         if (state == Calling) {
           a->client->Connect(silent.Listen());
           ASSERT_TRUE(silent.Accept());

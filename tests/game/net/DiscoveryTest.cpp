@@ -39,10 +39,11 @@ class Namespaces {
     std::string va = "mv" + std::to_string(getpid() % 100000) + "a" + std::to_string(counter);
     std::string vb = "mv" + std::to_string(getpid() % 100000) + "b" + std::to_string(counter);
     std::string script =
-        "set -e; ip netns add " + a_ + "; ip netns add " + b_ + "; ip link add " + va + " type veth peer name " + vb +
-        "; ip link set " + va + " netns " + a_ + "; ip link set " + vb + " netns " + b_ + "; ip -n " + a_ +
-        " addr add 10.213.7.1/24 dev " + va + "; ip -n " + b_ + " addr add 10.213.7.2/24 dev " + vb + "; ip -n " + a_ +
-        " link set lo up; ip -n " + b_ + " link set lo up; ip -n " + a_ + " link set " + va + " up; ip -n " + b_ +
+        "set -e; ip netns add " + a_ + "; ip netns add " + b_ + "; ip link add " + va +
+        " type veth peer name " + vb + "; ip link set " + va + " netns " + a_ + "; ip link set " +
+        vb + " netns " + b_ + "; ip -n " + a_ + " addr add 10.213.7.1/24 dev " + va + "; ip -n " +
+        b_ + " addr add 10.213.7.2/24 dev " + vb + "; ip -n " + a_ + " link set lo up; ip -n " +
+        b_ + " link set lo up; ip -n " + a_ + " link set " + va + " up; ip -n " + b_ +
         " link set " + vb + " up; ip -n " + a_ + " route add default dev " + va + "; ip -n " + b_ +
         " route add default dev " + vb;
     created_ = std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
@@ -50,7 +51,8 @@ class Namespaces {
     return created_;
   }
   void Remove() {
-    std::system(("ip netns del " + a_ + " >/dev/null 2>&1; ip netns del " + b_ + " >/dev/null 2>&1").c_str());
+    std::system(("ip netns del " + a_ + " >/dev/null 2>&1; ip netns del " + b_ + " >/dev/null 2>&1")
+                    .c_str());
   }
   ~Namespaces() {
     if (created_) Remove();
@@ -77,7 +79,8 @@ void RunIn(const std::string& ns, const std::function<void()>& work) {
 
 // One copy's discovery with its callbacks recorded.
 struct Copy {
-  explicit Copy(std::optional<std::string> host = std::nullopt) : discovery(kPort, std::move(host)) {
+  explicit Copy(std::optional<std::string> host = std::nullopt)
+      : discovery(kPort, std::move(host)) {
     discovery.OnServerFound += [this](const IPEndPoint& e) {
       std::lock_guard<std::mutex> g(mutex);
       found.push_back(e);
@@ -119,7 +122,8 @@ class DiscoveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "discovery tests need root to create network namespaces";
-    if (!ns_.Create()) GTEST_SKIP() << "`ip netns` failed: cannot make the namespaces for the discovery tests";
+    if (!ns_.Create())
+      GTEST_SKIP() << "`ip netns` failed: cannot make the namespaces for the discovery tests";
   }
   Namespaces ns_;
   engine::LogCapture log_;
@@ -174,7 +178,8 @@ TEST_F(DiscoveryTest, OtherMessagesAreIgnoredAndListeningGoesOn) {
   RunIn(ns_.a(), [&] { copy.discovery.Discover(); });
   net::EthernetSerializer serializer;
   SendDatagram(ns_.b(), kAddrA, serializer.Serialize(*net::EthernetMessage::EthAccept));
-  SendDatagram(ns_.b(), kAddrA, serializer.Serialize(net::EthData(net::Object(net::Messages::Ready))));
+  SendDatagram(ns_.b(), kAddrA,
+               serializer.Serialize(net::EthData(net::Object(net::Messages::Ready))));
   SendDatagram(ns_.b(), kAddrA, serializer.Serialize(net::EthHostId("host-b")));
   ASSERT_TRUE(WaitUntil([&] { return copy.Found() == 1; }));
   EXPECT_EQ(copy.found[0].address, kAddrB);
@@ -184,7 +189,8 @@ TEST_F(DiscoveryTest, OtherMessagesAreIgnoredAndListeningGoesOn) {
 
 int Entries(const char* dir) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().filename().string()[0] != '.';
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    n += e.path().filename().string()[0] != '.';
   return n;
 }
 
@@ -223,13 +229,17 @@ TEST_F(DiscoveryTest, LanToolPairsTwoCopiesAndExchangesPlayers) {
   std::string bin = std::string(MORVANTIS_BIN_DIR) + "/morvantis-lan";
   if (access(bin.c_str(), X_OK) != 0) GTEST_SKIP() << "morvantis-lan is not built";
   auto start = [&](const std::string& ns, const std::string& args) {
-    return popen(("ip netns exec " + ns + " " + bin + " --port 45575 --timeout 8 " + args + " 2>/dev/null").c_str(), "r");
+    return popen(
+        ("ip netns exec " + ns + " " + bin + " --port 45575 --timeout 8 " + args + " 2>/dev/null")
+            .c_str(),
+        "r");
   };
   FILE* first = start(ns_.a(), "--name Ana --send-player --color 2 --secondary 5");
   // The second copy announces only once the first one is bound and listening.
   std::string a;
   char line[512];
-  while (a.find(R"("event":"listening")") == std::string::npos && fgets(line, sizeof line, first)) a += line;
+  while (a.find(R"("event":"listening")") == std::string::npos && fgets(line, sizeof line, first))
+    a += line;
   FILE* second = start(ns_.b(), "--name Bea --send-player --close-after 0.5");
   auto readAll = [](FILE* f) {
     std::string out;
@@ -240,15 +250,29 @@ TEST_F(DiscoveryTest, LanToolPairsTwoCopiesAndExchangesPlayers) {
   };
   a += readAll(first);
   std::string b = readAll(second);
-  EXPECT_NE(a.find(R"({"event":"found","address":"10.213.7.2","port":45575})"), std::string::npos) << a;
-  EXPECT_NE(a.find(R"({"event":"connected","as":"client","remote":"10.213.7.2:45575"})"), std::string::npos) << a;
-  EXPECT_NE(a.find(R"("player":{"isCPU":false,"id":0,"name":"Bea","colorIndex":0,"secondaryColorIndex":1})"), std::string::npos) << a;
-  EXPECT_NE(b.find(R"({"event":"connected","as":"server","remote":"10.213.7.1:)"), std::string::npos) << b;
-  EXPECT_NE(b.find(R"("player":{"isCPU":false,"id":0,"name":"Ana","colorIndex":2,"secondaryColorIndex":5})"), std::string::npos) << b;
+  EXPECT_NE(a.find(R"({"event":"found","address":"10.213.7.2","port":45575})"), std::string::npos)
+      << a;
+  EXPECT_NE(a.find(R"({"event":"connected","as":"client","remote":"10.213.7.2:45575"})"),
+            std::string::npos)
+      << a;
+  EXPECT_NE(
+      a.find(
+          R"("player":{"isCPU":false,"id":0,"name":"Bea","colorIndex":0,"secondaryColorIndex":1})"),
+      std::string::npos)
+      << a;
+  EXPECT_NE(b.find(R"({"event":"connected","as":"server","remote":"10.213.7.1:)"),
+            std::string::npos)
+      << b;
+  EXPECT_NE(
+      b.find(
+          R"("player":{"isCPU":false,"id":0,"name":"Ana","colorIndex":2,"secondaryColorIndex":5})"),
+      std::string::npos)
+      << b;
   // The second copy may be connected (and stop discovering) before its own announcement comes
   // back to it, so only the first copy is sure to see itself.
   EXPECT_NE(a.find(R"({"event":"found self"})"), std::string::npos) << a;
-  for (const std::string* out : {&a, &b}) EXPECT_NE(out->find(R"({"event":"disconnected"})"), std::string::npos) << *out;
+  for (const std::string* out : {&a, &b})
+    EXPECT_NE(out->find(R"({"event":"disconnected"})"), std::string::npos) << *out;
 }
 
 }  // namespace

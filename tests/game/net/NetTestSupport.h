@@ -56,8 +56,8 @@ inline bool SameObject(const net::Object& a, const net::Object& b) {
   if (auto s = a.As<std::string>()) return *s == *b.As<std::string>();
   if (auto p = a.As<Player>()) {
     auto q = b.As<Player>();
-    return p->isCPU == q->isCPU && p->id == q->id && p->name == q->name && p->colorIndex == q->colorIndex &&
-           p->secondaryColorIndex == q->secondaryColorIndex;
+    return p->isCPU == q->isCPU && p->id == q->id && p->name == q->name &&
+           p->colorIndex == q->colorIndex && p->secondaryColorIndex == q->secondaryColorIndex;
   }
   if (auto m = a.As<net::Messages>()) return *m == *b.As<net::Messages>();
   if (auto x = a.As<net::Bytes>()) return *x == *b.As<net::Bytes>();

@@ -48,12 +48,20 @@ const std::vector<VectorCase>& VectorCases() {
       {"eth-accept.bin", [] { return Msg(std::make_shared<net::EthAccept>()); }},
       {"eth-reject.bin", [] { return Msg(std::make_shared<net::EthReject>()); }},
       {"eth-disconnect.bin", [] { return Msg(std::make_shared<net::EthDisconnect>()); }},
-      {"eth-hostid-uuid.bin", [] { return Msg(std::make_shared<net::EthHostId>("3f2504e0-4f89-11d3-9a0c-0305e82c3301")); }},
-      {"eth-data-player.bin", [] { return Msg(std::make_shared<net::EthData>(MakePlayer(false, 1, "Zo\xC3\xAB", 2, 5))); }},
+      {"eth-hostid-uuid.bin",
+       [] {
+         return Msg(std::make_shared<net::EthHostId>("3f2504e0-4f89-11d3-9a0c-0305e82c3301"));
+       }},
+      {"eth-data-player.bin",
+       [] {
+         return Msg(std::make_shared<net::EthData>(MakePlayer(false, 1, "Zo\xC3\xAB", 2, 5)));
+       }},
       // A player without a name travels as a null name and comes back without one.
-      {"eth-data-player-nullname.bin", [] { return Msg(std::make_shared<net::EthData>(MakePlayer(true, 2, "", 2, 5))); }},
+      {"eth-data-player-nullname.bin",
+       [] { return Msg(std::make_shared<net::EthData>(MakePlayer(true, 2, "", 2, 5))); }},
       {"eth-data-ready.bin", [] { return Msg(std::make_shared<net::EthData>(Messages::Ready)); }},
-      {"eth-data-startsession.bin", [] { return Msg(std::make_shared<net::EthData>(Messages::StartSession)); }},
+      {"eth-data-startsession.bin",
+       [] { return Msg(std::make_shared<net::EthData>(Messages::StartSession)); }},
   };
   return cases;
 }
@@ -94,7 +102,8 @@ TEST(EthernetSerializer, EveryMessageKindAndPayloadRoundTripsThroughBothForms) {
       std::make_shared<net::EthDisconnect>(),
       std::make_shared<net::EthData>(MakePlayer(false, 0, "Ana Lu\xC3\xADsa", 3, -1)),
       std::make_shared<net::EthData>(MakePlayer(true, 1, "", -1, -1)),
-      std::make_shared<net::EthData>(MakePlayer(false, -7, std::string(300, 'x'), 2147483647, -2147483647 - 1)),
+      std::make_shared<net::EthData>(
+          MakePlayer(false, -7, std::string(300, 'x'), 2147483647, -2147483647 - 1)),
       std::make_shared<net::EthData>(Messages::Ready),
       std::make_shared<net::EthData>(Messages::CancelReady),
       std::make_shared<net::EthData>(Messages::StartSession),
@@ -106,7 +115,8 @@ TEST(EthernetSerializer, EveryMessageKindAndPayloadRoundTripsThroughBothForms) {
   for (const auto& m : messages) serializer.Serialize(stream, *m);
   stream.Rewind();
   for (const auto& m : messages) {
-    SCOPED_TRACE(std::string(m->ClassName()) + " " + (m->parameters ? (*m->parameters)[0].ClassName() : ""));
+    SCOPED_TRACE(std::string(m->ClassName()) + " " +
+                 (m->parameters ? (*m->parameters)[0].ClassName() : ""));
     auto viaStream = serializer.Deserialize(stream);  // frames follow each other on one stream
     ASSERT_TRUE(viaStream);
     EXPECT_TRUE(SameMessage(*viaStream, *m));
@@ -169,7 +179,8 @@ TEST(EthernetSerializer, SignatureRules) {
 
 TEST(EthernetSerializer, NonMessageInTheMiddleYieldsNoneAndNamesItsClass) {
   const auto sig = StreamOf(Object(EthernetSerializer::signature));
-  std::vector<std::uint8_t> nullStream = {0x00, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x0B};
+  std::vector<std::uint8_t> nullStream = {0x00, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01,
+                                          0,    0,    0, 0, 0, 0,    0,    0x0A, 0x0B};
   struct Case {
     std::vector<std::uint8_t> middle;
     const char* line;
@@ -203,8 +214,7 @@ TEST(EthernetSerializer, WrongSignatureYieldsNoneQuietlyAndLeavesTheRestOfTheFra
   {
     // First stream not the signature: only that stream is read.
     MemoryStream in;
-    for (auto* part : {&accept, &sig, &accept, &sig})
-      in.Write(part->data(), part->size());
+    for (auto* part : {&accept, &sig, &accept, &sig}) in.Write(part->data(), part->size());
     in.Rewind();
     EXPECT_FALSE(serializer.Deserialize(in));
     EXPECT_EQ(in.Position(), accept.size());
@@ -221,7 +231,8 @@ TEST(EthernetSerializer, WrongSignatureYieldsNoneQuietlyAndLeavesTheRestOfTheFra
 
 TEST(EthernetSerializer, ByteArraySerializationsAreIndependent) {
   EthernetSerializer serializer;
-  Bytes first = serializer.Serialize(net::EthData(MakePlayer(false, 1, std::string(200, 'n'), 0, 1)));
+  Bytes first =
+      serializer.Serialize(net::EthData(MakePlayer(false, 1, std::string(200, 'n'), 0, 1)));
   Bytes firstCopy = first;
   Bytes second = serializer.Serialize(*net::EthernetMessage::EthAccept);
   EXPECT_EQ(first, firstCopy);
@@ -231,16 +242,21 @@ TEST(EthernetSerializer, ByteArraySerializationsAreIndependent) {
 
 // --- hostile input ---------------------------------------------------------------------------
 
-std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, size_t offset, std::vector<std::uint8_t> with) {
+std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, size_t offset,
+                                  std::vector<std::uint8_t> with) {
   std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   return bytes;
 }
-std::vector<std::uint8_t> Spliced(std::vector<std::uint8_t> bytes, size_t offset, size_t remove, std::vector<std::uint8_t> insert) {
-  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + remove));
+std::vector<std::uint8_t> Spliced(std::vector<std::uint8_t> bytes, size_t offset, size_t remove,
+                                  std::vector<std::uint8_t> insert) {
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+              bytes.begin() + static_cast<std::ptrdiff_t>(offset + remove));
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(offset), insert.begin(), insert.end());
   return bytes;
 }
-std::vector<std::uint8_t> Header() { return {0x00, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0}; }
+std::vector<std::uint8_t> Header() {
+  return {0x00, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0, 0, 0};
+}
 std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
   std::vector<std::uint8_t> out;
   for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -255,7 +271,11 @@ TEST(NrbfReader, RejectsMalformedStreamsAsFailures) {
   const auto sig = Vector("signature.bin");
   const auto acceptId6 = Patched(accept, 0xa4, {0x06});
   std::string longText(nrbf::Limits::kMaxTextBytes + 1, 'a');
-  std::vector<std::uint8_t> longString = Cat({Header(), {0x06, 1, 0, 0, 0, 0x81, 0x20}, std::vector<std::uint8_t>(longText.begin(), longText.end()), {0x0B}});
+  std::vector<std::uint8_t> longString =
+      Cat({Header(),
+           {0x06, 1, 0, 0, 0, 0x81, 0x20},
+           std::vector<std::uint8_t>(longText.begin(), longText.end()),
+           {0x0B}});
 
   struct Case {
     const char* what;
@@ -280,7 +300,8 @@ TEST(NrbfReader, RejectsMalformedStreamsAsFailures) {
       {"message identifier null", Spliced(accept, 0xa3, 0xca - 0xa3, {0x0A})},
       {"message identifier not a text", Patched(accept, 0xa3, {0x08})},
       {"non-minimal length prefix", Cat({Header(), {0x06, 1, 0, 0, 0, 0x80, 0x00, 0x0B}})},
-      {"length prefix too long", Cat({Header(), {0x06, 1, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x0B}})},
+      {"length prefix too long",
+       Cat({Header(), {0x06, 1, 0, 0, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x0B}})},
       {"text over the limit", longString},
       {"invalid UTF-8", Patched(player, 0x149, {0xC3, 0x28})},
       {"overlong UTF-8", Patched(player, 0x149, {0xC0, 0xAF})},
@@ -296,12 +317,16 @@ TEST(NrbfReader, RejectsMalformedStreamsAsFailures) {
       {"reference to the root", Patched(player, 0xd6, {0x01})},
       {"reference to an undefined array", Patched(player, 0xc8, {0x07})},
       {"records never referenced", Spliced(player, 0xc7, 5, {0x0A})},
-      {"player referenced twice", Spliced(player, 0xd1, 9, {2, 0, 0, 0, 0x09, 5, 0, 0, 0, 0x09, 5, 0, 0, 0})},
+      {"player referenced twice",
+       Spliced(player, 0xd1, 9, {2, 0, 0, 0, 0x09, 5, 0, 0, 0, 0x09, 5, 0, 0, 0})},
       {"second library", Spliced(accept, 0x57, 0, {0x0C, 9, 0, 0, 0, 0x01, 'x'})},
       {"stray null record", Spliced(accept, 0x57, 0, {0x0A})},
-      {"message inside the array", Cat({std::vector<std::uint8_t>(host.begin(), host.begin() + 0xd9), {0x09, 5, 0, 0, 0},
-                                        std::vector<std::uint8_t>(accept.begin() + 0x57, accept.begin() + 0x58), {5, 0, 0, 0},
-                                        std::vector<std::uint8_t>(acceptId6.begin() + 0x5c, acceptId6.end())})},
+      {"message inside the array",
+       Cat({std::vector<std::uint8_t>(host.begin(), host.begin() + 0xd9),
+            {0x09, 5, 0, 0, 0},
+            std::vector<std::uint8_t>(accept.begin() + 0x57, accept.begin() + 0x58),
+            {5, 0, 0, 0},
+            std::vector<std::uint8_t>(acceptId6.begin() + 0x5c, acceptId6.end())})},
       {"no end record", std::vector<std::uint8_t>(accept.begin(), accept.end() - 1)},
   };
   for (const auto& c : cases) {
@@ -329,7 +354,8 @@ TEST(NrbfReader, StreamLimitHoldsOnAnEndlessStream) {
   class Endless : public net::ByteStream {
    public:
     size_t Read(std::uint8_t* dst, size_t max) override {
-      for (size_t i = 0; i < max; ++i) dst[i] = next_ < 17 ? Header()[next_] : (next_ % 2 ? 0x0A : 0x10), ++next_;
+      for (size_t i = 0; i < max; ++i)
+        dst[i] = next_ < 17 ? Header()[next_] : (next_ % 2 ? 0x0A : 0x10), ++next_;
       return max;
     }
     void Write(const std::uint8_t*, size_t) override {}

@@ -38,9 +38,9 @@ class AimDisplay : public ::testing::Test {
   Visible Seen() {
     bool pieces = true;
     for (auto* p : d.pieces) pieces = pieces && p->gameObject().activeInHierarchy();
-    return {d.arrow->gameObject().activeSelf(), pieces,        d.finger->activeInHierarchy(),
-            d.cancel->activeInHierarchy(),      d.boost->activeInHierarchy(),
-            d.glow->sprite->isActiveAndEnabled()};
+    return {d.arrow->gameObject().activeSelf(), pieces,
+            d.finger->activeInHierarchy(),      d.cancel->activeInHierarchy(),
+            d.boost->activeInHierarchy(),       d.glow->sprite->isActiveAndEnabled()};
   }
   void ExpectSeen(Visible e, const char* stage) {
     Visible s = Seen();
@@ -83,9 +83,11 @@ TEST_F(AimDisplay, FollowsEachStageOfTheGesture) {
   Hold(mid, 1);
   ExpectSeen({true, true, true, false, false, false}, "aiming at mid length");
   ASSERT_NEAR(w.pointer().PowerPercentage(), 0.25f, kEps);
-  for (auto* piece : d.pieces) ExpectColor(piece->material().color(), PowerColor(0.25f), "quarter power");
+  for (auto* piece : d.pieces)
+    ExpectColor(piece->material().color(), PowerColor(0.25f), "quarter power");
   ExpectColor(d.arrow->fingerSprite->material().color(), PowerColor(0.25f), "finger tint");
-  ExpectColor(d.colors->mat->color(), Color::Lerp(d.colors->start, d.colors->end, 0.25f), "power mesh");
+  ExpectColor(d.colors->mat->color(), Color::Lerp(d.colors->start, d.colors->end, 0.25f),
+              "power mesh");
   EXPECT_NEAR(glm::length(d.finger->transform().position() - w.pointer().Pointer()), 0.0f, kEps);
   // The arrow points along the shot.
   EXPECT_NEAR(glm::length(d.arrow->transform().forward() - w.pointer().Direction()), 0.0f, kEps);
@@ -106,7 +108,8 @@ TEST_F(AimDisplay, FollowsEachStageOfTheGesture) {
 
   w.Release(far);
   ASSERT_EQ(w.table().shots, 1);
-  ExpectSeen({false, false, false, false, false, false}, "shot: the game controller disabled the input");
+  ExpectSeen({false, false, false, false, false, false},
+             "shot: the game controller disabled the input");
 
   // The next turn: the display is back, and the boost left over from the last shot shows nothing.
   w.pointer().Enable();
@@ -182,7 +185,8 @@ TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
   EXPECT_EQ(w.pointer().controllerAnimations[0], arrow);
   EXPECT_EQ(arrow->inputController, &w.pointer());
   ASSERT_NE(arrow->fingerSprite, nullptr);
-  auto* bar = arrow->transform().Find("PowerBar")->gameObject().GetComponent<engine::MeshRenderer>();
+  auto* bar =
+      arrow->transform().Find("PowerBar")->gameObject().GetComponent<engine::MeshRenderer>();
   auto* line = arrow->transform().Find("AimLine")->gameObject().GetComponent<SpriteStrectch>();
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(line, nullptr);
@@ -204,7 +208,8 @@ TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
   // The aim line reaches from the coin's rim to the finger ring.
   Vector3 rim = w.coin().transform().position() + Vector3{0, 0, -0.3f};
   EXPECT_NEAR(glm::length(line->StartPoint() - rim), 0.0f, 1e-2f);
-  EXPECT_NEAR(glm::length(line->transform().position() - (rim + w.pointer().Pointer()) * 0.5f), 0.0f, 1e-2f);
+  EXPECT_NEAR(glm::length(line->transform().position() - (rim + w.pointer().Pointer()) * 0.5f),
+              0.0f, 1e-2f);
   EXPECT_NEAR(line->transform().localScale().y, glm::length(w.pointer().Pointer() - rim), 1e-2f);
 
   w.Release(far);
@@ -213,7 +218,8 @@ TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
 
 TEST(GameAimDisplay, CanBeAddedToAPointerThatAlreadyRuns) {
   PointerWorld w;
-  auto* arrow = ArrowControllerAnimation::CreateAimDisplay(w.world().scene(), nullptr, &w.pointer());
+  auto* arrow =
+      ArrowControllerAnimation::CreateAimDisplay(w.world().scene(), nullptr, &w.pointer());
   EXPECT_NE(arrow->fingerSprite, nullptr);
   w.pointer().Enable();
   w.PressAndAim(w.AtDistance(1), w.AtDistance(2));

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -20,9 +19,9 @@
 namespace {
 
 namespace m = com::quennerbolt::morvantis;
-using m::controller::PointerState;
 using engine::Vector2;
 using engine::Vector3;
+using m::controller::PointerState;
 
 class MatchPointer : public ::testing::Test {
  protected:
@@ -50,8 +49,9 @@ class MatchPointer : public ::testing::Test {
   bool WaitForTurn(int player) {
     return world.RunUntil(
         [&] {
-          return mc().turnController == m::TurnController::Playing && mc().MatchState()->CurrentPlayer() == player &&
-                 pointer().IsEnabled() && body().IsSleeping();
+          return mc().turnController == m::TurnController::Playing &&
+                 mc().MatchState()->CurrentPlayer() == player && pointer().IsEnabled() &&
+                 body().IsSleeping();
         },
         30);
   }

@@ -48,10 +48,12 @@ TEST(MouseUtil, ScreenPointGoesThroughTheMainCamera) {
   auto* camera = cam->AddComponent<engine::Camera>();
   for (Vector3 target : {Vector3{0, 0, 0}, Vector3{2, 0, 1}, Vector3{-3, 0, -2}}) {
     Vector3 screen = camera->WorldToScreenPoint(target);
-    EXPECT_NEAR(glm::length(MouseUtil::WorldPos(plane, {screen.x, screen.y, 0}) - target), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(MouseUtil::WorldPos(plane, {screen.x, screen.y, 0}) - target), 0.0f,
+                1e-3f);
   }
   // Above the horizon the ray never comes down to the board.
-  EXPECT_EQ(MouseUtil::WorldPos(plane, Vector3{640, 719, 0} + Vector3{0, 5000, 0}), Vector3(0, 0, 0));
+  EXPECT_EQ(MouseUtil::WorldPos(plane, Vector3{640, 719, 0} + Vector3{0, 5000, 0}),
+            Vector3(0, 0, 0));
 }
 
 }  // namespace

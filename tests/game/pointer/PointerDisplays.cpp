@@ -12,7 +12,8 @@ engine::GameObject* Sprite(engine::Scene& scene, const char* name, engine::Trans
 }
 }  // namespace
 
-Displays BuildDisplays(engine::Scene& scene, engine::Transform* parent, PointerInputController* pointer) {
+Displays BuildDisplays(engine::Scene& scene, engine::Transform* parent,
+                       PointerInputController* pointer) {
   Displays displays;
   auto* arrowObject = scene.CreateObject("Arrow", parent);
   auto* root = &arrowObject->transform();

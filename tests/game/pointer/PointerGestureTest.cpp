@@ -112,7 +112,7 @@ TEST_F(PointerGesture, FullLengthDragGivesFullPowerAndShootsAlongTheAim) {
 TEST_F(PointerGesture, HeldAtFullLengthTheBoostCycles) {
   Vector2 far = w.AtDistance(6);
   w.PressAndAim(far, far, 8, 0);  // aiming starts in the 8th frame of the hold; no aim step yet
-  std::vector<float> boost;  // one reading per frame from the first aim step at full length
+  std::vector<float> boost;       // one reading per frame from the first aim step at full length
   for (int i = 0; i < 80; ++i) {
     w.input().MouseMove(far);
     w.world().Frame();
@@ -167,7 +167,8 @@ struct SensitivityCase {
   float power;  // at the midpoint of the accepted drag length
 };
 
-class PointerSensitivity : public PointerGesture, public ::testing::WithParamInterface<SensitivityCase> {};
+class PointerSensitivity : public PointerGesture,
+                           public ::testing::WithParamInterface<SensitivityCase> {};
 
 TEST_P(PointerSensitivity, MidpointDragFollowsThePowerCurve) {
   engine::Prefs::SetInt("ControlSensitivity", GetParam().sensitivity);
@@ -180,9 +181,11 @@ TEST_P(PointerSensitivity, MidpointDragFollowsThePowerCurve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curve, PointerSensitivity,
-                         ::testing::Values(SensitivityCase{1, 0.125f}, SensitivityCase{2, 0.1767767f},
-                                           SensitivityCase{3, 0.25f}, SensitivityCase{4, 0.3535534f},
-                                           SensitivityCase{5, 0.5f}, SensitivityCase{6, 0.7071068f}));
+                         ::testing::Values(SensitivityCase{1, 0.125f},
+                                           SensitivityCase{2, 0.1767767f},
+                                           SensitivityCase{3, 0.25f},
+                                           SensitivityCase{4, 0.3535534f}, SensitivityCase{5, 0.5f},
+                                           SensitivityCase{6, 0.7071068f}));
 
 TEST_F(PointerGesture, OutOfRangeSensitivityKeepsThePowerInRange) {
   // 9 would raise the drag to the power -1: twice the full power at the midpoint, infinite at the
@@ -301,7 +304,8 @@ class PointerTouch : public PointerGesture {
   void FingerAim(Vector2 from, Vector2 to) {
     TouchFrame({Touch{0, from, {0, 0}, TouchPhase::Began}});
     for (int i = 0; i < 10; ++i) TouchFrame({Touch{0, from, {0, 0}, TouchPhase::Stationary}});
-    for (int i = 1; i <= 5; ++i) TouchFrame({Touch{0, from + (to - from) * (i / 5.0f), {0, 0}, TouchPhase::Moved}});
+    for (int i = 1; i <= 5; ++i)
+      TouchFrame({Touch{0, from + (to - from) * (i / 5.0f), {0, 0}, TouchPhase::Moved}});
   }
 };
 
@@ -318,9 +322,11 @@ TEST_F(PointerTouch, SecondFingerCancelsEvenIfTheFirstIsThenLifted) {
   Vector2 far = w.AtDistance(6);
   FingerAim(w.AtDistance(2), far);
   ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
-  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Stationary}, Touch{1, far + Vector2{50, 0}, {0, 0}, TouchPhase::Began}});
+  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Stationary},
+              Touch{1, far + Vector2{50, 0}, {0, 0}, TouchPhase::Began}});
   EXPECT_EQ(w.pointer().State(), PointerState::NotStarted);
-  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Stationary}, Touch{1, far + Vector2{50, 0}, {0, 0}, TouchPhase::Ended}});
+  TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Stationary},
+              Touch{1, far + Vector2{50, 0}, {0, 0}, TouchPhase::Ended}});
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Stationary}});
   TouchFrame({Touch{0, far, {0, 0}, TouchPhase::Ended}});
   EXPECT_EQ(w.pointer().State(), PointerState::NotStarted);

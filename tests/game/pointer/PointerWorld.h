@@ -69,8 +69,10 @@ struct Displays {
   SpriteStrectch* stretch = nullptr;
 };
 
-// Lays the aim display out under `parent` and binds it to `pointer` (before the pointer's creation).
-Displays BuildDisplays(engine::Scene& scene, engine::Transform* parent, PointerInputController* pointer);
+// Lays the aim display out under `parent` and binds it to `pointer` (before the pointer's
+// creation).
+Displays BuildDisplays(engine::Scene& scene, engine::Transform* parent,
+                       PointerInputController* pointer);
 
 class PointerWorld {
  public:
@@ -94,7 +96,8 @@ class PointerWorld {
 
   // The screen point under a world point on the plane of the coin.
   engine::Vector2 Screen(const engine::Vector3& world) const;
-  // The screen point `distance` units from the coin, on the side `towards` (a horizontal direction).
+  // The screen point `distance` units from the coin, on the side `towards` (a horizontal
+  // direction).
   engine::Vector2 AtDistance(float distance, engine::Vector3 towards = {0, 0, -1}) const;
 
   // Press at `at`, hold still for `holdFrames` frames, drag to `to` over `dragFrames` frames

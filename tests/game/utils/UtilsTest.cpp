@@ -6,8 +6,8 @@
 #include "game/utils/Interval.h"
 #include "game/utils/Lottery.h"
 
-using com::quennerbolt::utils::IntInterval;
 using com::quennerbolt::utils::Interval;
+using com::quennerbolt::utils::IntInterval;
 
 TEST(Interval, ClampInterpolateAndScale) {
   Interval i(1, 4);
