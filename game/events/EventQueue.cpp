@@ -11,54 +11,11 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/tasks/Semaphore.h"
 
 namespace com::quennerbolt::morvantis {
 
 namespace {
-
-// A counting semaphore with a maximum count whose release reports a full count instead of
-// failing, and whose count can be read.
-class Semaphore {
- public:
-  Semaphore(int initial, int maximum) : count_(initial), max_(maximum) {}
-
-  // Adds one count unless the count is at its maximum; returns whether it did.
-  bool TryRelease() {
-    std::unique_lock lock(mutex_);
-    if (count_ >= max_) return false;
-    ++count_;
-    bool wake = waiters_ > 0;
-    lock.unlock();
-    if (wake) cv_.notify_one();
-    return true;
-  }
-  // Adds one count even at the maximum (used only to wake the worker for its end).
-  void ReleaseForShutdown() {
-    {
-      std::lock_guard lock(mutex_);
-      ++count_;
-    }
-    cv_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    ++waiters_;
-    cv_.wait(lock, [&] { return count_ > 0; });
-    --waiters_;
-    --count_;
-  }
-  int Count() const {
-    std::lock_guard lock(mutex_);
-    return count_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  int count_;
-  int waiters_ = 0;
-  const int max_;
-};
 
 std::string Demangle(const char* mangled) {
   int status = 0;
@@ -135,7 +92,7 @@ std::shared_ptr<const EventSubscribers::Set> EventSubscribers::GetSubscribers(
 // Everything the worker touches. The worker keeps it alive, so the component may be destroyed
 // without waiting for the worker to end.
 struct EventQueue::Core {
-  Semaphore semaphore{0, MaxPendingCount};
+  engine::Semaphore semaphore{0, MaxPendingCount};
   std::atomic<bool> terminated{false};
   // The queue lock: re-entrant, so a subscriber may publish from inside Listen.
   std::recursive_mutex queueLock;
@@ -195,8 +152,7 @@ struct EventQueue::Core {
     workerId.store(std::this_thread::get_id());
     while (!terminated.load()) {
       try {
-        semaphore.Wait();
-        if (terminated.load()) break;
+        if (!semaphore.Wait() || terminated.load()) break;
         // Counts may remain after the queue was cleared.
         if (length.load() < 1) continue;
         std::lock_guard lock(queueLock);
@@ -273,7 +229,7 @@ void EventQueue::Shutdown() {
     core_->finished.fetch_add(core_->eventQueue.size());
     core_->eventQueue.clear();
     core_->length.store(0);
-    core_->semaphore.ReleaseForShutdown();
+    core_->semaphore.Interrupt();
   }
   core_->NotifyIdle();
   std::lock_guard lock(liveMutex);

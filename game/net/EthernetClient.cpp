@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/tasks/TimedLock.h"
+#include "engine/tasks/Workers.h"
 #include "game/net/EthernetSerializer.h"
 
 namespace com::quennerbolt::morvantis::net {
@@ -30,8 +32,8 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   Connected OnConnected;
   Connected OnDisconnect;
 
-  TimedLock lockConnection;        // one connection attempt or one accepted call at a time
-  std::recursive_mutex closeLock;  // one Close at a time
+  engine::TimedLock lockConnection;  // one connection attempt or one accepted call at a time
+  std::recursive_mutex closeLock;    // one Close at a time
   std::atomic<bool> isServer{false};
   std::atomic<bool> isConnected{false};
   std::atomic<bool> ended{false};  // set by Close, never cleared
@@ -50,7 +52,7 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
 
   std::mutex outgoingMutex;
   std::deque<DataObject> Outgoing;
-  Semaphore outgoingSemaphore{0, 1000};
+  engine::Semaphore outgoingSemaphore{0, 1000};
 
   std::mutex incomingMutex;
   std::deque<DataObject> Incoming;
@@ -73,7 +75,7 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   std::condition_variable completeCv;
   bool complete = false;
 
-  Workers workers;
+  engine::Workers workers;
 
   // ---------------------------------------------------------------------------------------------
   void StartServer();
@@ -182,7 +184,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
   try {
     IPEndPoint remote = RemoteEndPoint(conn.get());
     IPEndPoint local = LocalEndPoint(conn.get());
-    std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
+    std::unique_lock<engine::TimedLock> lock(lockConnection, std::defer_lock);
     bool crossedKeepOwn = false;
     while (!lock.try_lock_for(10ms)) {
       if (ended) return;
@@ -214,7 +216,8 @@ void EthernetClient::State::AcceptClient(Fd conn) {
         SetSendTimeout(s.fd(), 100);
         serializer.Serialize(s, *EthernetMessage::EthReject);
         CloseGently(s);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        Log::Info("Refusal not delivered to " + remote.AddressText() + ": " + e.what());
       }
       return;
     }
@@ -242,7 +245,7 @@ void EthernetClient::State::AcceptClient(Fd conn) {
 }
 
 void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
-  std::unique_lock<TimedLock> lock(lockConnection, std::defer_lock);
+  std::unique_lock<engine::TimedLock> lock(lockConnection, std::defer_lock);
   while (!lock.try_lock_for(10ms))
     if (ended) return;
   if (isConnected || ended) return;
@@ -448,11 +451,11 @@ void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
 }
 
 void EthernetClient::State::Send(Object data, bool flush) {
-  {
-    std::lock_guard<std::mutex> guard(outgoingMutex);
-    Outgoing.push_back({flush, std::move(data)});
-  }
+  // The count is taken under the queue's lock, so a full queue refuses the item instead of keeping
+  // it without a count, and the write loop never finds a count without its item.
+  std::lock_guard<std::mutex> guard(outgoingMutex);
   outgoingSemaphore.Release();
+  Outgoing.push_back({flush, std::move(data)});
 }
 
 void EthernetClient::State::Disconnect() {
@@ -478,10 +481,12 @@ void EthernetClient::State::Close() {
           try {
             Send(Object(std::make_shared<EthDisconnect>()), true);
           } catch (...) {
+            Log::Warning("Farewell not queued: " + CurrentExceptionMessage());
           }
           try {
             OnDisconnect();
           } catch (...) {
+            Log::Error("Error in disconnect callback: " + CurrentExceptionMessage());
           }
           isConnected = false;
           // The farewell goes out while the socket still works: the write loop writes what was
@@ -503,6 +508,7 @@ void EthernetClient::State::Close() {
         listenerStop.Signal();
       }
     } catch (...) {
+      Log::Error("Error in close: " + CurrentExceptionMessage());
     }
   }
   if (first) {

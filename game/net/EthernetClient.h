@@ -6,7 +6,8 @@
 #include <chrono>
 #include <memory>
 
-#include "game/net/Concurrency.h"
+#include "engine/tasks/CallbackList.h"
+#include "engine/tasks/Semaphore.h"
 #include "game/net/EthernetMessage.h"
 #include "game/net/Socket.h"
 
@@ -25,7 +26,7 @@ class EthernetClient {
     bool flush = false;  // flush the stream after writing this item (outgoing only)
     Object data;
   };
-  using Connected = CallbackList<>;
+  using Connected = engine::CallbackList<>;
 
   // How long the handshake waits for the other end's answer.
   static constexpr std::chrono::milliseconds kDefaultHandshakeTimeout{2000};
@@ -57,7 +58,7 @@ class EthernetClient {
   void StartServer();
   // If not connected, calls `endpoint` on a worker thread.
   void Connect(const IPEndPoint& endpoint);
-  // Queues one item for the write loop. Fails (SemaphoreFull) with 1000 items pending.
+  // Queues one item for the write loop. Fails (engine::SemaphoreFull) with 1000 items pending.
   void Send(Object data, bool immediateFlush = false);
   bool HasIncoming() const;
   // The oldest incoming payload; none when the queue is empty.

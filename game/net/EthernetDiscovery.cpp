@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/tasks/Workers.h"
 #include "game/net/EthernetSerializer.h"
 #include "game/net/Uuid.h"
 
@@ -32,7 +33,7 @@ struct EthernetDiscovery::State {
   std::mutex socketMutex;  // guards `socket` (opening, sending, closing)
   Fd socket;
   WakeEvent wake;  // signalled by Close: ends the listener's wait
-  Workers workers;
+  engine::Workers workers;
 
   static void LogException(const std::exception& e, const char* where) {
     Log::Error(std::string("Exception: ") + e.what() + "\n   at EthernetDiscovery." + where);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "game/net/Concurrency.h"
+#include "engine/tasks/CallbackList.h"
 #include "game/net/EthernetMessage.h"
 #include "game/net/Socket.h"
 
@@ -21,8 +21,8 @@ class EthernetDiscovery {
   std::shared_ptr<State> state_;
 
  public:
-  using Failed = CallbackList<int, const std::string&>;
-  using ServerFound = CallbackList<const IPEndPoint&>;
+  using Failed = engine::CallbackList<int, const std::string&>;
+  using ServerFound = engine::CallbackList<const IPEndPoint&>;
 
   static constexpr std::uint32_t broadcastAddress = 0xFFFFFFFFu;  // 255.255.255.255
 

@@ -12,6 +12,16 @@
 
 namespace com::quennerbolt::morvantis::net {
 
+std::string CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 std::string IPEndPoint::AddressText() const {
   in_addr a{htonl(address)};
   char text[INET_ADDRSTRLEN];

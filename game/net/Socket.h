@@ -39,6 +39,9 @@ class SocketClosed : public std::runtime_error {
   SocketClosed() : std::runtime_error("Socket closed") {}
 };
 
+// The message of the exception being handled; call only inside a catch block.
+std::string CurrentExceptionMessage();
+
 // Throws SocketError for the current errno, prefixed with `what`.
 [[noreturn]] void ThrowErrno(const std::string& what);
 

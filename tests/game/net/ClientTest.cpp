@@ -453,7 +453,7 @@ TEST(EthernetClient, PortInUseStopsOnlyListening) {
 TEST(EthernetClient, SendRefusesTheThousandAndFirstPendingItem) {
   EthernetClient idle(0);
   for (int i = 0; i < 1000; ++i) idle.Send(Object(Messages::Ready), false);
-  EXPECT_THROW(idle.Send(Object(Messages::Ready), false), net::SemaphoreFull);
+  EXPECT_THROW(idle.Send(Object(Messages::Ready), false), engine::SemaphoreFull);
 }
 
 TEST(EthernetClient, NothingOutlivesCloseOrDestructionInAnyState) {
