@@ -97,14 +97,14 @@ struct Bare {
     gDeactivationTime = 0.2f;
     const PhysicsTuning& t = cat.physics;
     for (const BoardPart& p : cat.layout.parts) {
-      if (!triggers && (p.role == "goal" || p.role == "outside")) continue;
+      if (!triggers && (p.role == PartRole::Goal || p.role == PartRole::Outside)) continue;
       auto box = std::make_unique<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f);
-      const engine::PhysicMaterial& m = p.role == "field" ? t.field
-                                        : p.role == "net" ? t.net
-                                        : p.goal          ? t.post
-                                                          : t.wall;
+      const engine::PhysicMaterial& m = p.role == PartRole::Field ? t.field
+                                        : p.role == PartRole::Net ? t.net
+                                        : p.goal                  ? t.post
+                                                                  : t.wall;
       Static(std::move(box), btVector3(p.center.x, p.center.y, p.center.z), m.friction,
-             m.bounciness, p.role == "goal" || p.role == "outside");
+             m.bounciness, p.role == PartRole::Goal || p.role == PartRole::Outside);
     }
     const NailModel& nail = *cat.pins[0];
     for (const auto& s : cat.formations[0]->nails) {

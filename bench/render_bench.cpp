@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/UISystem.h"
 #include "engine/loop/Engine.h"
+#include "game/scene/LookGenerators.h"
 
 using namespace engine;
 
@@ -20,8 +21,8 @@ BENCHMARK(BM_WoodTexture512)->Unit(benchmark::kMillisecond);
 
 static void BM_CoinMeshAndRelief(benchmark::State& state) {
   for (auto _ : state) {
-    auto mesh = Mesh::Coin(0.36f, 0.07f, 72, 90);
-    auto height = Texture::CoinHeight(256);
+    auto mesh = com::quennerbolt::morvantis::CoinMesh(0.36f, 0.07f, 72, 90);
+    auto height = com::quennerbolt::morvantis::CoinHeightTexture(256);
     benchmark::DoNotOptimize(Texture::NormalMap(*height));
   }
 }

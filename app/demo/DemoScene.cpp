@@ -11,8 +11,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UI.h"
+#include "game/scene/LookGenerators.h"
 
 using namespace engine;
+using com::quennerbolt::morvantis::CoinFaceTexture;
+using com::quennerbolt::morvantis::CoinHeightTexture;
+using com::quennerbolt::morvantis::CoinMesh;
+using com::quennerbolt::morvantis::NetGridMesh;
+using com::quennerbolt::morvantis::PitchLinesTexture;
 
 namespace demo {
 namespace {
@@ -125,7 +131,7 @@ void BuildScene(Scene& s) {
   board->GetComponent<MeshRenderer>()->castShadows = false;
 
   // Pitch markings painted on the wood.
-  auto lines = Texture::PitchLines(512, static_cast<int>(512 * L / W), 0.008f);
+  auto lines = PitchLinesTexture(512, static_cast<int>(512 * L / W), 0.008f);
   auto linesMat = Material::Unlit(Color(1, 1, 1, 0.85f), lines);
   linesMat->shader = ShaderKind::Standard;
   linesMat->blend = BlendMode::Transparent;
@@ -169,14 +175,14 @@ void BuildScene(Scene& s) {
         &goal->transform());
     // Net: back, roof and sides of thin strands.
     float zb = side * gd;
-    Obj(s, "Net back", Mesh::NetGrid(gw, gh, 16, 6, 0.008f), netMat, {0, 0, zb}, {0, 0, 0},
-        {1, 1, 1}, &goal->transform());
-    Obj(s, "Net roof", Mesh::NetGrid(gw, gd, 16, 4, 0.008f), netMat, {0, gh, zb / 2}, {90, 0, 0},
+    Obj(s, "Net back", NetGridMesh(gw, gh, 16, 6, 0.008f), netMat, {0, 0, zb}, {0, 0, 0}, {1, 1, 1},
+        &goal->transform());
+    Obj(s, "Net roof", NetGridMesh(gw, gd, 16, 4, 0.008f), netMat, {0, gh, zb / 2}, {90, 0, 0},
         {1, 1, 1}, &goal->transform())
         ->transform()
         .SetLocalPosition({0, gh, side > 0 ? 0.0f : -gd});
     for (int k = -1; k <= 1; k += 2)
-      Obj(s, "Net side", Mesh::NetGrid(gd, gh, 4, 6, 0.008f), netMat, {k * gw / 2, 0, zb / 2},
+      Obj(s, "Net side", NetGridMesh(gd, gh, 4, 6, 0.008f), netMat, {k * gw / 2, 0, zb / 2},
           {0, 90, 0}, {1, 1, 1}, &goal->transform());
   }
 
@@ -208,22 +214,22 @@ void BuildScene(Scene& s) {
   }
 
   // ---- coin ----
-  auto height = Texture::CoinHeight(512, 0, 1);
-  auto face = Texture::CoinFace(*height, Color(0.93f, 0.76f, 0.38f, 1));
+  auto height = CoinHeightTexture(512, 0, 1);
+  auto face = CoinFaceTexture(*height, Color(0.93f, 0.76f, 0.38f, 1));
   auto normal = Texture::NormalMap(*height, 3.0f);
   auto gold = Material::Lit(Color(1, 1, 1, 1), face, 1.0f, 0.78f);
   gold->SetTexture("_BumpMap", normal);
   gold->SetFloat("_BumpScale", 1.0f);
   GameObject* coin =
-      Obj(s, "Coin", Mesh::Coin(0.36f, 0.07f, 72, 90), gold, {0.45f, 0.035f, -0.35f}, {0, 20, 0});
+      Obj(s, "Coin", CoinMesh(0.36f, 0.07f, 72, 90), gold, {0.45f, 0.035f, -0.35f}, {0, 20, 0});
   coin->AddComponent<Spinner>();
 
   // A second coin standing on its edge, to show the rim and relief.
-  auto height2 = Texture::CoinHeight(512, 1, 5);
-  auto face2 = Texture::CoinFace(*height2, Color(0.82f, 0.83f, 0.86f, 1));
+  auto height2 = CoinHeightTexture(512, 1, 5);
+  auto face2 = CoinFaceTexture(*height2, Color(0.82f, 0.83f, 0.86f, 1));
   auto silver = Material::Lit(Color(1, 1, 1, 1), face2, 1.0f, 0.82f);
   silver->SetTexture("_BumpMap", Texture::NormalMap(*height2, 3.0f));
-  Obj(s, "Coin 2", Mesh::Coin(0.3f, 0.06f, 72, 80), silver, {-1.6f, 0.3f, -3.6f}, {-70, -25, 0});
+  Obj(s, "Coin 2", CoinMesh(0.3f, 0.06f, 72, 80), silver, {-1.6f, 0.3f, -3.6f}, {-70, -25, 0});
 
   // ---- interface ----
   GameObject* canvasGo = s.CreateObject("Canvas");

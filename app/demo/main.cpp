@@ -18,6 +18,7 @@ using namespace engine;
 
 int main(int argc, char** argv) {
   Platform::ApplyCommonArguments(argc, argv);
+  Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   AppOptions options;
   options.window.title = "Morvantis — engine demo";
   std::string error;

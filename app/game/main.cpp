@@ -66,6 +66,7 @@ double CpuSeconds() {
 
 int main(int argc, char** argv) {
   const auto launched = Clock::now();
+  engine::Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   engine::Platform::ApplyCommonArguments(argc, argv);
   std::string screenshot;
   float screenshotAfter = 1.0f;

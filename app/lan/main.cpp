@@ -66,6 +66,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   bool haveDataDir = false;
   for (int i = 1; i < argc; ++i)
     haveDataDir = haveDataDir || std::strcmp(argv[i], "--data-dir") == 0;

@@ -190,7 +190,7 @@ int RunPhysicsCheck() {
   // The solid parts, for the tunnelling test.
   std::vector<Wallbox> walls;
   for (auto& p : cat->layout.parts)
-    if (p.role == "wall" || p.role == "net")
+    if (p.role == PartRole::Wall || p.role == PartRole::Net)
       walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
   // The side walls: inner face, outer face, top.
   float sideInner = cat->layout.playingWidth * 0.5f, sideOuter = sideInner, sideTop = 0;
@@ -201,7 +201,7 @@ int RunPhysicsCheck() {
     }
   Vector3 fieldLo(1e9f), fieldHi(-1e9f);
   for (auto& p : cat->layout.parts)
-    if (p.role == "field") {
+    if (p.role == PartRole::Field) {
       fieldLo = glm::min(fieldLo, p.center - p.size * 0.5f);
       fieldHi = glm::max(fieldHi, p.center + p.size * 0.5f);
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -18,8 +20,8 @@ struct State {
   std::vector<std::pair<const char*, double>> phases;
   std::function<void()> sync;
   State() {
-    const char* e = std::getenv("MORVANTIS_PROFILE");
-    enabled = e && *e && std::strcmp(e, "0") != 0;
+    const char* e = Platform::Environment("PROFILE");
+    enabled = e && std::strcmp(e, "0") != 0;
     detailed = enabled && std::strcmp(e, "2") == 0;
   }
 };

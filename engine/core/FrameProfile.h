@@ -1,10 +1,10 @@
 #pragma once
-// Where a frame's time goes, for looking into slow frames by hand: with MORVANTIS_PROFILE=1 in the
-// environment, every Mark() waits for the graphics driver to finish what it was given (the
-// renderer installs that wait) and adds the time since the previous mark to the phase it names.
-// Report() prints the mean of each phase per frame to standard error. Off, Mark() does nothing.
-// Names are compared by content, so a caller may keep its own stable strings.
-// Waiting for the driver stops it from overlapping with the program, so totals grow a little.
+// Where a frame's time goes, for looking into slow frames by hand: with NAME_PROFILE=1 (NAME the
+// application name) in the environment, every Mark() waits for the graphics driver to finish what
+// it was given (the renderer installs that wait) and adds the time since the previous mark to the
+// phase it names. Report() prints the mean of each phase per frame to standard error. Off, Mark()
+// does nothing. Names are compared by content, so a caller may keep its own stable strings. Waiting
+// for the driver stops it from overlapping with the program, so totals grow a little.
 #include <functional>
 
 namespace engine {
@@ -12,7 +12,7 @@ namespace engine {
 class FrameProfile {
  public:
   static bool Enabled();
-  // MORVANTIS_PROFILE=2: the renderer also marks every object it draws.
+  // NAME_PROFILE=2: the renderer also marks every object it draws.
   static bool Detailed();
   // Ends the current phase under `phase` (a string literal).
   static void Mark(const char* phase);

@@ -1,5 +1,6 @@
 #include "engine/platform/Platform.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,7 @@ namespace engine {
 namespace {
 struct State {
   std::mutex mutex;
+  std::string name = "engine", version = "0";
   std::string dataPath;
   std::optional<SystemLanguage> language;
   int vibrations = 0;
@@ -29,19 +31,46 @@ State& S() {
   static State s;
   return s;
 }
-std::string DefaultDataPath() {
+std::string DefaultDataPath(const std::string& name) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::string(xdg) + "/morvantis";
+    return std::string(xdg) + "/" + name;
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::string(home) + "/.local/share/morvantis";
-  return "./morvantis-data";
+    return std::string(home) + "/.local/share/" + name;
+  return "./" + name + "-data";
 }
 }  // namespace
+
+void Platform::SetApplication(std::string name, std::string version) {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  if (!name.empty()) s.name = std::move(name);
+  s.version = std::move(version);
+}
+
+std::string Platform::ApplicationName() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.name;
+}
+
+std::string Platform::EnvironmentName(const std::string& key) {
+  std::string out;
+  for (char c : ApplicationName() + "_" + key)
+    out += std::isalnum(static_cast<unsigned char>(c))
+               ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+               : '_';
+  return out;
+}
+
+const char* Platform::Environment(const std::string& key) {
+  const char* value = std::getenv(EnvironmentName(key).c_str());
+  return value && *value ? value : nullptr;
+}
 
 const std::string& Platform::DataPath() {
   auto& s = S();
   std::lock_guard lock(s.mutex);
-  if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
+  if (s.dataPath.empty()) s.dataPath = DefaultDataPath(s.name);
   return s.dataPath;
 }
 
@@ -94,7 +123,11 @@ void Platform::SetLanguage(SystemLanguage language) {
   s.language = language;
 }
 
-std::string Platform::Version() { return MORVANTIS_VERSION; }
+std::string Platform::Version() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.version;
+}
 
 bool Platform::OpenURL(const std::string& url) {
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {

@@ -14,8 +14,19 @@ struct Rect {
 
 class Platform {
  public:
-  // The persistent data folder: --data-dir, else $XDG_DATA_HOME/morvantis, else
-  // ~/.local/share/morvantis.
+  // Who the program is, given once at start-up before anything else asks: `name` names its data
+  // folder, its installed assets (../share/NAME/assets next to the program) and the prefix of its
+  // environment variables (NAME_QUALITY for the key "QUALITY", upper case); Version() reports
+  // `version`. Until then the name is "engine" and the version "0".
+  static void SetApplication(std::string name, std::string version);
+  static std::string ApplicationName();
+  // The name of the program's environment variable for `key` (application "tabletop", key
+  // "QUALITY": "TABLETOP_QUALITY") and its value (null when unset or empty).
+  static std::string EnvironmentName(const std::string& key);
+  static const char* Environment(const std::string& key);
+
+  // The persistent data folder: --data-dir, else $XDG_DATA_HOME/NAME, else ~/.local/share/NAME
+  // (NAME the application name).
   static const std::string& DataPath();
   static void SetDataPath(std::string path);
   // Reads the options every program shares (--data-dir DIR) and removes them from argv.

@@ -325,65 +325,6 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float corner, int cs
   return Finish(m, "RoundedBox");
 }
 
-std::shared_ptr<Mesh> Mesh::Coin(float radius, float thickness, int segments, int reeds) {
-  auto m = std::make_shared<Mesh>();
-  float h = thickness / 2;
-  float bevel = std::min(radius * 0.04f, h * 0.5f);
-  float inner = radius - bevel;
-  // Rim with reeding: the radius dips in narrow grooves.
-  auto rimRadius = [&](float a) {
-    if (reeds <= 0) return radius;
-    float s = std::sin(a * reeds);
-    return radius - bevel * 0.35f * (s > 0.6f ? 1.0f : 0.0f);
-  };
-  int seg = reeds > 0 ? std::max(segments, reeds * 4) : segments;
-  std::vector<Vector2> profile = {
-      {inner, -h}, {radius, -h + bevel}, {radius, h - bevel}, {inner, h}};
-  uint32_t b = Base(*m);
-  for (int s = 0; s <= seg; ++s) {
-    float a = 2 * kPi * s / seg;
-    float ca = std::cos(a), sa = std::sin(a);
-    float rr = rimRadius(a);
-    for (size_t k = 0; k < profile.size(); ++k) {
-      float r = (k == 1 || k == 2) ? rr : profile[k].x;
-      Vector3 n;
-      if (k == 0)
-        n = glm::normalize(Vector3(ca, -1.2f, sa));
-      else if (k == 3)
-        n = glm::normalize(Vector3(ca, 1.2f, sa));
-      else
-        n = Vector3(ca, 0, sa);
-      Vtx(*m, {r * ca, profile[k].y, r * sa}, n,
-          {static_cast<float>(s) / seg, static_cast<float>(k) / 3});
-    }
-  }
-  for (int s = 0; s < seg; ++s)
-    for (int k = 0; k < 3; ++k) {
-      uint32_t a = b + s * 4 + k, c = b + (s + 1) * 4 + k;
-      Tri(*m, a, a + 1, c + 1);
-      Tri(*m, a, c + 1, c);
-    }
-  // Faces: uv maps the disc onto the unit square (the coin texture), top face upright.
-  for (int side = -1; side <= 1; side += 2) {
-    uint32_t c = Base(*m);
-    Vector3 n(0, static_cast<float>(side), 0);
-    Vtx(*m, {0, side * h, 0}, n, {0.5f, 0.5f});
-    for (int s = 0; s <= segments; ++s) {
-      float a = 2 * kPi * s / segments;
-      float x = inner * std::cos(a), z = inner * std::sin(a);
-      float u = 0.5f + 0.5f * x / radius * (side > 0 ? 1.0f : -1.0f);
-      Vtx(*m, {x, side * h, z}, n, {u, 0.5f + 0.5f * z / radius});
-    }
-    for (int s = 0; s < segments; ++s) {
-      if (side > 0)
-        Tri(*m, c, c + 2 + s, c + 1 + s);
-      else
-        Tri(*m, c, c + 1 + s, c + 2 + s);
-    }
-  }
-  return Finish(m, "Coin");
-}
-
 std::shared_ptr<Mesh> Mesh::LineGrid(float width, float height, int cols, int rows) {
   auto m = std::make_shared<Mesh>();
   m->topology = MeshTopology::Lines;
@@ -406,24 +347,6 @@ std::shared_ptr<Mesh> Mesh::LineGrid(float width, float height, int cols, int ro
     m->indices.push_back(b + 1);
   }
   return Finish(m, "LineGrid");
-}
-
-std::shared_ptr<Mesh> Mesh::NetGrid(float width, float height, int cols, int rows, float t) {
-  auto m = std::make_shared<Mesh>();
-  cols = std::max(1, cols);
-  rows = std::max(1, rows);
-  auto strand = Box({1, 1, 1});
-  for (int i = 0; i <= cols; ++i) {
-    float x = -width / 2 + width * i / cols;
-    m->Append(*strand, glm::translate(Matrix4(1), Vector3(x, height / 2, 0)) *
-                           glm::scale(Matrix4(1), Vector3(t, height, t)));
-  }
-  for (int j = 0; j <= rows; ++j) {
-    float y = height * j / rows;
-    m->Append(*strand, glm::translate(Matrix4(1), Vector3(0, y, 0)) *
-                           glm::scale(Matrix4(1), Vector3(width, t, t)));
-  }
-  return Finish(m, "NetGrid");
 }
 
 }  // namespace engine

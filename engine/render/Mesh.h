@@ -61,15 +61,8 @@ class Mesh {
   // A box with rounded vertical edges (radius `corner`), as for a board frame or a plaque.
   static std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float corner,
                                           int cornerSegments = 6);
-  // A coin-like disc: flat faces (uv over the face disc) with a slightly bevelled, optionally
-  // reeded rim (`reeds` grooves round the edge, 0 for a smooth one).
-  static std::shared_ptr<Mesh> Coin(float radius, float thickness, int segments = 64,
-                                    int reeds = 0);
-  // A grid of lines in the xy plane (width × height, cols × rows cells): a goal net.
+  // A grid of lines in the xy plane (width × height, cols × rows cells).
   static std::shared_ptr<Mesh> LineGrid(float width, float height, int cols, int rows);
-  // Thin geometry for a net: a grid of thin boxes, visible from any side and lit.
-  static std::shared_ptr<Mesh> NetGrid(float width, float height, int cols, int rows,
-                                       float thickness);
 
  private:
   Bounds bounds_;

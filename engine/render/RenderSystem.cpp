@@ -625,10 +625,11 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   auto& I = *impl_;
   quality_ = options_.quality;
   if (quality_ == RenderQuality::Auto) {
-    const char* env = std::getenv("MORVANTIS_QUALITY");
+    const char* env = Platform::Environment("QUALITY");
     RenderQuality fromEnv = RenderQuality::Auto;
-    if (env && *env && !ParseQuality(env, fromEnv))
-      Log::Warning(std::string("MORVANTIS_QUALITY should be low, high or auto, not ") + env);
+    if (env && !ParseQuality(env, fromEnv))
+      Log::Warning(Platform::EnvironmentName("QUALITY") + " should be low, high or auto, not " +
+                   env);
     quality_ = fromEnv;
   }
   bool software = SoftwareRenderer();
@@ -641,12 +642,13 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   }
   I.scale = options_.renderScale > 0 ? std::clamp(options_.renderScale, 0.25f, 1.0f)
                                      : (I.low ? kLowScale : 1.0f);
-  if (const char* env = std::getenv("MORVANTIS_RENDER_SCALE"); env && *env) {
+  if (const char* env = Platform::Environment("RENDER_SCALE")) {
     float v = std::strtof(env, nullptr);
     if (v >= 0.25f && v <= 1.0f)
       I.scale = v;
     else
-      Log::Warning(std::string("MORVANTIS_RENDER_SCALE should be between 0.25 and 1, not ") + env);
+      Log::Warning(Platform::EnvironmentName("RENDER_SCALE") +
+                   " should be between 0.25 and 1, not " + env);
   }
   Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") +
             (software ? " (software renderer)" : ""));

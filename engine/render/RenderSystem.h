@@ -31,7 +31,8 @@ struct RenderStats {
 //  Low: for a software renderer, where every pixel is shaded on the CPU: at most 2× MSAA, one
 //    hardware-filtered shadow tap on a smaller map, cheaper texture filtering and a lighter shader.
 //  Auto: Low when the GL renderer is a software one (llvmpipe, softpipe, swrast), High otherwise;
-//    the environment variable MORVANTIS_QUALITY=low|high overrides the automatic choice.
+//    the environment variable NAME_QUALITY=low|high (NAME the application name) overrides the
+//    automatic choice.
 enum class RenderQuality { Auto, Low, High };
 
 class RenderSystem : public Subsystem {
@@ -45,7 +46,7 @@ class RenderSystem : public Subsystem {
     RenderQuality quality = RenderQuality::Auto;
     // The scene's frame buffer size relative to the window (scaled up with bilinear filtering when
     // shown; the interface stays sharp). 0 picks 1 on the high tier and 0.5 on the low one; the
-    // environment variable MORVANTIS_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
+    // environment variable NAME_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
     float renderScale = 0;
     // Show the last drawn scene again while nothing in it changed (see RenderStats::reused).
     bool reuseUnchangedFrames = true;

@@ -1,7 +1,7 @@
 #pragma once
 // RGBA8 textures kept on the CPU and uploaded by the renderer on first use or after a change,
 // and the procedural textures the engine draws in code (wood, painted and plastic surfaces,
-// brushed metal, embossed discs, line markings, normal maps from height fields).
+// brushed metal, normal maps from height fields).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,16 +55,8 @@ class Texture {
   static std::shared_ptr<Texture> Plastic(int size, Color base, uint32_t seed = 3);
   // Brushed metal: fine streaks along u.
   static std::shared_ptr<Texture> BrushedMetal(int size, Color base, uint32_t seed = 4);
-  // A height field for an embossed coin face (0 = field, 1 = raised): rim, bead ring, a central
-  // motif and a value numeral drawn from simple strokes. `design` picks one of several motifs.
-  static std::shared_ptr<Texture> CoinHeight(int size, int design = 0, int value = 1);
-  // Albedo of a coin face from its height field: raised parts lighter and polished, field darker.
-  static std::shared_ptr<Texture> CoinFace(const Texture& height, Color metal);
   // Tangent-space normal map (linear) from a height field (red channel).
   static std::shared_ptr<Texture> NormalMap(const Texture& height, float strength = 2.0f);
-  // White pitch markings on a transparent background for a field of aspect width:length (1 × aspect
-  // in uv): outline, half-way line, centre circle and spot, goal and penalty boxes, corner arcs.
-  static std::shared_ptr<Texture> PitchLines(int width, int height, float lineWidth = 0.006f);
   // A vertical two-colour gradient (bottom a, top b).
   static std::shared_ptr<Texture> Gradient(int size, Color a, Color b);
   static std::shared_ptr<Texture> Checker(int size, int cells, Color a, Color b);

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -19,14 +21,15 @@ std::string& RootRef() {
   return root;
 }
 std::string FindRoot() {
-  if (const char* env = std::getenv("MORVANTIS_ASSETS"); env && *env) return env;
+  if (const char* env = Platform::Environment("ASSETS")) return env;
   std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    auto installed = exe.parent_path().parent_path() / "share" / "morvantis" / "assets";
+    auto installed =
+        exe.parent_path().parent_path() / "share" / Platform::ApplicationName() / "assets";
     if (fs::is_directory(installed, ec)) return installed.string();
   }
-  return MORVANTIS_ASSETS_DIR;
+  return ENGINE_SOURCE_ASSETS_DIR;
 }
 bool SafeName(const std::string& name) {
   if (name.empty() || name[0] == '/') return false;

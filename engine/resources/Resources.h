@@ -9,8 +9,9 @@ namespace engine {
 
 class Resources {
  public:
-  // The assets folder: MORVANTIS_ASSETS, else ../share/morvantis/assets next to the program,
-  // else the source tree's assets folder.
+  // The assets folder: the program's environment variable NAME_ASSETS, else
+  // ../share/NAME/assets next to the program (NAME the application name), else the assets folder
+  // of the source tree it was built from.
   static const std::string& Root();
   static void SetRoot(std::string root);
   static std::optional<std::string> Load(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -458,6 +459,15 @@ std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text
 }
 
 // ---- board layout ----
+const BoardPart* PlayingSurface(const BoardLayout& layout) {
+  const engine::Vector3 c = layout.centreSpot;
+  for (const auto& p : layout.parts)
+    if (p.role == PartRole::Field && std::abs(c.x - p.center.x) <= p.size.x * 0.5f &&
+        std::abs(c.z - p.center.z) <= p.size.z * 0.5f)
+      return &p;
+  return nullptr;
+}
+
 BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc = r.Parse(text);
@@ -467,7 +477,11 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
   b.playingLength = r.Positive(area, "length", "playingArea");
   b.playingWidth = r.Positive(area, "width", "playingArea");
   const json& parts = r.Array(doc, "parts", "", 1);
-  static const std::set<std::string> roles{"field", "wall", "net", "goal", "outside"};
+  static const std::map<std::string, PartRole> roles{{"field", PartRole::Field},
+                                                     {"wall", PartRole::Wall},
+                                                     {"net", PartRole::Net},
+                                                     {"goal", PartRole::Goal},
+                                                     {"outside", PartRole::Outside}};
   int goals[2] = {0, 0}, fields = 0, outsides = 0;
   std::set<std::string> names;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -477,9 +491,9 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
     part.name = r.Text(v, "name", p);
     if (!names.insert(part.name).second)
       r.Fail(p + ".name", "duplicate part name \"" + part.name + "\"");
-    part.role = r.Text(v, "role", p);
-    if (!roles.count(part.role))
-      r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
+    auto role = roles.find(r.Text(v, "role", p));
+    if (role == roles.end()) r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
+    part.role = role->second;
     part.shape = r.Text(v, "shape", p, std::string("box"));
     if (part.shape != "box" && part.shape != "cylinder")
       r.Fail(p + ".shape", "must be box or cylinder");
@@ -492,9 +506,9 @@ BoardLayout ParseBoardLayout(const std::string& text, const std::string& file) {
     part.goal = r.Bool(v, "goal", p, false);
     part.side = r.Has(v, "side") ? r.Integer(v, "side", p) : 0;
     if (part.side != 0 && part.side != 1) r.Fail(p + ".side", "must be 0 or 1");
-    if (part.role == "goal") goals[part.side]++;
-    if (part.role == "field") fields++;
-    if (part.role == "outside") outsides++;
+    if (part.role == PartRole::Goal) goals[part.side]++;
+    if (part.role == PartRole::Field) fields++;
+    if (part.role == PartRole::Outside) outsides++;
     b.parts.push_back(part);
   }
   if (goals[0] != 1 || goals[1] != 1)

@@ -142,11 +142,15 @@ struct FormationItem : ui::ProductItem {
   FormationPtr formation;
 };
 
+// What a board part is for, from its "role" in the layout ("field", "wall", "net", "goal",
+// "outside"): a surface the coin slides on, a wall (a goal post when the part's `goal` is set), a
+// goal's net, a goal's trigger, the trigger round the playing area.
+enum class PartRole { Field, Wall, Net, Goal, Outside };
+
 // One part of the board, as authored.
 struct BoardPart {
   std::string name;
-  // "field", "wall", "net", "goal", "outside".
-  std::string role;
+  PartRole role = PartRole::Wall;
   std::string shape = "box";  // "box" or "cylinder" (vertical)
   engine::Vector3 center{0};
   engine::Vector3 size{1};  // box: full size; cylinder: (diameter, height, diameter)
@@ -155,6 +159,10 @@ struct BoardPart {
   bool goal = false;  // walls: a goal post
   int side = 0;       // walls: goal side; goals: the attacker
 };
+
+struct BoardLayout;
+// The field part under the centre spot (the one the pitch is painted on), or null.
+const BoardPart* PlayingSurface(const BoardLayout& layout);
 
 struct BoardLayout {
   float millimetresPerUnit = 50;

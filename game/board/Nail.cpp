@@ -80,6 +80,7 @@ engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model,
   shaftObject->SetTag(model->tag);
   shaftObject->transform().SetLocalPosition({0, model->height * 0.5f, 0});
   auto* shaft = shaftObject->AddComponent<SurfaceRenderer>();
+  shaft->role = SurfaceRole::NailShaft;
   shaft->mesh = {
       "cylinder", {model->shaftRadius * 2, model->height, model->shaftRadius * 2}, model->segments};
   shaft->material = model->shaftMaterial;
@@ -88,6 +89,7 @@ engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model,
   head->SetTag(model->tag);
   head->transform().SetLocalPosition({0, model->height - model->headHeight * 0.5f, 0});
   auto* hr = head->AddComponent<SurfaceRenderer>();
+  hr->role = SurfaceRole::NailHead;
   hr->mesh = {"cylinder",
               {model->headRadius * 2, model->headHeight, model->headRadius * 2},
               model->segments};

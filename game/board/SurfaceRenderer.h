@@ -16,8 +16,27 @@ struct MeshShape {
   bool operator==(const MeshShape&) const = default;
 };
 
+// What a surface is, which decides its mesh and how its texture is laid out. Whoever builds the
+// surface says it: the board from its parts' roles, the nail for its shaft and head, the coin.
+enum class SurfaceRole { Part, Field, Rail, Post, Net, NailShaft, NailHead, Coin };
+
+// The look role of a board part: the playing surface, a post, a net, or the board's woodwork.
+inline SurfaceRole SurfaceRoleOf(const BoardPart& part, bool playingSurface) {
+  switch (part.role) {
+    case PartRole::Field:
+      return playingSurface ? SurfaceRole::Field : SurfaceRole::Rail;
+    case PartRole::Net:
+      return SurfaceRole::Net;
+    case PartRole::Wall:
+      return part.goal ? SurfaceRole::Post : SurfaceRole::Rail;
+    default:
+      return SurfaceRole::Part;
+  }
+}
+
 class SurfaceRenderer : public engine::Behaviour {
  public:
+  SurfaceRole role = SurfaceRole::Part;
   MeshShape mesh;
   MaterialPtr material;
   // The material was set at run time (a per-renderer instance rather than the authored one).

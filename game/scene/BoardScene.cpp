@@ -86,7 +86,8 @@ int Layer(const std::string& name) {
   return l < 0 ? 0 : l;
 }
 
-GameObject* Part(Scene& scene, const BoardPart& p, Transform* parent, const PhysicsTuning& t) {
+GameObject* Part(Scene& scene, const BoardPart& p, Transform* parent, const Catalogue& cat) {
+  const PhysicsTuning& t = cat.physics;
   GameObject* o = scene.CreateObject(p.name, parent);
   o->layer = Layer(p.layer);
   o->SetTag(p.tag);
@@ -96,21 +97,22 @@ GameObject* Part(Scene& scene, const BoardPart& p, Transform* parent, const Phys
     c = o->AddComponent<engine::CylinderCollider>(p.size.x * 0.5f, p.size.y, 1);
   else
     c = o->AddComponent<engine::BoxCollider>(p.size);
-  if (p.role == "goal" || p.role == "outside") {
+  if (p.role == PartRole::Goal || p.role == PartRole::Outside) {
     c->SetTrigger(true);
     return o;
   }
   auto* r = o->AddComponent<SurfaceRenderer>();
   r->mesh = {p.shape, p.size, 24};
-  if (p.role == "field")
+  r->role = SurfaceRoleOf(p, &p == PlayingSurface(cat.layout));
+  if (p.role == PartRole::Field)
     c->SetMaterial(t.field);
-  else if (p.role == "net")
+  else if (p.role == PartRole::Net)
     c->SetMaterial(t.net);
   else if (p.goal)
     c->SetMaterial(t.post);
   else
     c->SetMaterial(t.wall);
-  if (p.role == "wall") {
+  if (p.role == PartRole::Wall) {
     auto* w = o->AddComponent<Wall>();
     w->goal = p.goal;
     w->side = p.side;
@@ -133,14 +135,14 @@ Environment* BuildEnvironment(Scene& scene, std::shared_ptr<const Catalogue> cat
     fieldObject->AddComponent<FieldConstructor>();
     bool sound = false;
     for (const BoardPart& p : cat->layout.parts) {
-      if (p.role == "outside") {
-        GameObject* o = Part(scene, p, &root->transform(), cat->physics);
+      if (p.role == PartRole::Outside) {
+        GameObject* o = Part(scene, p, &root->transform(), *cat);
         o->AddComponent<Outside>();
         continue;
       }
-      GameObject* o = Part(scene, p, &fieldObject->transform(), cat->physics);
-      if (p.role == "goal") o->AddComponent<GoalTriggerController>()->side = p.side;
-      if (p.role == "field" && !sound) {
+      GameObject* o = Part(scene, p, &fieldObject->transform(), *cat);
+      if (p.role == PartRole::Goal) o->AddComponent<GoalTriggerController>()->side = p.side;
+      if (p.role == PartRole::Field && !sound) {
         // The board's table sound lives on the playing surface.
         o->AddComponent<SoundSource>();
         sound = true;
@@ -177,6 +179,7 @@ GameObject* BuildCoin(Scene& scene, std::shared_ptr<const Catalogue> cat) {
                                                            cat->coins->defaultHeight / mm, 2);
     c->SetMaterial(t.coin.material);
     auto* r = coin->AddComponent<SurfaceRenderer>();
+    r->role = SurfaceRole::Coin;
     r->mesh = {"coin",
                {cat->coins->defaultDiameter / mm, cat->coins->defaultHeight / mm,
                 cat->coins->defaultDiameter / mm},

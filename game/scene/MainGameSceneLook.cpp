@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/physics/Layers.h"
 #include "game/board/Catalogue.h"
+#include "game/scene/LookGenerators.h"
 
 namespace com::quennerbolt::morvantis {
 
@@ -35,7 +36,7 @@ bool FlatNets() {
 std::shared_ptr<Mesh> NetMesh(float width, float height) {
   int cols = std::max(2, static_cast<int>(width / 0.12f)),
       rows = std::max(2, static_cast<int>(height / 0.12f));
-  if (!FlatNets()) return Mesh::NetGrid(width, height, cols, rows, 0.012f);
+  if (!FlatNets()) return NetGridMesh(width, height, cols, rows, 0.012f);
   auto quad = Mesh::Quad(width, height);
   for (auto& t : quad->uv) t *= Vector2(static_cast<float>(cols), static_cast<float>(rows));
   auto m = std::make_shared<Mesh>();
@@ -93,8 +94,8 @@ std::shared_ptr<Material> CoinMaterial(const SurfaceMaterial& look) {
   int index = 0;
   const CoinDescription* coin = CoinOf(&look, &index);
   int value = coin ? std::max(1, static_cast<int>(std::lround(coin->amount))) : 1;
-  auto height = Texture::CoinHeight(256, index, value % 100);
-  auto face = Texture::CoinFace(*height, look.color);
+  auto height = CoinHeightTexture(256, index, value % 100);
+  auto face = CoinFaceTexture(*height, look.color);
   auto m = Material::Lit(Color(1, 1, 1, 1), face, std::max(0.6f, look.metallic),
                          std::clamp(1.0f - look.roughness, 0.4f, 0.9f));
   m->SetTexture("_BumpMap", Texture::NormalMap(*height, 3.0f));
@@ -110,13 +111,12 @@ void BakePitchLines(Texture& board) {
   auto cat = Catalogue::Current();
   float faceW = 9.8f, faceL = 14.8f, width = 9.0f, length = 14.0f;
   if (cat) {
-    for (const auto& p : cat->layout.parts) {
-      if (p.name == "Surface") faceW = p.size.x, faceL = p.size.z;
-      if (p.name == "WallLeft") width = 2 * (std::abs(p.center.x) - p.size.x * 0.5f);
-      if (p.name == "EndFarLeft") length = 2 * (std::abs(p.center.z) - p.size.z * 0.5f);
-    }
+    if (const BoardPart* surface = PlayingSurface(cat->layout))
+      faceW = surface->size.x, faceL = surface->size.z;
+    width = cat->layout.playingWidth;
+    length = cat->layout.playingLength;
   }
-  auto lines = Texture::PitchLines(512, static_cast<int>(512 * length / width), 0.006f);
+  auto lines = PitchLinesTexture(512, static_cast<int>(512 * length / width), 0.006f);
   const int W = board.width(), H = board.height();
   for (int y = 0; y < H; ++y) {
     float ly = ((y + 0.5f) / H * faceL - (faceL - length) * 0.5f) / length;
@@ -161,8 +161,8 @@ std::shared_ptr<Material> FieldMaterial(const SurfaceMaterial& look) {
   auto m = Material::Lit(Color(1, 1, 1, 1), tex, 0, g);
   m->SetTextureScale("_MainTex", {1.0f / 9.8f, 1.0f / 14.8f});
   if (auto cat = Catalogue::Current())
-    for (const auto& p : cat->layout.parts)
-      if (p.name == "Surface") m->SetTextureScale("_MainTex", {1.0f / p.size.x, 1.0f / p.size.z});
+    if (const BoardPart* p = PlayingSurface(cat->layout))
+      m->SetTextureScale("_MainTex", {1.0f / p->size.x, 1.0f / p->size.z});
   m->name = look.name;
   return m;
 }
@@ -257,18 +257,6 @@ const SurfaceMaterial& FallbackLook(SurfaceRole role) {
   }
 }
 
-SurfaceRole RoleOf(const SurfaceRenderer& s) {
-  const auto& go = s.gameObject();
-  const std::string& name = go.name;
-  if (s.mesh.kind == "coin") return SurfaceRole::Coin;
-  if (name == "Head") return SurfaceRole::NailHead;
-  if (name == "Shaft") return SurfaceRole::NailShaft;
-  if (name.rfind("Net", 0) == 0) return SurfaceRole::Net;
-  if (name.rfind("Post", 0) == 0) return SurfaceRole::Post;
-  if (name == "Surface") return SurfaceRole::Field;
-  return SurfaceRole::Rail;
-}
-
 }  // namespace
 
 std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole role) {
@@ -307,7 +295,7 @@ std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
       float radius = s.x * 0.5f;
       // Bigger silver coins have a reeded edge, small and golden ones a smooth one.
       bool reeded = look && look->color.b > 0.7f && radius > 0.2f;
-      return Mesh::Coin(radius, s.y, 64, reeded ? 80 : 0);
+      return CoinMesh(radius, s.y, 64, reeded ? 80 : 0);
     }
     case SurfaceRole::NailHead:
       return HeadMesh(s.x * 0.5f, s.y, shape.segments, look && look->texture == "plastic");
@@ -353,7 +341,7 @@ int AttachSurfaceViews(engine::Scene& scene) {
     if (go.GetComponent<SurfaceView>()) continue;
     auto* view = go.AddComponent<SurfaceView>();
     view->surface = s;
-    view->role = RoleOf(*s);
+    view->role = s->role;
     engine::GameObject* holder = &go;
     if (view->role == SurfaceRole::Coin || view->role == SurfaceRole::Net) {
       // The coin's mesh lies in its xz plane while the coin's thickness is its local z; a net on
@@ -423,7 +411,7 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   // edges (drawn unlit: its light is in its texture).
   float bottom = 0;
   for (const auto& p : layout.parts)
-    if (p.role == "field") bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
+    if (p.role == PartRole::Field) bottom = std::min(bottom, p.center.y - p.size.y * 0.5f);
   auto clothTex = std::make_shared<Texture>(256, 256);
   clothTex->wrap = engine::TextureWrap::Clamp;
   clothTex->Fill([](float u, float v) {

@@ -22,9 +22,6 @@ namespace com::quennerbolt::morvantis {
 
 struct Catalogue;
 
-// What a surface is, which decides its mesh and how its texture is laid out.
-enum class SurfaceRole { Part, Field, Rail, Post, Net, NailShaft, NailHead, Coin };
-
 class SurfaceView : public engine::Behaviour {
  public:
   // The data followed (on this object, or another one for a crossbar that wears its post's look).

@@ -71,8 +71,6 @@ TEST(Mesh, BuildersMakeWellFormedMeshes) {
          return Mesh::RoundedBox({2, 0.5f, 4}, 0.3f);
        },
        {2, 0.5f, 4}},
-      {"coin", [] { return Mesh::Coin(0.4f, 0.1f, 48, 60); }, {0.8f, 0.1f, 0.8f}},
-      {"net", [] { return Mesh::NetGrid(2, 1, 8, 4, 0.02f); }, {2.02f, 1.02f, 0.02f}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,22 +116,10 @@ TEST(Texture, ProceduralTexturesHaveTheirCharacter) {
   EXPECT_NEAR(c.b, 1.0f, 0.01f);
   EXPECT_FALSE(n->srgb);
 
-  auto lines = Texture::PitchLines(128, 200);
-  int clear = 0, painted = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 128; ++x) (lines->GetPixel(x, y).a < 0.05f ? clear : painted)++;
-  EXPECT_GT(clear, painted * 5);
-  EXPECT_GT(painted, 500);
-
   // Same seed, same wood; a different seed, different wood.
   auto w1 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 1);
   auto w2 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 1);
   auto w3 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 2);
   EXPECT_EQ(w1->pixels(), w2->pixels());
   EXPECT_NE(w1->pixels(), w3->pixels());
-
-  // The coin's relief rises at the rim and is flat outside the disc.
-  auto h = Texture::CoinHeight(128);
-  EXPECT_GT(h->GetPixel(64 + 59, 64).r, 0.8f);
-  EXPECT_EQ(h->GetPixel(1, 1).r, 0.0f);
 }
