@@ -25,7 +25,6 @@ std::shared_ptr<engine::Texture> CoinFaceTexture(const engine::Texture& height,
                                                  engine::Color metal);
 // White pitch markings on a transparent background for a field of aspect width:length (1 × aspect
 // in uv): outline, half-way line, centre circle and spot, goal and penalty boxes, corner arcs.
-std::shared_ptr<engine::Texture> PitchLinesTexture(int width, int height,
-                                                   float lineWidth = 0.006f);
+std::shared_ptr<engine::Texture> PitchLinesTexture(int width, int height, float lineWidth = 0.006f);
 
 }  // namespace com::quennerbolt::morvantis
