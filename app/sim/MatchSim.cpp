@@ -198,7 +198,7 @@ Result PlayMatch(const Options& o, int index) {
     for (const auto& e : recorder.Events()) {
       switch (e.EventType()) {
         case m::MatchEventType::Scored:
-          r.goals[1 - e.GoalId]++;
+          r.goals[m::PlayerIndex(e.GoalId).Opponent().Slot()]++;
           if (e.GoalId == e.PlayerId) r.ownGoals++;
           break;
         case m::MatchEventType::Outside:

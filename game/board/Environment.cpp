@@ -6,6 +6,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/prefs/Prefs.h"
 #include "game/match/IBaseGameController.h"
+#include "game/match/PlayerIndex.h"
 #include "game/match/Setting.h"
 
 namespace com::quennerbolt::morvantis {
@@ -37,7 +38,8 @@ void GoalTriggerController::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Error("Goal without a game controller: " + gameObject().name);
     return;
   }
-  gameController->Score(1 - side, &other.gameObject());
+  // The trigger is indexed by the attacker; a goal carries its defender (PlayerIndex.h).
+  gameController->Score(PlayerIndex(side).Opponent(), &other.gameObject());
 }
 void GoalTriggerController::EnableColliders() {
   if (goalColliders.empty()) goalColliders = gameObject().GetComponents<engine::Collider>();

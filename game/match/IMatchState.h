@@ -7,6 +7,7 @@
 #include "game/match/IPlayerStats.h"
 #include "game/match/MatchMode.h"
 #include "game/match/MatchPlayers.h"
+#include "game/match/PlayerIndex.h"
 #include "game/match/StopWatch.h"
 
 namespace com::quennerbolt::morvantis {
@@ -26,12 +27,12 @@ class IMatchState {
   virtual float RemainingTime() const = 0;
   virtual StopWatch& TurnTimer() = 0;
   virtual StopWatch& MatchTimer() = 0;
-  virtual int CurrentPlayer() const = 0;
+  virtual PlayerIndex CurrentPlayer() const = 0;
   virtual void StartMatch() = 0;
   // A shot ended without a goal.
   virtual void Move(int rebounds) = 0;
-  // The coin entered goal `goal` (numbered by the player who defends it).
-  virtual void Score(int goal, int rebounds) = 0;
+  // The coin entered goal `goal` (the defender's index, see PlayerIndex.h).
+  virtual void Score(PlayerIndex goal, int rebounds) = 0;
   virtual bool Started() const = 0;
   // The match or shootout is decided.
   virtual bool Ended() const = 0;

@@ -122,7 +122,7 @@ void MatchController::StartGame(bool continueToShootout) {
   }
   playerMode =
       PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers : morvantis::PlayerMode::SinglePlayer;
-  currentCoin->Controller->SetPosition(currentCoin->Controller->restPos);
+  currentCoin->Controller->Rest();
   playerOneController = playerController;
   playerTwoController =
       PlayerCount == 1 ? static_cast<IInputController*>(cpuController) : playerController;
@@ -151,6 +151,7 @@ void MatchController::GameStart(bool tieBreaker) {
   started->PlayerId = 0;
   PublishMatch(started);
 
+  timeScaleOnPause = -1;  // a kick-off starts play afresh, whatever was paused before
   Resume();
   PlayShortWhistle();
   NextPlayer();
@@ -195,7 +196,7 @@ void MatchController::EnableColliders() {
   environment->EnableOutside();
   auto& goals = environment->Field->GoalColliders;
   if (Mode == MatchMode::Shootout) {
-    goals[static_cast<size_t>(matchState->CurrentPlayer())]->EnableColliders();
+    goals[matchState->CurrentPlayer().Slot()]->EnableColliders();
   } else {
     goals[0]->EnableColliders();
     goals[1]->EnableColliders();
@@ -222,8 +223,6 @@ void MatchController::Update() {
         NextPlayer();
       } else if (matchState->Ended()) {
         EndGame();
-      } else {
-        GuardStalledCoin();
       }
       break;
     }
@@ -273,21 +272,32 @@ void MatchController::WaitForRest() {
   turnBeganAt = Time::timeAsDouble();
 }
 
+// The stalled-coin guard. The end of a shot is its coin falling asleep; a coin wedged and
+// jittering between nails, or spinning in place on its edge, may never do so.
+// Must: end such a shot, so a match cannot stall. Must not: stop a coin that is still going
+// somewhere, however late in the turn it was struck or however long it runs.
+// Assumes: a coin that stays within `stallRadius` of one spot for `stallGuard` seconds of game time
+// is going nowhere. Counts from the shot (the spot is set in Shot()), never from the turn's start,
+// so a kick without a time limit (a shootout after a goal) is played out like any other.
 void MatchController::GuardStalledCoin() {
   auto* body = currentCoin->Body;
   if (body->IsSleeping()) return;
-  if (Time::timeAsDouble() - turnBeganAt < static_cast<double>(TurnTime()) + stallGuard) return;
+  const engine::Vector3 at = currentCoin->transform().position();
+  if (glm::length(at - stallSpot) > stallRadius) {
+    stallSpot = at;
+    stillSeconds = 0;
+    return;
+  }
+  stillSeconds += Time::deltaTime();
+  if (stillSeconds < stallGuard) return;
   ++stalledCoins;
-  engine::Log::Warning("Coin still moving at the end of the turn: stopped");
+  engine::Log::Warning("Coin stuck in one place after a shot: stopped");
   currentCoin->Controller->StopMovement();
   body->Sleep();
 }
 
 void MatchController::RecordMove() {
-  auto* coin = currentCoin->Controller;
-  int rebounds = coin->rebounds;
-  coin->rebounds = 0;
-  matchState->Move(rebounds);
+  matchState->Move(currentCoin->Controller->GetRebounds());
   CheckForSuddenDeath();
 }
 
@@ -295,6 +305,8 @@ void MatchController::Shot() {
   PublishMatch(std::make_shared<MatchEvent>(MatchEventType::Action));
   CurrentInput()->Disable();
   turnController = TurnController::Waiting;
+  stallSpot = currentCoin->transform().position();
+  stillSeconds = 0;
 }
 
 // ---- goals and the board ----------------------------------------------------------------------
@@ -317,12 +329,9 @@ void MatchController::Score(int goal, engine::GameObject* coin) {
     Required(commemoration, "celebration sound")
         .PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
   }
-  int p = matchState->CurrentPlayer();
+  PlayerIndex p = matchState->CurrentPlayer();
   bool isCpu = p == 1 && PlayerCount == 1;
-  auto* controller = currentCoin->Controller;
-  int rebounds = controller->rebounds;
-  controller->rebounds = 0;
-  matchState->Score(goal, rebounds);
+  matchState->Score(goal, currentCoin->Controller->GetRebounds());
   matchState->StopTime();
 
   auto scored = Record(MatchEventType::Scored);
@@ -352,16 +361,13 @@ void MatchController::Outside(engine::GameObject*) {
   out->PlayerId = matchState->CurrentPlayer();
   PublishMatch(out);
   PlayShortWhistle();
-  auto* coin = currentCoin->Controller;
-  int rebounds = coin->rebounds;
-  coin->rebounds = 0;
-  matchState->Move(rebounds);
+  matchState->Move(currentCoin->Controller->GetRebounds());
   matchState->StopTime();
   if (Mode == MatchMode::Shootout) {
     isOutside = false;
   } else {
     isOutside = true;
-    coin->ThrowIn(*environment->Limits);
+    currentCoin->Controller->ThrowIn(*environment->Limits);
     Required(turnPanel, "turn panel").ThrowIn();
     EnableColliders();
     matchState->StopTime();
@@ -424,6 +430,7 @@ void MatchController::UserEndGame() {
 // ---- pause -----------------------------------------------------------------------------------
 
 void MatchController::Pause() {
+  if (enabled()) timeScaleOnPause = Time::timeScale();
   Time::SetTimeScale(0);
   if (playerOneController->IsEnabled()) {
     controllerEnabledOnPause = playerOneController;
@@ -439,7 +446,16 @@ void MatchController::Pause() {
 }
 
 void MatchController::Resume() {
-  Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, -1), turboSpeed));
+  // A slow motion (the goal celebration, the final whistle) or the stillness after the end carries
+  // on as it was; in play the turbo rule applies (the option may have changed while paused).
+  const bool slowMotion = turnController == TurnController::Goal ||
+                          turnController == TurnController::Ending ||
+                          turnController == TurnController::Ended;
+  if (slowMotion && timeScaleOnPause >= 0)
+    Time::SetTimeScale(timeScaleOnPause);
+  else
+    Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, -1), turboSpeed));
+  timeScaleOnPause = -1;
   if (controllerEnabledOnPause) {
     controllerEnabledOnPause->Enable();
     controllerEnabledOnPause = nullptr;
@@ -472,13 +488,12 @@ void MatchController::CloseEndPanel() {
 }
 
 void MatchController::RestartCoin() {
-  currentCoin->Controller->SetPosition(currentCoin->Controller->restPos);
+  currentCoin->Controller->Rest();
   currentCoin->Controller->Center();
 }
 
 engine::Vector3 MatchController::GoalPosition() const {
-  return environment->NailController->GoalKeepers[static_cast<size_t>(matchState->CurrentPlayer())]
-      ->position();
+  return environment->NailController->GoalKeepers[matchState->CurrentPlayer().Slot()]->position();
 }
 
 }  // namespace com::quennerbolt::morvantis

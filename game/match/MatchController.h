@@ -51,9 +51,10 @@ class MatchController : public BaseMatchController {
   float listenerVolume = 1;
   int lastGoalIndex = -1;
 
-  // A coin still moving this long after its turn began (scaled seconds beyond the turn time) is
-  // stopped, so a coin that never falls asleep cannot stall a match.
+  // The stalled-coin guard: a shot's coin that stays awake within `stallRadius` (world units) of
+  // one spot for `stallGuard` seconds of game time is stuck and is stopped.
   float stallGuard = 2.5f;
+  float stallRadius = 0.1f;
 
   // Counters of the current controller's life, for the simulator and the tests.
   int turnTimeOuts = 0;
@@ -87,7 +88,8 @@ class MatchController : public BaseMatchController {
 
   // The input of the player in charge.
   controller::IInputController* CurrentInput() const;
-  // Scaled time at which the current turn (or the shot again after a throw-in) began.
+  // Scaled time at which the current turn (or the shot again after a throw-in) began; the
+  // simulator reports the longest turn from it.
   double TurnBeganAt() const { return turnBeganAt; }
 
  private:
@@ -112,6 +114,11 @@ class MatchController : public BaseMatchController {
   bool terminated = false;
   int outsideHandler = 0;
   double turnBeganAt = 0;
+  // The stalled-coin guard's spot and how long (game seconds) the coin has stayed near it.
+  engine::Vector3 stallSpot{0, 0, 0};
+  float stillSeconds = 0;
+  // The time scale in force when play was paused (a slow motion carries on after a resume).
+  float timeScaleOnPause = -1;
   // Lets deferred actions see whether this controller still exists.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -38,23 +38,24 @@ void BaseMatchState::Listen(const GameEventPtr& data) {
 }
 
 void BaseMatchState::Move(int rebounds) {
-  playerStats_.at(static_cast<size_t>(currentPlayer_))->Move(rebounds, matchTimer_.Elapsed());
-  currentPlayer_ = 1 - currentPlayer_;
+  playerStats_.at(currentPlayer_.Slot())->Move(rebounds, matchTimer_.Elapsed());
+  currentPlayer_ = currentPlayer_.Opponent();
   // The next player's turn clock starts when the shot is recorded.
   turnTimer_.Start();
 }
 
-void BaseMatchState::Score(int goal, int rebounds) {
-  totalScore_.at(static_cast<size_t>(1 - goal)) += 1;
+void BaseMatchState::Score(PlayerIndex goal, int rebounds) {
+  const PlayerIndex scorer = goal.Opponent();
+  totalScore_.at(scorer.Slot()) += 1;
   const float time = matchTimer_.Elapsed();
   if (goal == currentPlayer_) {
     // Own goal: the opponent is credited, the shot counts as a move and the shooter, who
     // conceded, keeps the turn.
-    playerStats_.at(static_cast<size_t>(1 - goal))->FreeScore(time);
-    playerStats_.at(static_cast<size_t>(currentPlayer_))->Move(rebounds, time);
+    playerStats_.at(scorer.Slot())->FreeScore(time);
+    playerStats_.at(currentPlayer_.Slot())->Move(rebounds, time);
   } else {
-    playerStats_.at(static_cast<size_t>(currentPlayer_))->Score(rebounds, time);
-    currentPlayer_ = 1 - currentPlayer_;
+    playerStats_.at(currentPlayer_.Slot())->Score(rebounds, time);
+    currentPlayer_ = currentPlayer_.Opponent();
   }
   tie_ = totalScore_[0] == totalScore_[1];
   winner_ = totalScore_[0] > totalScore_[1] ? 0 : (tie_ ? -1 : 1);
@@ -116,9 +117,9 @@ void PenaltyMatchState::Move(int rebounds) {
   CheckShootout();
 }
 
-void PenaltyMatchState::Score(int goal, int rebounds) {
+void PenaltyMatchState::Score(PlayerIndex goal, int rebounds) {
   BaseMatchState::Score(goal, rebounds);
-  PenaltyScore.at(static_cast<size_t>(1 - goal)) += 1;
+  PenaltyScore.at(goal.Opponent().Slot()) += 1;
   CheckShootout();
 }
 

@@ -27,10 +27,10 @@ class BaseMatchState : public IMatchState, public IEventSubscriber {
   float RemainingTime() const override { return matchTimer_.Remaining(gameLenght); }
   StopWatch& TurnTimer() override { return turnTimer_; }
   StopWatch& MatchTimer() override { return matchTimer_; }
-  int CurrentPlayer() const override { return currentPlayer_; }
+  PlayerIndex CurrentPlayer() const override { return currentPlayer_; }
   void StartMatch() override;
   void Move(int rebounds) override;
-  void Score(int goal, int rebounds) override;
+  void Score(PlayerIndex goal, int rebounds) override;
   bool Started() const override { return started_; }
   bool Ended() const override;
   bool Tie() const override { return tie_; }
@@ -53,7 +53,7 @@ class BaseMatchState : public IMatchState, public IEventSubscriber {
   std::shared_ptr<MatchPlayers> players_;
   StopWatch turnTimer_;
   StopWatch matchTimer_;
-  int currentPlayer_ = 0;
+  PlayerIndex currentPlayer_ = 0;
   bool started_ = false;
   bool tie_ = true;
   int winner_ = -1;
@@ -82,7 +82,7 @@ class PenaltyMatchState : public BaseMatchState {
   std::array<std::string, 2> PlayerNames() const override;
   void StartMatch() override;
   void Move(int rebounds) override;
-  void Score(int goal, int rebounds) override;
+  void Score(PlayerIndex goal, int rebounds) override;
   bool Ended() const override { return penaltiesEnded; }
 
   // The decisive kicks have been reached.

@@ -62,7 +62,7 @@ void TurnPanel::ChangeTurn(int player) {
 
 void TurnPanel::Goal(int goal) {
   Setup();
-  ShowPlayer(1 - goal);  // the scorer
+  ShowPlayer(PlayerIndex(goal).Opponent());  // the scorer
   if (text) text->text = ui::LocaleManager::Localized("label-goal");
   StartAnim(ScoreTrigger);
 }
@@ -70,7 +70,7 @@ void TurnPanel::Goal(int goal) {
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
   auto state = CurrentState(controller, *this);
-  int player = state ? state->CurrentPlayer() : 0;
+  int player = state ? state->CurrentPlayer() : PlayerIndex(0);
   ShowPlayer(player);
   std::string name = state ? NameOf(*state, player) : std::string();
   if (text) text->text = ui::LocaleManager::Localized(key) + ":\n" + name;

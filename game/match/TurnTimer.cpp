@@ -30,7 +30,7 @@ void TurnTimer::Update() {
   secRemaining = s;
   if (!text) return;
   text->text = std::to_string(s);
-  const int who = playerColor == -1 ? state->CurrentPlayer() : playerColor;
+  const int who = playerColor == -1 ? static_cast<int>(state->CurrentPlayer()) : playerColor;
   if (const ui::ColorTemplate* colors = ColorsOf(*state, who)) text->color = colors->textColor;
 }
 

@@ -1,5 +1,6 @@
 // A match through real frames and real physics: kick-off, shots, goals, throw-ins, pause, the end.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "game/matchflow/MatchFixture.h"
 
@@ -93,15 +94,40 @@ TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
   ClearNails();
   ASSERT_TRUE(WaitForShot(0));
   body().SetSleepThresholds(0, 0);  // it can never fall asleep now
-  double began = mc().TurnBeganAt();
   Nudge();
+  const double shot = engine::Time::timeAsDouble();
   ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 10));
-  EXPECT_LE(engine::Time::timeAsDouble() - began, 4.0 + 3.0);
+  // The nudge runs about a second; the coin then sits still for the guard's time and is stopped.
+  EXPECT_LE(engine::Time::timeAsDouble() - shot, 1.5 + mc().stallGuard);
   EXPECT_EQ(mc().stalledCoins, 1);
   EXPECT_EQ(Moves(0), 1u);
-  EXPECT_EQ(world.log().Count(engine::LogLevel::Warning,
-                              "Coin still moving at the end of the turn: stopped"),
-            1u);
+  EXPECT_EQ(
+      world.log().Count(engine::LogLevel::Warning, "Coin stuck in one place after a shot: stopped"),
+      1u);
+}
+
+// A shot that keeps travelling long past the turn time (taken late in the turn, or running long)
+// is in play: the guard leaves it alone, and the turn ends when the coin comes to rest.
+TEST_F(MatchFlow, ALongShotInPlayIsNeverStopped) {
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 3);
+  Start(2);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  world.RunFor(2.5f);  // late in the turn
+  ASSERT_EQ(mc().turnController, TurnController::Playing);
+  Nudge();
+  // Keep the coin running round a circle for 8 s of game time, far beyond turn time + guard.
+  const double shot = engine::Time::timeAsDouble();
+  while (engine::Time::timeAsDouble() - shot < 8.0) {
+    float a = static_cast<float>(engine::Time::timeAsDouble() - shot) * 1.5f;
+    body().SetVelocity(Vector3{std::cos(a), 0, std::sin(a)} * 3.0f);
+    world.Frame();
+    ASSERT_TRUE(mc().turnController == TurnController::Waiting);
+  }
+  EXPECT_EQ(mc().stalledCoins, 0);
+  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 10));
+  EXPECT_EQ(mc().stalledCoins, 0);
+  EXPECT_EQ(Moves(0), 1u);
 }
 
 struct GoalCase {
@@ -230,6 +256,31 @@ TEST_F(MatchFlow, PauseAndResumeReenableThePersonsInput) {
   EXPECT_FALSE(mc().IsPaused());
   EXPECT_TRUE(input->IsEnabled());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+// Pausing and resuming returns to the time scale in force when the game was paused: the goal
+// celebration and the final slow motion carry on in slow motion.
+TEST_F(MatchFlow, ResumeReturnsToTheSlowMotionInForceWhenPaused) {
+  Start(2);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  ShootAt(GoalAttackedBy(0), body().mass() * 9.0f);
+  ASSERT_TRUE(WaitForPhase(TurnController::Goal, 10));
+  world.RunFor(1.0f);
+  mc().Pause();
+  world.RunFor(1.0f);
+  mc().Resume();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.12f);
+  ASSERT_TRUE(WaitForPhase(TurnController::ChangingTurn, 4));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+  ASSERT_TRUE(WaitForShot(1));
+  mc().UserEndGame();
+  mc().Pause();
+  mc().Resume();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+  ASSERT_TRUE(WaitForPhase(TurnController::Ended, 2));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
 }
 
 TEST_F(MatchFlow, PauseDuringTheComputersTurnRemembersNoInput) {
@@ -378,6 +429,22 @@ TEST_F(Shootout, AKickOutOfBoundsIsAMissAndTheNextKickerTakesHisSpot) {
   float turnClock = state().TurnTimer().Elapsed();
   world.RunFor(1.0f);
   EXPECT_FLOAT_EQ(state().TurnTimer().Elapsed(), turnClock);
+}
+
+// After a penalty goal the turn clock stands still, so the next kick has no time limit: a kick
+// taken long after the turn began is played out like any other.
+TEST_F(Shootout, ALateKickAfterAGoalIsPlayedOut) {
+  engine::Prefs::SetInt(m::Setting::TurnTimer, 3);
+  Start(2, m::MatchMode::Shootout);
+  ClearNails();
+  Kick(true);
+  ASSERT_EQ(state().CurrentPlayer(), 1);
+  world.RunFor(8.0f);  // well past turn time + the guard's time
+  ASSERT_EQ(mc().turnController, TurnController::Playing);
+  Kick(true);
+  EXPECT_EQ(mc().stalledCoins, 0);
+  auto& penalty = dynamic_cast<m::PenaltyMatchState&>(state());
+  EXPECT_EQ(penalty.PenaltyScore[1], 1);
 }
 
 TEST_F(Shootout, SuddenDeathStartsTheHeartbeatUntilTheEnd) {
