@@ -124,6 +124,7 @@ struct Result {
   int turnTimeOuts = 0;
   int blunders[2] = {0, 0};
   int stalledCoins = 0;
+  int settledCoins = 0;
   double longestTurn = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
@@ -215,6 +216,7 @@ Result PlayMatch(const Options& o, int index) {
     r.throwIns = built.demoCpu->throwIns + built.cpu->throwIns;
     r.turnTimeOuts = match.turnTimeOuts;
     r.stalledCoins = match.stalledCoins;
+    r.settledCoins = match.settledCoins;
   }
   r.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -255,6 +257,7 @@ int RunMatchSimulation(int argc, char** argv) {
     total.throwIns += r.throwIns;
     total.turnTimeOuts += r.turnTimeOuts;
     total.stalledCoins += r.stalledCoins;
+    total.settledCoins += r.settledCoins;
     total.gameSeconds += r.gameSeconds;
     total.wallSeconds += r.wallSeconds;
     if (r.longestTurn > total.longestTurn) total.longestTurn = r.longestTurn;
@@ -263,11 +266,13 @@ int RunMatchSimulation(int argc, char** argv) {
         "{\"match\":%d,\"levels\":[%d,%d],\"score\":[%d,%d],\"shootout\":%s,\"penalties\":[%d,%d],"
         "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
         "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
-        "\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f}\n",
+        "\"settledCoins\":%d,\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,"
+        "\"wallSeconds\":%.4f}\n",
         i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
         r.penalties[0], r.penalties[1], r.winner, r.shots[0], r.shots[1], r.goals[0], r.goals[1],
         r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0], r.blunders[1],
-        r.stalledCoins, r.longestTurn, r.finished ? "true" : "false", r.gameSeconds, r.wallSeconds);
+        r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false", r.gameSeconds,
+        r.wallSeconds);
     std::fflush(stdout);
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
@@ -275,14 +280,15 @@ int RunMatchSimulation(int argc, char** argv) {
       "{\"summary\":true,\"matches\":%d,\"seed\":%u,\"levels\":[%d,%d],\"wins\":[%d,%d],\"draws\":%"
       "d,"
       "\"score\":[%d,%d],\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
-      "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
-      "\"longestTurn\":%.2f,"
+      "\"throwIns\":%d,\"throwInsPerMatch\":%.2f,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],"
+      "\"stalledCoins\":%d,\"settledCoins\":%d,\"longestTurn\":%.2f,"
       "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f}\n",
       o.matches, o.seed, o.levelA, o.levelB, wins[0], wins[1], draws, total.score[0],
       total.score[1], total.shots[0], total.shots[1], total.goals[0], total.goals[1],
-      total.ownGoals, total.outOfBounds, total.throwIns, total.turnTimeOuts, total.blunders[0],
-      total.blunders[1], total.stalledCoins, total.longestTurn, unfinished, total.gameSeconds,
-      total.wallSeconds, speed);
+      total.ownGoals, total.outOfBounds, total.throwIns,
+      o.matches > 0 ? static_cast<double>(total.throwIns) / o.matches : 0.0, total.turnTimeOuts,
+      total.blunders[0], total.blunders[1], total.stalledCoins, total.settledCoins,
+      total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed);
   return unfinished ? 1 : 0;
 }
 

@@ -273,12 +273,14 @@ void MatchController::WaitForRest() {
 }
 
 // The stalled-coin guard. The end of a shot is its coin falling asleep; a coin wedged and
-// jittering between nails, or spinning in place on its edge, may never do so.
+// jittering between nails, or spinning on its edge, may never do so.
 // Must: end such a shot, so a match cannot stall. Must not: stop a coin that is still going
-// somewhere, however late in the turn it was struck or however long it runs.
-// Assumes: a coin that stays within `stallRadius` of one spot for `stallGuard` seconds of game time
-// is going nowhere. Counts from the shot (the spot is set in Shot()), never from the turn's start,
-// so a kick without a time limit (a shootout after a goal) is played out like any other.
+// somewhere, however late in the turn it was struck or however long it runs, nor cut short a coin
+// spinning down in place (it sleeps within about nine seconds).
+// Assumes: a coin that has stayed within `stallRadius` of one spot for `stallGuard` seconds of game
+// time while barely moving (below twice its sleep thresholds), or for `stallLimit` seconds whatever
+// it does there, is stuck. Counts from the shot (Shot() sets the spot), never from the turn's
+// start, so a kick without a time limit (a shootout after a goal) is played out like any other.
 void MatchController::GuardStalledCoin() {
   auto* body = currentCoin->Body;
   if (body->IsSleeping()) return;
@@ -289,9 +291,18 @@ void MatchController::GuardStalledCoin() {
     return;
   }
   stillSeconds += Time::deltaTime();
-  if (stillSeconds < stallGuard) return;
-  ++stalledCoins;
-  engine::Log::Warning("Coin stuck in one place after a shot: stopped");
+  const bool barelyMoving =
+      glm::length(body->velocity()) < 2 * body->linearSleepThreshold() &&
+      glm::length(body->angularVelocity()) < 2 * body->angularSleepThreshold();
+  if (barelyMoving && stillSeconds >= stallGuard) {
+    // At rest to the eye (rocking by fractions of a millimetre) but not yet asleep: settle it.
+    ++settledCoins;
+  } else if (stillSeconds >= stallLimit) {
+    ++stalledCoins;
+    engine::Log::Warning("Coin stuck in one place after a shot: stopped");
+  } else {
+    return;
+  }
   currentCoin->Controller->StopMovement();
   body->Sleep();
 }

@@ -52,13 +52,16 @@ class MatchController : public BaseMatchController {
   int lastGoalIndex = -1;
 
   // The stalled-coin guard: a shot's coin that stays awake within `stallRadius` (world units) of
-  // one spot for `stallGuard` seconds of game time is stuck and is stopped.
-  float stallGuard = 2.5f;
+  // one spot for `stallGuard` seconds of game time while barely moving, or for `stallLimit`
+  // seconds whatever it does there, is stuck and is stopped.
   float stallRadius = 0.1f;
+  float stallGuard = 2.5f;
+  float stallLimit = 10.0f;
 
   // Counters of the current controller's life, for the simulator and the tests.
   int turnTimeOuts = 0;
   int stalledCoins = 0;
+  int settledCoins = 0;  // coins at rest to the eye that the guard put to sleep
 
   void Awake() override;
   void OnDestroy() override;

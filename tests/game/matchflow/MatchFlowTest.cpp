@@ -96,9 +96,9 @@ TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
   body().SetSleepThresholds(0, 0);  // it can never fall asleep now
   Nudge();
   const double shot = engine::Time::timeAsDouble();
-  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 10));
-  // The nudge runs about a second; the coin then sits still for the guard's time and is stopped.
-  EXPECT_LE(engine::Time::timeAsDouble() - shot, 1.5 + mc().stallGuard);
+  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 15));
+  // The nudge runs about a second; the coin then sits in one place for the guard's limit.
+  EXPECT_LE(engine::Time::timeAsDouble() - shot, 1.5 + mc().stallLimit);
   EXPECT_EQ(mc().stalledCoins, 1);
   EXPECT_EQ(Moves(0), 1u);
   EXPECT_EQ(
