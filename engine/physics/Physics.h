@@ -98,6 +98,7 @@ class PhysicsWorld : public Subsystem {
   void SyncParts(bool statics);
   void DiffContacts();
   void TriggerTouches();
+  void KeepRestingContacts();
 };
 
 // Static facade over the current world (queries return false when there is none).

@@ -260,7 +260,9 @@ void PhysicsWorld::Add(Collider* c) {
   if (c->world_ == this) return;
   if (c->world_) c->world_->Remove(c);
   c->world_ = this;
-  c->id_ = impl_->nextId++;
+  // A collider keeps its identity when it comes back, so a collider switched off and on between
+  // two steps keeps its contacts (nothing begins again).
+  if (c->id_ == 0 || impl_->colliders.count(c->id_)) c->id_ = impl_->nextId++;
   auto& e = impl_->colliders[c->id_];
   e.collider = c;
   e.id = c->id_;
@@ -278,14 +280,11 @@ void PhysicsWorld::Remove(Collider* c) {
       auto b = impl_->bodies.find(e.owner);
       if (b != impl_->bodies.end()) b->second.dirty = true;
     }
-    uint32_t id = c->id_;
-    touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
-                                   [id](const PairKey& k) { return k.a == id || k.b == id; }),
-                    touching_.end());
+    // Its contacts stay listed until the next step: they end there without an exit unless the
+    // collider has come back by then.
     impl_->colliders.erase(it);
   }
   c->world_ = nullptr;
-  c->id_ = 0;
   impl_->structureDirty = true;
   impl_->triggersDirty = true;
 }
@@ -617,6 +616,21 @@ bool AabbOverlap(const btVector3& a0, const btVector3& a1, const btVector3& b0,
 }
 }  // namespace
 
+// A contact where no side is awake cannot have ended, yet Bullet makes no contact points between
+// a sleeping body and a collider that has just (re)joined the world: such a pair stays touching.
+void PhysicsWorld::KeepRestingContacts() {
+  Impl& m = *impl_;
+  auto awake = [&](uint32_t id) {
+    auto it = m.colliders.find(id);
+    if (it == m.colliders.end()) return true;  // gone: the contact ends
+    if (!it->second.owner) return false;
+    auto b = m.bodies.find(it->second.owner);
+    return b == m.bodies.end() || !b->second.body || b->second.body->isActive();
+  };
+  for (const PairKey& k : touching_)
+    if (!awake(k.a) && !awake(k.b)) m.now.push_back(k);
+}
+
 void PhysicsWorld::TriggerTouches() {
   Impl& m = *impl_;
   if (m.triggersDirty) {
@@ -739,6 +753,7 @@ void PhysicsWorld::DiffContacts() {
       m.approachNext.end());
   std::swap(m.approach, m.approachNext);
   TriggerTouches();
+  KeepRestingContacts();
   std::sort(m.now.begin(), m.now.end(), less);
   m.now.erase(std::unique(m.now.begin(), m.now.end()), m.now.end());
   if (m.now == touching_) return;

@@ -17,6 +17,9 @@
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchController.h"
 #include "game/match/TurnPanel.h"
+#include "game/replay/MatchReplay.h"
+#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/scene/BoardScene.h"
 
 namespace com::quennerbolt::morvantis::scene {
@@ -124,6 +127,20 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
     match->cpuController = cpu;
     match->matchCamera = camera;
     if (options.playerInput || options.demo) match->demoController = playerInput;
+    return o;
+  });
+  // The replay: the coin's pose is recorded; the board's colliders go off while it plays.
+  scene.Build([&] {
+    auto* o = scene.CreateObject("Replay");
+    auto* recorder = o->AddComponent<ReplayRecorder>();
+    recorder->objectsToMonitor = {board.coin};
+    auto* player = o->AddComponent<ReplayPlayer>();
+    player->colliderEnvironment = {&environment->gameObject()};
+    player->namedObjects = {board.coin};
+    replay = o->AddComponent<MatchReplay>();
+    replay->controller = match;
+    replay->recorder = recorder;
+    replay->player = player;
     return o;
   });
   turnPanel->controller = match;

@@ -20,6 +20,7 @@ class EventQueue;
 class Invoker;
 class MatchCameraController;
 class MatchController;
+class MatchReplay;
 class SoundSource;
 class TurnPanel;
 class CoinController;
@@ -67,6 +68,8 @@ class MatchScene {
   SoundSource* commemoration = nullptr;
   SoundSource* heartBeat = nullptr;
   MatchController* match = nullptr;
+  // The replay of the last finished turn (the in-game replay button calls ReplayButton()).
+  MatchReplay* replay = nullptr;
 
  private:
   std::unique_ptr<engine::PhysicsWorld> physics_;

@@ -116,6 +116,29 @@ TEST_F(PhysicsWorldTest, DisabledColliderLeavesTheWorldWithoutExitAndRejoinsWhen
   EXPECT_EQ(physics.bodyCount(), 0);
 }
 
+TEST_F(PhysicsWorldTest, AColliderSwitchedOffAndOnBetweenTwoStepsKeepsItsContacts) {
+  auto* ground = Ground();
+  auto* pg = ground->AddComponent<Probe>();
+  auto* zone = world.scene().CreateObject("zone");
+  auto* box = zone->AddComponent<BoxCollider>(Vector3(4, 4, 4));
+  box->SetTrigger(true);
+  auto* pz = zone->AddComponent<Probe>();
+  auto* ball = Ball({0, 0.5f, 0});
+  world.RunFor(1.0f);
+  ASSERT_EQ(pg->Count("enter:ball"), 1);
+  ASSERT_EQ(pz->Count("tenter:ball"), 1);
+  auto* floor = ground->GetComponent<BoxCollider>();
+  ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+  floor->SetEnabled(false);
+  box->SetEnabled(false);
+  floor->SetEnabled(true);
+  box->SetEnabled(true);
+  world.RunFor(0.5f);
+  EXPECT_EQ(pg->calls, (std::vector<std::string>{"enter:ball"}));
+  EXPECT_EQ(pz->calls, (std::vector<std::string>{"tenter:ball"}));
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.01f);
+}
+
 TEST_F(PhysicsWorldTest, IgnoredLayerPairsPassThroughEachOther) {
   LayerMask::Define(8, "Ghost");
   auto* ground = Ground();
