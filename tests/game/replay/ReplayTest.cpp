@@ -14,9 +14,9 @@ namespace replay {
 namespace m = com::quennerbolt::morvantis;
 using engine::Quaternion;
 using engine::Vector3;
-using matchflow::MatchFixture;
 using m::MatchEventType;
 using m::TurnController;
+using matchflow::MatchFixture;
 
 m::TransformRecord Pose(float time, Vector3 position, float turnDeg = 0) {
   m::TransformRecord r;
