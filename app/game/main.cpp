@@ -33,7 +33,7 @@
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
 #include "game/scene/MainGameScene.h"
-#include "game/ui/InterimMenu.h"
+#include "game/ui/Widgets.h"
 
 namespace m = com::quennerbolt::morvantis;
 using Clock = std::chrono::steady_clock;
@@ -174,13 +174,12 @@ int main(int argc, char** argv) {
   // A loading screen first, so the window shows something at once while the scene is built.
   double firstFrameMs = -1;
   {
-    engine::GameObject* loading = m::ui::InterimCanvas(engine.scene(), "Loading", 100);
-    auto* veil = engine.scene().CreateObject("Veil", &loading->transform());
-    veil->AddComponent<engine::ui::RectTransform>()->Stretch();
-    veil->AddComponent<engine::ui::Image>()->color = engine::Color(0.033f, 0.037f, 0.034f, 1);
-    m::ui::InterimLabel(engine.scene(), &loading->transform(), "Text",
-                        m::ui::LocaleManager::Localized("label-loading"), {0, 0}, {800, 120}, 64,
-                        engine::Color(1, 0.84f, 0.3f, 1));
+    engine::GameObject* loading = m::ui::MakeScreen(engine.scene(), "Loading", 100);
+    m::ui::MakeVeil(engine.scene(), &loading->transform(),
+                    engine::Color(0.033f, 0.037f, 0.034f, 1));
+    m::ui::MakeLabel(engine.scene(), &loading->transform(), "Text",
+                     m::ui::LocaleManager::Localized("label-loading"),
+                     m::ui::Place::At({0, 0}, {800, 120}), 64, m::ui::palette::kGold);
     engine.Tick(1.0f / 60);
     firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
     mark("loading frame");

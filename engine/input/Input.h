@@ -42,6 +42,8 @@ enum class Key {
   Home,
   End,
   F12,
+  F3,
+  Shift,  // either shift key
   Count
 };
 

@@ -24,8 +24,12 @@ const ImWchar kRanges[] = {
     0x0100, 0x017F,  // Latin Extended-A
     0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
     0x20AC, 0x20AC,  // euro sign
-    0x2190, 0x2193,  // arrows
-    0x25B6, 0x25B6,  // play triangle
+    0x2190, 0x21BB,  // arrows, the circle arrows
+    0x2302, 0x2302,  // house
+    0x25B6, 0x25C0,  // play and back triangles
+    0x2605, 0x2605,  // star
+    0x2699, 0x2699,  // gear
+    0x2713, 0x2715,  // check mark, cross
     0,
 };
 const float kSizes[] = {18.0f, 36.0f, 72.0f};

@@ -310,8 +310,23 @@ class Selectable : public Behaviour,
   // Scale of the object while pressed (1 = none): a small "push" for our look.
   float pressedScale = 0.96f;
 
+  // The name scripts and tests press this control by ("OnePlayer", "Level/3"); empty: none.
+  std::string controlName;
+  // Whether the keyboard's focus can reach it (arrows, Tab).
+  bool navigable = true;
+
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; }
+  // Whether the keyboard's focus is on it (see UISystem::keyboardFocus).
+  bool hasKeyboardFocus() const;
+  // Enter or Space while it has the keyboard's focus: a button presses, a field starts editing.
+  virtual void OnSubmit() {}
+  // An arrow key while it has the keyboard's focus (x: −1 left, 1 right; y: 1 up, −1 down). True
+  // when the control used it (a slider steps), false to let the focus move on.
+  virtual bool OnMove(Vector2 direction) {
+    (void)direction;
+    return false;
+  }
   // Interactable and not inside a non-interactable CanvasGroup.
   bool IsInteractable() const;
   bool isPointerInside() const { return inside_; }
@@ -340,6 +355,7 @@ class Button : public Selectable, public IPointerClickHandler {
   void OnPointerClick(PointerEventData& e) override;
   // Clicks the button from code (as a tap on it would).
   void Press();
+  void OnSubmit() override { Press(); }
 };
 
 enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name };
@@ -367,6 +383,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   void DeactivateInputField();
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override { ActivateInputField(); }
   void Start() override;
   void OnDisable() override;
   void LateUpdate() override;

@@ -258,12 +258,16 @@ void UISystem::BeginFrame() {
     ProcessPointer(id, pointers_[id].data.position, false, true, false);
   }
 
+  claimed_.clear();
   focused_ = nullptr;
+  bool editing = false;
   for (auto* f : engine_.scene().FindObjectsOfType<InputField>())
     if (f->isFocused()) {
+      editing = true;
       focused_ = f;
       f->ProcessKeys();
     }
+  ProcessKeyboard(editing);
 }
 
 namespace {

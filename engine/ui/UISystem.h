@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/UI.h"
 
@@ -32,6 +33,21 @@ class UISystem : public Subsystem {
   float dragThreshold = 10;
   InputField* focusedField() const;
 
+  // ---- the keyboard ----
+  // The control the keyboard works on: Tab (Shift+Tab back) and the arrows move it among the
+  // reachable controls, Enter or Space submits it. A pointer press takes it away (it shows only
+  // while the keyboard is used). nullptr: none.
+  Selectable* keyboardFocus() const;
+  void SetKeyboardFocus(Selectable* s);
+  // The controls the keyboard can reach now, in reading order (top to bottom, then left to right):
+  // active, interactable and navigable, on the topmost canvas that holds any.
+  std::vector<Selectable*> Reachable() const;
+  // Whether a key went down this frame and the interface did not use it (the arrows that moved the
+  // focus, Escape that ended the editing of a field). Screens take their keys through this.
+  static bool KeyFree(Key key);
+  // Marks a key of this frame as used (a popup that closed on Escape).
+  static void ClaimKey(Key key);
+
   void BeginFrame() override;
   void Render() override;
 
@@ -50,6 +66,7 @@ class UISystem : public Subsystem {
   bool Alive(Component* c) const;
   void ProcessPointer(int id, Vector2 pos, bool pressed, bool released, bool present);
   void Draw();
+  void ProcessKeyboard(bool editing);
 
   static inline UISystem* current_ = nullptr;
   Engine& engine_;
@@ -57,6 +74,8 @@ class UISystem : public Subsystem {
   std::unique_ptr<UIRenderer> renderer_;
   std::map<int, PointerState> pointers_;
   InputField* focused_ = nullptr;
+  Selectable* keyboardFocus_ = nullptr;
+  std::vector<Key> claimed_;
   long framesDrawn_ = 0;
 };
 

@@ -62,6 +62,13 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_F12:
       out = Key::F12;
       return true;
+    case SDLK_F3:
+      out = Key::F3;
+      return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      out = Key::Shift;
+      return true;
     case SDLK_c:
       out = Key::C;
       return true;

@@ -9,11 +9,11 @@ namespace com::quennerbolt::morvantis::ui {
 
 void Chronometer::Awake() {
   text = GetComponentInChildren<engine::ui::Text>(true);
-  controller = FindMatchController(*this);
+  MatchDisplayWidget::Awake();
 }
 
 void Chronometer::Update() {
-  auto state = CurrentState(controller, *this);
+  auto state = State();
   if (!state) return;
   const float remaining = state->RemainingTime();
   if (remaining < 0) return;  // time is up: the clock keeps its last value

@@ -2,23 +2,19 @@
 // The match clock: minutes, seconds and tenths left of the match ("03:00.0").
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "game/match/MatchDisplayLink.h"
 
 namespace engine::ui {
 class Text;
 }
 
-namespace com::quennerbolt::morvantis {
-class BaseMatchController;
-}
-
 namespace com::quennerbolt::morvantis::ui {
 
-class Chronometer : public engine::Behaviour {
+class Chronometer : public MatchDisplayWidget {
  public:
+  Chronometer() : MatchDisplayWidget(false) {}
   int playerColor = 0;  // whose text colour to use
   engine::ui::Text* text = nullptr;
-  BaseMatchController* controller = nullptr;
   std::string textWrap = "00:00.0";
   int minRemaining = 0;
   int secRemaining = 0;

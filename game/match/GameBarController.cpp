@@ -9,23 +9,19 @@
 namespace com::quennerbolt::morvantis {
 
 void GameBarController::Awake() {
-  if (!matchController) matchController = FindMatchController(*this);
   if (playerText[0]) playerText[0]->text = ui::LocaleManager::Localized("label-playerOne");
   if (playerText[1]) playerText[1]->text = ui::LocaleManager::Localized("label-playerTwo");
   if (!fieldConstructor)
     fieldConstructor = gameObject().scene().FindObjectOfType<FieldConstructor>(true);
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
-void GameBarController::OnDestroy() { Q::Unsubscribe(this); }
-
-void GameBarController::Listen(const GameEventPtr& data) {
-  auto* e = dynamic_cast<const MatchEvent*>(data.get());
-  if (e && e->EventType() == MatchEventType::MatchStarted) link_.Post([this] { ShowPlayers(); });
+void GameBarController::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() == MatchEventType::MatchStarted) Post([this] { ShowPlayers(); });
 }
 
 void GameBarController::ShowPlayers() {
-  auto state = CurrentState(matchController, *this);
+  auto state = State();
   if (!state) return;
   const auto names = state->PlayerNames();
   const auto colors = state->PlayerColors();

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "game/board/Catalogue.h"
-#include "game/events/EventQueue.h"
 #include "game/match/MatchDisplayLink.h"
 
 namespace engine::ui {
@@ -18,23 +17,22 @@ namespace com::quennerbolt::morvantis {
 class FieldConstructor;
 class Wall;
 
-class GameBarController : public engine::Behaviour, public IEventSubscriber {
+class GameBarController : public MatchDisplayWidget {
  public:
   std::array<engine::ui::Text*, 2> playerText{};
   std::array<engine::ui::Image*, 2> playerImage{};
   std::array<engine::ui::Text*, 2> playerScore{};
-  BaseMatchController* matchController = nullptr;
   FieldConstructor* fieldConstructor = nullptr;  // the board's dresser
 
   void Awake() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
+
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 
  private:
   void ShowPlayers();
   static void PaintPosts(const std::vector<Wall*>& posts, const MaterialPtr& material,
                          engine::Color color);
-  MainLoopLink link_;
 };
 
 }  // namespace com::quennerbolt::morvantis

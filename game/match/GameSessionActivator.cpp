@@ -2,18 +2,12 @@
 
 namespace com::quennerbolt::morvantis {
 
-void GameSessionActivator::Awake() { Q::Subscribe(this, {GameEventType::MatchEvent}); }
-
-void GameSessionActivator::OnDestroy() { Q::Unsubscribe(this); }
-
-void GameSessionActivator::Listen(const GameEventPtr& data) {
-  auto* e = dynamic_cast<const MatchEvent*>(data.get());
-  if (!e) return;
+void GameSessionActivator::OnMatchEvent(const MatchEvent& e) {
   // Unscaled time: the switch also happens while play is paused or slowed down.
-  if (e->EventType() == MatchEventType::MatchStarted)
-    link_.Post([this] { Activate(true); }, true);
-  else if (e->EventType() == MatchEventType::MatchEnded)
-    link_.Post([this] { Activate(false); }, true);
+  if (e.EventType() == MatchEventType::MatchStarted)
+    Post([this] { Activate(true); }, true);
+  else if (e.EventType() == MatchEventType::MatchEnded)
+    Post([this] { Activate(false); }, true);
 }
 
 void GameSessionActivator::Activate(bool inPlay) {

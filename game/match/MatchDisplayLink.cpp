@@ -27,4 +27,23 @@ std::shared_ptr<IMatchState> CurrentState(BaseMatchController*& controller,
   return controller ? controller->MatchState() : nullptr;
 }
 
+void MatchDisplayWidget::Awake() {
+  if (!matchController) matchController = FindMatchController(*this);
+  if (listens_) JoinBus();
+}
+
+void MatchDisplayWidget::JoinBus() {
+  if (joined_) return;
+  joined_ = true;
+  Q::Subscribe(this, {GameEventType::MatchEvent});
+}
+
+void MatchDisplayWidget::OnDestroy() {
+  if (joined_) Q::Unsubscribe(this);
+}
+
+void MatchDisplayWidget::Listen(const GameEventPtr& data) {
+  if (auto* e = dynamic_cast<const MatchEvent*>(data.get())) OnMatchEvent(*e);
+}
+
 }  // namespace com::quennerbolt::morvantis

@@ -7,17 +7,11 @@
 
 namespace com::quennerbolt::morvantis {
 
-namespace {
-const MatchEvent* AsMatchEvent(const GameEventPtr& data) {
-  return dynamic_cast<const MatchEvent*>(data.get());
-}
-}  // namespace
-
 // ---- PenaltyDisplayController
 
 void PenaltyDisplayController::Awake() {
   controllers = gameObject().GetComponentsInChildren<PenaltyScoreController>(true);
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
 void PenaltyDisplayController::Start() {
@@ -30,13 +24,10 @@ void PenaltyDisplayController::OnEnable() {
   for (auto* tally : controllers) tally->gameObject().SetActive(true);
 }
 
-void PenaltyDisplayController::OnDestroy() { Q::Unsubscribe(this); }
-
-void PenaltyDisplayController::Listen(const GameEventPtr& data) {
-  auto* e = AsMatchEvent(data);
-  if (!e || e->EventType() != MatchEventType::MatchStarted) return;
-  const bool shootout = e->MatchMode == MatchMode::Shootout;
-  link_.Post([this, shootout] {
+void PenaltyDisplayController::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() != MatchEventType::MatchStarted) return;
+  const bool shootout = e.MatchMode == MatchMode::Shootout;
+  Post([this, shootout] {
     shown_ = true;
     gameObject().SetActive(shootout);
   });
@@ -74,24 +65,20 @@ void PenaltyScoreController::OnEnable() {
     penaltyButtons = gameObject().GetComponentsInChildren<PenaltyScoreButtonController>(true);
     for (auto* marker : penaltyButtons) marker->Scored = PenaltyButtonTypes::Enabled;
     if (!image) image = GetComponent<engine::ui::Image>();
-    controller_ = FindMatchController(*this);
-    Q::Subscribe(this, {GameEventType::MatchEvent});
+    JoinBus();
   }
-  auto state = CurrentState(controller_, *this);
+  auto state = State();
   if (state && image)
     if (const ui::ColorTemplate* c = ColorsOf(*state, player)) image->color = c->imageColor;
 }
 
-void PenaltyScoreController::OnDestroy() { Q::Unsubscribe(this); }
-
-void PenaltyScoreController::Listen(const GameEventPtr& data) {
-  auto* e = AsMatchEvent(data);
+void PenaltyScoreController::OnMatchEvent(const MatchEvent& e) {
   // Scaled time: the tally never changes while the game is paused.
-  if (e && e->EventType() == MatchEventType::TurnEnded) link_.Post([this] { Refresh(); });
+  if (e.EventType() == MatchEventType::TurnEnded) Post([this] { Refresh(); });
 }
 
 void PenaltyScoreController::Refresh() {
-  auto state = CurrentState(controller_, *this);
+  auto state = State();
   if (!state) return;
   auto stats = state->PlayerStats()[static_cast<size_t>(player)];
   if (!stats) return;
@@ -107,28 +94,23 @@ void PenaltyScoreController::Refresh() {
 void PenaltyScoreCountController::Awake() {
   if (!text) text = GetComponentInChildren<engine::ui::Text>(true);
   if (!image) image = GetComponent<engine::ui::Image>();
-  controller_ = FindMatchController(*this);
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
-void PenaltyScoreCountController::OnDestroy() { Q::Unsubscribe(this); }
-
-void PenaltyScoreCountController::Listen(const GameEventPtr& data) {
-  auto* e = AsMatchEvent(data);
-  if (!e) return;
+void PenaltyScoreCountController::OnMatchEvent(const MatchEvent& e) {
   // The match state is read on the main loop, where the match controller replaces it.
-  if (e->EventType() == MatchEventType::MatchStarted) {
-    link_.Post([this] {
-      auto state = CurrentState(controller_, *this);
+  if (e.EventType() == MatchEventType::MatchStarted) {
+    Post([this] {
+      auto state = State();
       if (!state) return;
       if (const ui::ColorTemplate* c = ColorsOf(*state, player)) {
         if (image) image->color = c->imageColor;
         if (text) text->color = c->textColor;
       }
     });
-  } else if (e->EventType() == MatchEventType::TurnEnded) {
-    link_.Post([this] {
-      auto state = CurrentState(controller_, *this);
+  } else if (e.EventType() == MatchEventType::TurnEnded) {
+    Post([this] {
+      auto state = State();
       if (!state || !text) return;
       if (auto stats = state->PlayerStats()[static_cast<size_t>(player)])
         text->text = std::to_string(stats->Moves().size());

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "game/events/EventQueue.h"
 #include "game/match/MatchDisplayFormat.h"
 #include "game/match/MatchDisplayLink.h"
 
@@ -18,19 +17,19 @@ namespace com::quennerbolt::morvantis {
 class PenaltyScoreController;
 
 // Shown exactly while a shootout runs.
-class PenaltyDisplayController : public engine::Behaviour, public IEventSubscriber {
+class PenaltyDisplayController : public MatchDisplayWidget {
  public:
   std::vector<PenaltyScoreController*> controllers;  // the tallies under it
 
   void Awake() override;
   void Start() override;
   void OnEnable() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
+
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 
  private:
   bool shown_ = false;  // a kick-off has decided whether it is shown
-  MainLoopLink link_;
 };
 
 // One kick marker.
@@ -49,38 +48,34 @@ class PenaltyScoreButtonController : public engine::Behaviour {
 };
 
 // The tally of one player: five markers, then each further group of five sudden-death kicks.
-class PenaltyScoreController : public engine::Behaviour, public IEventSubscriber {
+class PenaltyScoreController : public MatchDisplayWidget {
  public:
+  PenaltyScoreController() : MatchDisplayWidget(false) {}
   int player = 0;
   engine::ui::Image* image = nullptr;
   std::vector<PenaltyScoreButtonController*> penaltyButtons;  // expected 5
   bool initialized = false;
 
+  // Joins the bus when first shown (its markers exist by then).
   void OnEnable() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
   // Shows the kicks of the player's statistics on the markers.
   void Refresh();
 
- private:
-  BaseMatchController* controller_ = nullptr;
-  MainLoopLink link_;
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 };
 
 // The number of kicks one player has taken.
-class PenaltyScoreCountController : public engine::Behaviour, public IEventSubscriber {
+class PenaltyScoreCountController : public MatchDisplayWidget {
  public:
   int player = 0;
   engine::ui::Text* text = nullptr;
   engine::ui::Image* image = nullptr;
 
   void Awake() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
 
- private:
-  BaseMatchController* controller_ = nullptr;
-  MainLoopLink link_;
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 };
 
 }  // namespace com::quennerbolt::morvantis

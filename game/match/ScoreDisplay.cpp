@@ -9,27 +9,22 @@
 namespace com::quennerbolt::morvantis {
 
 void ScoreDisplay::Awake() {
-  if (!matchController) matchController = FindMatchController(*this);
   for (auto* label : scoreText)
     if (label) label->text = "0";
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
-void ScoreDisplay::OnDestroy() { Q::Unsubscribe(this); }
-
-void ScoreDisplay::Listen(const GameEventPtr& data) {
-  auto* e = dynamic_cast<const MatchEvent*>(data.get());
-  if (!e) return;
-  if (e->EventType() == MatchEventType::MatchStarted) {
+void ScoreDisplay::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() == MatchEventType::MatchStarted) {
     engine::Log::Info("Match Started Event");
-    link_.Post([this] { ShowTotalScore(); });
-  } else if (e->EventType() == MatchEventType::Scored) {
-    link_.Post([this] { ShowGoals(); });
+    Post([this] { ShowTotalScore(); });
+  } else if (e.EventType() == MatchEventType::Scored) {
+    Post([this] { ShowGoals(); });
   }
 }
 
 void ScoreDisplay::ShowTotalScore() {
-  auto state = CurrentState(matchController, *this);
+  auto state = State();
   if (!state) return;
   auto score = state->TotalScore();
   for (size_t i = 0; i < 2; ++i)
@@ -37,7 +32,7 @@ void ScoreDisplay::ShowTotalScore() {
 }
 
 void ScoreDisplay::ShowGoals() {
-  auto state = CurrentState(matchController, *this);
+  auto state = State();
   if (!state) return;
   auto stats = state->PlayerStats();
   for (size_t i = 0; i < 2; ++i)

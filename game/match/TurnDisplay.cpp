@@ -7,18 +7,14 @@ namespace com::quennerbolt::morvantis {
 
 void TurnDisplay::Awake() {
   if (!image) image = GetComponent<engine::ui::Image>();
-  controller_ = FindMatchController(*this);
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
-void TurnDisplay::OnDestroy() { Q::Unsubscribe(this); }
-
-void TurnDisplay::Listen(const GameEventPtr& data) {
-  auto* e = dynamic_cast<const MatchEvent*>(data.get());
-  if (!e || e->EventType() != MatchEventType::TurnStarted) return;
-  const int player = e->PlayerId;
-  link_.Post([this, player] {
-    auto state = CurrentState(controller_, *this);
+void TurnDisplay::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() != MatchEventType::TurnStarted) return;
+  const int player = e.PlayerId;
+  Post([this, player] {
+    auto state = State();
     if (!state || !image || player < 0 || player > 1) return;
     // The players' own colours (in a one-person tie-breaker they can differ from PlayerColors).
     if (auto p = state->Players()[player])

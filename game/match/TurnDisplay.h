@@ -1,7 +1,5 @@
 #pragma once
 // The turn colour marker: an image in the colour of the player in charge.
-#include "engine/core/GameObject.h"
-#include "game/events/EventQueue.h"
 #include "game/match/MatchDisplayLink.h"
 
 namespace engine::ui {
@@ -10,17 +8,14 @@ class Image;
 
 namespace com::quennerbolt::morvantis {
 
-class TurnDisplay : public engine::Behaviour, public IEventSubscriber {
+class TurnDisplay : public MatchDisplayWidget {
  public:
   engine::ui::Image* image = nullptr;
 
   void Awake() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
 
- private:
-  BaseMatchController* controller_ = nullptr;
-  MainLoopLink link_;
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 };
 
 }  // namespace com::quennerbolt::morvantis

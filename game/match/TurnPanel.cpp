@@ -10,12 +10,15 @@
 
 namespace com::quennerbolt::morvantis {
 
-void TurnPanel::Awake() { Setup(); }
+void TurnPanel::Awake() {
+  MatchDisplayWidget::Awake();
+  Setup();
+}
 
 void TurnPanel::Setup() {
   if (isInitialized) return;
   isInitialized = true;
-  controller = FindMatchController(*this);
+  if (!matchController) matchController = FindMatchController(*this);
   if (auto* parent = transform().parent())
     anim = parent->gameObject().GetComponent<engine::Animator>();
   image = GetComponent<engine::ui::Image>();
@@ -47,7 +50,7 @@ void TurnPanel::SetColors(const ui::ColorTemplate& colorTemplate) {
 }
 
 void TurnPanel::ShowPlayer(int player) {
-  auto state = CurrentState(controller, *this);
+  auto state = State();
   if (!state) return;
   if (const ui::ColorTemplate* colors = ColorsOf(*state, player)) SetColors(*colors);
 }
@@ -55,8 +58,7 @@ void TurnPanel::ShowPlayer(int player) {
 void TurnPanel::ChangeTurn(int player) {
   Setup();
   ShowPlayer(player);
-  if (auto state = CurrentState(controller, *this); state && text)
-    text->text = NameOf(*state, player);
+  if (auto state = State(); state && text) text->text = NameOf(*state, player);
   StartAnim(ChangeTurnTrigger);
 }
 
@@ -69,7 +71,7 @@ void TurnPanel::Goal(int goal) {
 
 void TurnPanel::AnnounceCurrentPlayer(const char* key) {
   Setup();
-  auto state = CurrentState(controller, *this);
+  auto state = State();
   int player = state ? state->CurrentPlayer() : PlayerIndex(0);
   ShowPlayer(player);
   std::string name = state ? NameOf(*state, player) : std::string();

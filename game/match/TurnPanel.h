@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "game/match/MatchDisplayLink.h"
 #include "game/ui/ColorTemplate.h"
 
 namespace engine {
@@ -19,15 +19,13 @@ class Image;
 
 namespace com::quennerbolt::morvantis {
 
-class BaseMatchController;
-
-class TurnPanel : public engine::Behaviour {
+class TurnPanel : public MatchDisplayWidget {
  public:
+  TurnPanel() : MatchDisplayWidget(false) {}
   engine::ui::Text* text = nullptr;
   engine::ui::Image* image = nullptr;
   engine::Animator* anim = nullptr;  // the animator of the panel's parent
-  BaseMatchController* controller = nullptr;
-  int triggerCount = 0;  // announcements started and not yet finished
+  int triggerCount = 0;              // announcements started and not yet finished
   bool isInitialized = false;
 
   // Creation: finds its parts, disables the animator and hides the panel.

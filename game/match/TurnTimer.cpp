@@ -11,19 +11,15 @@ namespace com::quennerbolt::morvantis {
 
 void TurnTimer::Awake() {
   text = GetComponentInChildren<engine::ui::Text>(true);
-  controller = FindMatchController(*this);
-  Q::Subscribe(this, {GameEventType::MatchEvent});
+  MatchDisplayWidget::Awake();
 }
 
-void TurnTimer::OnDestroy() { Q::Unsubscribe(this); }
-
-void TurnTimer::Listen(const GameEventPtr& data) {
-  auto* e = dynamic_cast<const MatchEvent*>(data.get());
-  if (e && e->EventType() == MatchEventType::MatchStarted) turnTime.store(e->TurnTimer);
+void TurnTimer::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() == MatchEventType::MatchStarted) turnTime.store(e.TurnTimer);
 }
 
 void TurnTimer::Update() {
-  auto state = CurrentState(controller, *this);
+  auto state = State();
   if (!state) return;
   const int s = RoundHalfToEven(state->TurnTimer().Remaining(static_cast<float>(turnTime.load())));
   if (s < 0 || s == secRemaining) return;

@@ -3,8 +3,7 @@
 // fixed player).
 #include <atomic>
 
-#include "engine/core/GameObject.h"
-#include "game/events/EventQueue.h"
+#include "game/match/MatchDisplayLink.h"
 
 namespace engine::ui {
 class Text;
@@ -12,21 +11,19 @@ class Text;
 
 namespace com::quennerbolt::morvantis {
 
-class BaseMatchController;
-
-class TurnTimer : public engine::Behaviour, public IEventSubscriber {
+class TurnTimer : public MatchDisplayWidget {
  public:
   int playerColor = -1;  // −1 = the colour of the player in charge
   engine::ui::Text* text = nullptr;
-  BaseMatchController* controller = nullptr;
   // Seconds of one turn, from the last kick-off record (written on the bus worker).
   std::atomic<int> turnTime{100};
   int secRemaining = 0;  // last shown value
 
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
-  void Listen(const GameEventPtr& data) override;
+
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -143,7 +143,7 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
     replay->player = player;
     return o;
   });
-  turnPanel->controller = match;
+  turnPanel->matchController = match;
   camera->matchController = match;
   cpu->matchController = match;
   if (demoCpu) demoCpu->matchController = match;

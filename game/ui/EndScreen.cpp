@@ -7,40 +7,28 @@
 #include "game/locale/LocaleManager.h"
 #include "game/match/IMatchState.h"
 #include "game/match/MatchController.h"
-#include "game/ui/InterimMenu.h"
+#include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::ui {
 
 using engine::Color;
 namespace eui = engine::ui;
 
-void EndScreen::Awake() { Q::Subscribe(this, {GameEventType::MatchEvent}); }
-void EndScreen::OnDestroy() {
-  *alive_ = false;
-  Q::Unsubscribe(this);
-}
-
-void EndScreen::Listen(const GameEventPtr& data) {
-  auto evt = std::dynamic_pointer_cast<const MatchEvent>(data);
-  if (!evt || evt->EventType() != MatchEventType::MatchEnded) return;
+void EndScreen::OnMatchEvent(const MatchEvent& e) {
+  if (e.EventType() != MatchEventType::MatchEnded) return;
   // On the bus worker: the screen itself changes on the main loop, after the final slow motion.
-  std::weak_ptr<bool> alive = alive_;
-  I::Add(
-      [this, alive] {
-        if (auto a = alive.lock(); a && *a) Show();
-      },
-      showDelay, true);
+  Post([this] { Show(); }, true, showDelay);
 }
 
 std::string EndScreen::ScoreLine() const {
-  if (!matchController || !matchController->MatchState()) return "0 – 0";
-  auto score = matchController->MatchState()->TotalScore();
+  if (!match || !match->MatchState()) return "0 – 0";
+  auto score = match->MatchState()->TotalScore();
   return std::to_string(score[0]) + " – " + std::to_string(score[1]);
 }
 
 void EndScreen::Show() {
-  if (!matchController || !panel) return;
-  auto state = matchController->MatchState();
+  if (!match || !panel) return;
+  auto state = match->MatchState();
   if (!state) return;
   int winner = state->Winner();
   auto names = state->PlayerNames();
@@ -72,7 +60,7 @@ void EndScreen::Show() {
 
 void EndScreen::Back() {
   if (panel) panel->SetActive(false);
-  if (matchController) matchController->CloseEndPanel();
+  if (match) match->CloseEndPanel();
   if (onBack) onBack();
 }
 
@@ -81,28 +69,28 @@ bool EndScreen::IsShowing() const { return panel && panel->activeSelf(); }
 EndScreen* EndScreen::Build(engine::Scene& scene, MatchController* matchController) {
   EndScreen* screen = nullptr;
   scene.Build([&] {
-    engine::GameObject* root = InterimCanvas(scene, "EndScreen", 25);
+    engine::GameObject* root = MakeScreen(scene, "EndScreen", 25);
     screen = root->AddComponent<EndScreen>();
-    screen->matchController = matchController;
-    engine::GameObject* panel = scene.CreateObject("Results", &root->transform());
-    panel->AddComponent<eui::RectTransform>()->Stretch();
-    auto* veil = panel->AddComponent<eui::Image>();
-    veil->color = Color(0.02f, 0.03f, 0.05f, 0.5f);
-    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {760, 560},
-                                           Color(0.09f, 0.11f, 0.15f, 0.94f));
-    engine::GameObject* bannerGo = scene.CreateObject("Banner", &box->transform());
-    bannerGo->AddComponent<eui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 170}, {680, 120});
+    screen->match = matchController;
+    engine::GameObject* panel = MakeVeil(scene, &root->transform());
+    panel->name = "Results";
+    PanelLook look;
+    look.dropShadow = true;
+    engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
+                                        Place::At({0, 0}, {760, 560}), palette::kPanel, look);
+    engine::GameObject* bannerGo =
+        MakeNode(scene, &box->transform(), "Banner", Place::At({0, 170}, {680, 120}));
     screen->banner = bannerGo->AddComponent<eui::Image>();
     screen->banner->cornerRadius = 22;
-    screen->winnerText = InterimLabel(scene, &bannerGo->transform(), "Winner", "", {0, 0},
-                                      {640, 110}, 64, Color(1, 1, 1, 1));
-    InterimLabel(scene, &box->transform(), "Caption", LocaleManager::Localized("label-match-over"),
-                 {0, 60}, {600, 60}, 40, Color(0.8f, 0.82f, 0.86f, 1));
-    screen->scoreText = InterimLabel(scene, &box->transform(), "Score", "0 – 0", {0, -40},
-                                     {500, 130}, 110, Color(1, 0.86f, 0.35f, 1));
-    screen->back = InterimButton(scene, &box->transform(), "Back",
-                                 LocaleManager::Localized("button-main-menu"), {0, -190}, {420, 96},
-                                 Color(0.17f, 0.45f, 0.8f, 1));
+    screen->winnerText =
+        MakeLabel(scene, &bannerGo->transform(), "Winner", "", Place::At({0, 0}, {640, 110}), 64);
+    MakeLabel(scene, &box->transform(), "Caption", LocaleManager::Localized("label-match-over"),
+              Place::At({0, 60}, {600, 60}), 40, palette::kMuted);
+    screen->scoreText = MakeLabel(scene, &box->transform(), "Score", "0 – 0",
+                                  Place::At({0, -40}, {500, 130}), 110, Color(1, 0.86f, 0.35f, 1));
+    screen->back =
+        MakeButton(scene, &box->transform(), "Back", LocaleManager::Localized("button-main-menu"),
+                   Place::At({0, -190}, {420, 96}), palette::kBlue);
     screen->back->onClick += [screen] { screen->Back(); };
     screen->panel = panel;
     panel->SetActive(false);

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/GameObject.h"
-#include "game/events/EventQueue.h"
+#include "game/match/MatchDisplayLink.h"
 
 namespace engine {
 class Scene;
@@ -23,9 +22,9 @@ class MatchController;
 
 namespace com::quennerbolt::morvantis::ui {
 
-class EndScreen : public engine::Behaviour, public IEventSubscriber {
+class EndScreen : public MatchDisplayWidget {
  public:
-  MatchController* matchController = nullptr;
+  MatchController* match = nullptr;
   engine::GameObject* panel = nullptr;
   engine::ui::Image* banner = nullptr;
   engine::ui::Text* winnerText = nullptr;
@@ -38,10 +37,6 @@ class EndScreen : public engine::Behaviour, public IEventSubscriber {
   // Called after the screen has closed the match (the start screen shows itself here).
   std::function<void()> onBack;
 
-  void Awake() override;
-  void OnDestroy() override;
-  void Listen(const GameEventPtr& data) override;
-
   // Fills the screen from the match state and shows it.
   void Show();
   // Closes the end panel on the match controller, hides the screen and calls onBack.
@@ -52,9 +47,11 @@ class EndScreen : public engine::Behaviour, public IEventSubscriber {
 
   static EndScreen* Build(engine::Scene& scene, MatchController* matchController);
 
+ protected:
+  void OnMatchEvent(const MatchEvent& e) override;
+
  private:
   int shown_ = 0;  // showings, so a stale automatic return does nothing
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace com::quennerbolt::morvantis::ui

@@ -1,7 +1,6 @@
 #pragma once
 // The plain start screen that stands in for the menus: one player against the computer, two
-// people on one device, or a penalty shootout, and the face-to-face view for two people. Also the
-// small widget helpers the interim pause and end screens share.
+// people on one device, or a penalty shootout, and the face-to-face view for two people.
 #include <string>
 
 #include "engine/core/Event.h"
@@ -23,24 +22,6 @@ class BaseMatchController;
 }
 
 namespace com::quennerbolt::morvantis::ui {
-
-// ---- widget helpers (canvas units of a 1920 × 1080 reference canvas) ----
-// A full-screen canvas at `order` (higher draws above and gets the pointer first).
-engine::GameObject* InterimCanvas(engine::Scene& scene, const std::string& name, int order);
-// A rounded, shadowed panel centred at `position` (offset from the parent's centre).
-engine::GameObject* InterimPanel(engine::Scene& scene, engine::Transform* parent,
-                                 const std::string& name, engine::Vector2 position,
-                                 engine::Vector2 size, engine::Color color);
-engine::ui::Text* InterimLabel(engine::Scene& scene, engine::Transform* parent,
-                               const std::string& name, const std::string& text,
-                               engine::Vector2 position, engine::Vector2 size, float fontSize,
-                               engine::Color color);
-engine::ui::Button* InterimButton(engine::Scene& scene, engine::Transform* parent,
-                                  const std::string& name, const std::string& text,
-                                  engine::Vector2 position, engine::Vector2 size,
-                                  engine::Color color);
-// The label of a button made by InterimButton.
-engine::ui::Text* ButtonLabel(engine::ui::Button* button);
 
 class InterimMenu : public engine::Behaviour {
  public:

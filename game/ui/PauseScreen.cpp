@@ -7,7 +7,7 @@
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/BaseMatchController.h"
-#include "game/ui/InterimMenu.h"
+#include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::ui {
 
@@ -51,23 +51,24 @@ bool PauseScreen::IsShowing() const { return panel && panel->activeSelf(); }
 PauseScreen* PauseScreen::Build(engine::Scene& scene, BaseMatchController* matchController) {
   PauseScreen* screen = nullptr;
   scene.Build([&] {
-    engine::GameObject* root = InterimCanvas(scene, "PauseScreen", 30);
+    engine::GameObject* root = MakeScreen(scene, "PauseScreen", 30);
     screen = root->AddComponent<PauseScreen>();
     screen->matchController = matchController;
-    engine::GameObject* panel = scene.CreateObject("Paused", &root->transform());
-    panel->AddComponent<eui::RectTransform>()->Stretch();
-    auto* veil = panel->AddComponent<eui::Image>();
-    veil->color = Color(0.02f, 0.03f, 0.05f, 0.55f);
-    engine::GameObject* box = InterimPanel(scene, &panel->transform(), "Box", {0, 0}, {560, 460},
-                                           Color(0.09f, 0.11f, 0.15f, 0.94f));
-    InterimLabel(scene, &box->transform(), "Title", LocaleManager::Localized("label-paused"),
-                 {0, 140}, {480, 100}, 72, Color(1, 1, 1, 1));
+    engine::GameObject* panel =
+        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.55f));
+    panel->name = "Paused";
+    PanelLook look;
+    look.dropShadow = true;
+    engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
+                                        Place::At({0, 0}, {560, 460}), palette::kPanel, look);
+    MakeLabel(scene, &box->transform(), "Title", LocaleManager::Localized("label-paused"),
+              Place::At({0, 140}, {480, 100}), 72);
     screen->resume =
-        InterimButton(scene, &box->transform(), "Resume", LocaleManager::Localized("button-resume"),
-                      {0, 10}, {400, 96}, Color(0.2f, 0.62f, 0.3f, 1));
-    screen->endMatch = InterimButton(scene, &box->transform(), "EndMatch",
-                                     LocaleManager::Localized("button-end-match"), {0, -120},
-                                     {400, 86}, Color(0.7f, 0.2f, 0.18f, 1));
+        MakeButton(scene, &box->transform(), "Resume", LocaleManager::Localized("button-resume"),
+                   Place::At({0, 10}, {400, 96}), palette::kGreen);
+    screen->endMatch = MakeButton(scene, &box->transform(), "EndMatch",
+                                  LocaleManager::Localized("button-end-match"),
+                                  Place::At({0, -120}, {400, 86}), palette::kRed);
     screen->resume->onClick += [screen] { screen->ResumeMatch(); };
     screen->endMatch->onClick += [screen] { screen->EndMatch(); };
     screen->panel = panel;

@@ -26,8 +26,8 @@ struct ClockWorld : MatchDisplayWorld {
 };
 
 TEST(MatchClock, ShowsMinutesSecondsAndTenthsRoundedHalfToEven) {
-  ClockWorld w;                   // "MatchTime" unset: a 3-minute match
-  w.clock->controller = nullptr;  // as if made before the match controller: found on first use
+  ClockWorld w;                        // "MatchTime" unset: a 3-minute match
+  w.clock->matchController = nullptr;  // as if made before the match controller: found on first use
   auto state = w.StartMatch();
   w.world.engine().Tick(0);  // a frame without time passing
   EXPECT_EQ(w.clockText->text, "03:00.0");
