@@ -248,9 +248,9 @@ Slider* MakeSlider(engine::Scene& scene, engine::Transform* parent, const std::s
   fill->raycastTarget = false;
   slider->fill = fill;
   slider->targetGraphic = fill;
-  slider->valueText = MakeLabel(scene, &go->transform(), "Value", "", Place::Fill(),
-                                place.size.y * 0.6f, palette::kCream,
-                                eui::TextAnchor::MiddleCenter, 2);
+  slider->valueText =
+      MakeLabel(scene, &go->transform(), "Value", "", Place::Fill(), place.size.y * 0.6f,
+                palette::kCream, eui::TextAnchor::MiddleCenter, 2);
   MakePressable(scene, slider, control, radius);
   slider->SetIndex(0);
   return slider;
@@ -260,17 +260,18 @@ Toggle* MakeToggle(engine::Scene& scene, engine::Transform* parent, const std::s
                    const std::string& caption, const Place& place) {
   GameObject* row = MakeNode(scene, parent, control + "Row", place);
   const float h = place.size.y;
-  MakeLabel(scene, &row->transform(), "Caption", caption,
-            Place::Anchored({0, 0.5f}, {(place.size.x - 2.2f * h) / 2, 0},
-                            {place.size.x - 2.2f * h, h}),
-            h * 0.6f, palette::kCream, eui::TextAnchor::MiddleLeft, 2);
+  MakeLabel(
+      scene, &row->transform(), "Caption", caption,
+      Place::Anchored({0, 0.5f}, {(place.size.x - 2.2f * h) / 2, 0}, {place.size.x - 2.2f * h, h}),
+      h * 0.6f, palette::kCream, eui::TextAnchor::MiddleLeft, 2);
   GameObject* go = MakeNode(scene, &row->transform(), control,
                             Place::Anchored({1, 0.5f}, {-h, 0}, {2 * h, h * 0.9f}));
   auto* track = go->AddComponent<eui::Image>();
   track->cornerRadius = h * 0.45f;
   track->borderWidth = 3;
   track->borderColor = palette::kPanelBorder;
-  GameObject* knobGo = MakeNode(scene, &go->transform(), "Knob", Place::At({0, 0}, {h * 0.8f, h * 0.8f}));
+  GameObject* knobGo =
+      MakeNode(scene, &go->transform(), "Knob", Place::At({0, 0}, {h * 0.8f, h * 0.8f}));
   auto* knob = knobGo->AddComponent<eui::Image>();
   knob->color = palette::kCream;
   knob->cornerRadius = h * 0.4f;
@@ -326,8 +327,9 @@ Popup* MakePopup(engine::Scene& scene, const std::string& name, Vector2 size, in
   GameObject* root = MakeScreen(scene, name, order);
   auto* popup = root->AddComponent<Popup>();
   MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.6f));
-  GameObject* panel = MakePanel(scene, &root->transform(), "Panel", Place::At({0, 0}, size),
-                                palette::kPanel, PanelLook{28, 6, 0.12f, 3, palette::kPanelBorder, true});
+  GameObject* panel =
+      MakePanel(scene, &root->transform(), "Panel", Place::At({0, 0}, size), palette::kPanel,
+                PanelLook{28, 6, 0.12f, 3, palette::kPanelBorder, true});
   popup->content = &panel->transform();
   root->SetActive(false);
   return popup;

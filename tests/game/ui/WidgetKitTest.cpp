@@ -102,7 +102,8 @@ TEST(WidgetKit, PopupKeepsTheKeyboardAndEscapeToItself) {
   KitWorld w;
   w.Screen();
   ui::Popup* popup = ui::MakePopup(w.scene(), "Popup", {600, 400});
-  auto* ok = ui::MakeButton(w.scene(), popup->content, "Ok", "ok", ui::Place::At({0, 0}, {200, 80}));
+  auto* ok =
+      ui::MakeButton(w.scene(), popup->content, "Ok", "ok", ui::Place::At({0, 0}, {200, 80}));
   int closed = 0;
   popup->onClosed += [&] { ++closed; };
   popup->Show();
