@@ -86,9 +86,12 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--port")
-        port = std::stoi(value());
-      else if (a == "--name")
+      if (a == "--port") {
+        std::string v = value();
+        std::size_t used = 0;
+        port = std::stoi(v, &used);
+        if (used != v.size()) throw std::invalid_argument(v);
+      } else if (a == "--name")
         name = value();
       else if (a == "--send-player")
         sendPlayer = true;
@@ -105,11 +108,21 @@ int main(int argc, char** argv) {
       else
         return Usage();
     } catch (const std::exception&) {
-      std::cerr << "bad value for " << a << "\n";
+      if (a == "--port")
+        std::cerr << "morvantis-lan: --port needs a port number from 1 to 65535\n";
+      else
+        std::cerr << "morvantis-lan: bad value for " << a << "\n";
       return Usage();
     }
   }
-  if (name.empty() || port <= 0 || port > 65535) return Usage();
+  if (name.empty()) {
+    std::cerr << "morvantis-lan: --name is needed\n";
+    return Usage();
+  }
+  if (port <= 0 || port > 65535) {
+    std::cerr << "morvantis-lan: --port needs a port number from 1 to 65535, not " << port << "\n";
+    return Usage();
+  }
   if (haveDataDir) {
     std::error_code ec;
     std::filesystem::create_directories(engine::Platform::DataPath(), ec);
@@ -154,6 +167,7 @@ int main(int argc, char** argv) {
   std::mutex discoveryMutex;
   std::unique_ptr<net::EthernetDiscovery> discovery;
   std::atomic<bool> disconnected{false};
+  std::atomic<bool> discoveryFailed{false};
   std::atomic<double> connectedAt{-1};
   auto start = std::chrono::steady_clock::now();
   auto now = [&] {
@@ -180,13 +194,31 @@ int main(int argc, char** argv) {
     Emit({{"event", "disconnected"}});
     disconnected = true;
   };
-  client->StartServer();
+  // A port another program holds is the one failure the tool cannot go on from: say so, exit 1.
+  // The start-up's last error line (listener or discovery), its first line only.
+  std::string startError;
+  int errorSink = engine::Log::AddSink([&](engine::LogLevel level, const std::string& text) {
+    if (level != engine::LogLevel::Error) return;
+    std::string line = text.substr(0, text.find('\n'));
+    for (const char* prefix : {"Exception creating listener: ", "Exception: "})
+      if (line.rfind(prefix, 0) == 0) line = line.substr(std::strlen(prefix));
+    startError = line;
+  });
+  auto cannotStart = [&](const char* what) {
+    std::cerr << "morvantis-lan: cannot use port " << port << " (" << what << "): " << startError
+              << "\n";
+    engine::Log::RemoveSink(errorSink);
+    engine::Log::RemoveSink(sink);
+    return 1;
+  };
+  if (!client->StartServer()) return cannotStart("tcp");
 
   {
     std::lock_guard<std::mutex> g(discoveryMutex);
     discovery = std::make_unique<net::EthernetDiscovery>(port);
     discovery->OnFail += [&](int code, const std::string& message) {
       Emit({{"event", "failed"}, {"what", "discovery"}, {"code", code}, {"message", message}});
+      discoveryFailed = true;
     };
     discovery->OnServerFound += [&](const net::IPEndPoint& endpoint) {
       Emit({{"event", "found"}, {"address", endpoint.AddressText()}, {"port", endpoint.port}});
@@ -196,6 +228,12 @@ int main(int argc, char** argv) {
         client->Connect(endpoint);
     };
     discovery->Discover();  // binds the port and announces before "listening" is printed
+    if (discoveryFailed) {
+      discovery->Close();
+      client->Close();
+      return cannotStart("udp");
+    }
+    engine::Log::RemoveSink(errorSink);
     Emit({{"event", "listening"},
           {"port", port},
           {"tcp", client->ListeningPort() != 0},

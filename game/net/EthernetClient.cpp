@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "engine/tasks/TimedLock.h"
 #include "engine/tasks/Workers.h"
 #include "game/net/EthernetSerializer.h"
+#include "game/net/Nrbf.h"
 
 namespace com::quennerbolt::morvantis::net {
 
@@ -39,6 +41,10 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   std::atomic<bool> ended{false};  // set by Close, never cleared
   std::atomic<int> listeningPort{0};
   std::atomic<long> handshakeMs{kDefaultHandshakeTimeout.count()};
+  std::atomic<long> frameMs{kDefaultFrameTimeout.count()};
+
+  std::mutex callsMutex;
+  std::vector<IPEndPoint> callsInFlight;
 
   WakeEvent wake;          // signalled by Close: ends every wait on every socket
   WakeEvent listenerStop;  // signalled once connected: ends the accept wait
@@ -57,6 +63,7 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   std::mutex incomingMutex;
   std::deque<DataObject> Incoming;
   std::atomic<std::size_t> incomingCount{0};
+  std::size_t incomingBytes = 0;  // under incomingMutex
 
   // The outgoing call in progress, for telling a crossed call (both ends calling each other).
   std::mutex pendingMutex;
@@ -78,13 +85,16 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
   engine::Workers workers;
 
   // ---------------------------------------------------------------------------------------------
-  void StartServer();
+  bool StartServer();
   void AcceptLoop();
+  bool AcceptOne();
   void AcceptClient(Fd conn);
   void ConnectWorker(IPEndPoint endpoint);
   bool HandShake(SocketStream& s);
   void SetConnected(const std::shared_ptr<SocketStream>& s, bool server);
   void ReadLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token);
+  std::shared_ptr<const EthernetMessage> ReadFrame(SocketStream& s);
+  bool Queue(Object payload, std::size_t bytes, const IPEndPoint& from);
   void WriteLoop(std::shared_ptr<SocketStream> s, std::shared_ptr<std::atomic<bool>> token);
   void Send(Object data, bool flush);
   void Disconnect();
@@ -94,15 +104,19 @@ struct EthernetClient::State : std::enable_shared_from_this<State> {
     std::lock_guard<std::mutex> guard(listenerMutex);
     listener.Reset();
   }
-  // Ends a loop on a failure, the three ways a loop ends.
-  void LoopFailed(const char* loop, const std::exception* e, bool socketError) {
+  // Ends a loop on a failure: after our own Close quietly; otherwise with the error line, and the
+  // connection goes (a stream broken inside a frame cannot be read or written any further).
+  void LoopFailed(const char* loop, const std::exception& e) {
     if (ended) {
       Log::Info("Connection closed");
-    } else if (socketError) {
-      Close();
-    } else {
-      Log::Error(std::string("Error in ") + loop + " loop: " + (e ? e->what() : "unknown failure"));
+      return;
     }
+    // A socket that fails (reset, broken pipe) is a peer gone; anything else is an error.
+    if (dynamic_cast<const SocketError*>(&e))
+      Log::Info(std::string("Connection lost in ") + loop + " loop: " + e.what());
+    else
+      Log::Error(std::string("Error in ") + loop + " loop: " + e.what());
+    Close();
   }
 };
 
@@ -119,7 +133,7 @@ void CloseGently(SocketStream& s) {
 }
 }  // namespace
 
-void EthernetClient::State::StartServer() {
+bool EthernetClient::State::StartServer() {
   Log::Info("Starting TCP Server on " + std::to_string(port));
   try {
     if (ended) throw std::runtime_error("the connection is closed");
@@ -142,13 +156,23 @@ void EthernetClient::State::StartServer() {
     listeningPort = bound;
     auto self = shared_from_this();
     if (!workers.Spawn([self] { self->AcceptLoop(); })) StopListener();
+    return true;
   } catch (const std::exception& e) {
     Log::Error(std::string("Exception creating listener: ") + e.what());
+    return false;
   }
 }
 
-// Exactly one call is taken per StartServer: the listener closes after the first accept.
+// Calls are taken one at a time until one completes the handshake (a caller that fails it, sends
+// anything else or stays silent is closed, and listening goes on); then the listener closes.
 void EthernetClient::State::AcceptLoop() {
+  while (AcceptOne() && !ended && !isConnected && !listenerStop.Signalled()) {
+  }
+  StopListener();
+}
+
+// Takes one call and answers it; false when listening has to end.
+bool EthernetClient::State::AcceptOne() {
   Fd conn;
   try {
     int fd;
@@ -156,33 +180,30 @@ void EthernetClient::State::AcceptLoop() {
       std::lock_guard<std::mutex> guard(listenerMutex);
       fd = listener.get();
     }
-    if (fd < 0) return;
-    WaitResult w = WaitFor(fd, POLLIN, {&wake, &listenerStop}, -1);
-    if (w == WaitResult::Woken) {  // the listener was stopped
-      StopListener();
-      return;
-    }
+    if (fd < 0) return false;
+    if (WaitFor(fd, POLLIN, {&wake, &listenerStop}, -1) == WaitResult::Woken) return false;
     conn = Fd(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
-    int code = errno;
-    StopListener();
     if (!conn.valid()) {
-      errno = code;
+      // A caller that gave up before it was taken is no reason to stop listening.
+      if (errno == ECONNABORTED || errno == EINTR || errno == EAGAIN) return true;
       ThrowErrno("");
     }
   } catch (const std::exception& e) {
-    StopListener();
     // A listener stopped by Close or by the connection being made fails quietly.
     if (!ended && !listenerStop.Signalled())
       Log::Error(std::string("Exception on accept client: ") + e.what() +
                  "\n   at EthernetClient.AcceptClient");
-    return;
+    return false;
   }
   AcceptClient(std::move(conn));
+  return true;
 }
 
 void EthernetClient::State::AcceptClient(Fd conn) {
+  std::string from = "a caller";
   try {
     IPEndPoint remote = RemoteEndPoint(conn.get());
+    from = remote.AddressText();
     IPEndPoint local = LocalEndPoint(conn.get());
     std::unique_lock<engine::TimedLock> lock(lockConnection, std::defer_lock);
     bool crossedKeepOwn = false;
@@ -238,9 +259,8 @@ void EthernetClient::State::AcceptClient(Fd conn) {
     if (HandShake(*s)) SetConnected(s, true);
   } catch (const SocketClosed&) {
   } catch (const std::exception& e) {
-    if (!ended)
-      Log::Error(std::string("Exception on accept client: ") + e.what() +
-                 "\n   at EthernetClient.AcceptClient");
+    // The caller's failure, not ours: listening goes on.
+    if (!ended) Log::Warning("Call from " + from + " failed: " + e.what());
   }
 }
 
@@ -283,7 +303,9 @@ void EthernetClient::State::ConnectWorker(IPEndPoint endpoint) {
     to.sin_port = htons(endpoint.port);
     if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
       if (errno != EINPROGRESS) ThrowErrno("");
-      if (WaitFor(fd.get(), POLLOUT, {&wake}, -1) == WaitResult::Woken) throw SocketClosed();
+      WaitResult w = WaitFor(fd.get(), POLLOUT, {&wake}, static_cast<int>(handshakeMs.load()));
+      if (w == WaitResult::Woken) throw SocketClosed();
+      if (w == WaitResult::TimedOut) throw SocketError(ETIMEDOUT, "Connect timed out");
       int err = 0;
       socklen_t len = sizeof err;
       ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len);
@@ -374,21 +396,78 @@ void EthernetClient::State::SetConnected(const std::shared_ptr<SocketStream>& s,
   OnConnected();
 }
 
+// One frame: waiting for its first byte takes as long as it takes (an idle peer is fine); the rest
+// must come within the frame time-out. False at the end of the stream between frames.
+std::shared_ptr<const EthernetMessage> EthernetClient::State::ReadFrame(SocketStream& s) {
+  s.SetReadDeadline(std::nullopt);
+  if (!s.AwaitData()) throw EndOfStream();
+  s.SetReadDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(frameMs.load()));
+  return serializer.Deserialize(s);
+}
+
+// Queues one incoming payload; false (and the peer to be dropped) when the queue is full.
+bool EthernetClient::State::Queue(Object payload, std::size_t bytes, const IPEndPoint& from) {
+  std::string text = payload.ToString();
+  {
+    std::lock_guard<std::mutex> guard(incomingMutex);
+    if (Incoming.size() >= kMaxIncoming || incomingBytes + bytes > kMaxIncomingBytes) {
+      Log::Warning("Dropping " + from.AddressText() + ": it floods the incoming queue (" +
+                   std::to_string(Incoming.size()) + " items, " + std::to_string(incomingBytes) +
+                   " bytes waiting)");
+      return false;
+    }
+    Incoming.push_back({false, std::move(payload), bytes});
+    incomingBytes += bytes;
+    ++incomingCount;
+  }
+  Log::Info("Received: " + text);
+  return true;
+}
+
 void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s,
                                      std::shared_ptr<std::atomic<bool>> token) {
+  const IPEndPoint from = s->Remote();
+  // The read rate: a bucket of kReadBurst frames refilled at kMaxFramesPerSecond.
+  double tokens = kReadBurst;
+  auto refilled = std::chrono::steady_clock::now();
   while (!ended && !*token) {
     try {
-      auto message = serializer.Deserialize(*s);
+      auto now = std::chrono::steady_clock::now();
+      tokens = std::min<double>(
+          kReadBurst,
+          tokens + std::chrono::duration<double>(now - refilled).count() * kMaxFramesPerSecond);
+      refilled = now;
+      if (tokens < 1) {
+        int waitMs = static_cast<int>((1 - tokens) * 1000 / kMaxFramesPerSecond) + 1;
+        if (wake.WaitSignalled(waitMs)) throw SocketClosed();
+        continue;
+      }
+      tokens -= 1;
+      std::shared_ptr<const EthernetMessage> message;
+      std::uint64_t before = s->BytesRead();
+      try {
+        message = ReadFrame(*s);
+      } catch (const EndOfStream&) {
+        if (ended) throw SocketClosed();
+        // The other end closed its socket without a farewell (or inside a frame).
+        Log::Info("Connection closed by " + from.AddressText());
+        Close();
+        break;
+      }
       if (!message) continue;
       if (auto data = dynamic_cast<const EthData*>(message.get())) {
-        Object payload = data->Data();
-        std::string text = payload.ToString();
-        {
-          std::lock_guard<std::mutex> guard(incomingMutex);
-          Incoming.push_back({false, std::move(payload)});
-          ++incomingCount;
+        Object payload;
+        try {
+          payload = data->Data();
+        } catch (const MissingParameter& e) {
+          // The frame was whole, so the stream is still in step: skip only this message.
+          Log::Warning("Skipped a data message from " + from.AddressText() + ": " + e.what());
+          continue;
         }
-        Log::Info("Received: " + text);
+        if (!Queue(std::move(payload), static_cast<std::size_t>(s->BytesRead() - before), from)) {
+          Close();
+          break;
+        }
       } else if (dynamic_cast<const EthDisconnect*>(message.get())) {
         Disconnect();
         break;
@@ -399,10 +478,16 @@ void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s,
       Log::Info("Connection closed");
       break;
     } catch (const SocketError& e) {
-      LoopFailed("read", &e, e.code != ETIMEDOUT);
+      if (e.code == ETIMEDOUT && !ended) {
+        Log::Warning("Dropping " + from.AddressText() + ": no whole frame within " +
+                     std::to_string(frameMs.load()) + " ms");
+        Close();
+      } else {
+        LoopFailed("read", e);
+      }
       break;
     } catch (const std::exception& e) {
-      LoopFailed("read", &e, false);
+      LoopFailed("read", e);
       break;
     }
   }
@@ -433,13 +518,9 @@ void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
     } catch (const SocketClosed&) {
       Log::Info("Connection closed");
       break;
-    } catch (const SocketError& e) {
-      lock.unlock();
-      LoopFailed("write", &e, e.code != ETIMEDOUT);
-      break;
     } catch (const std::exception& e) {
       lock.unlock();
-      LoopFailed("write", &e, false);
+      LoopFailed("write", e);
       break;
     }
   }
@@ -451,6 +532,9 @@ void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
 }
 
 void EthernetClient::State::Send(Object data, bool flush) {
+  // What the other end's reader would refuse never goes out (the farewell is a message, checked
+  // by its own writer).
+  if (!data.AsMessage()) nrbf::Check(data);
   // The count is taken under the queue's lock, so a full queue refuses the item instead of keeping
   // it without a count, and the write loop never finds a count without its item.
   std::lock_guard<std::mutex> guard(outgoingMutex);
@@ -563,12 +647,37 @@ int EthernetClient::ListeningPort() const { return state_->listeningPort; }
 void EthernetClient::SetHandshakeTimeout(std::chrono::milliseconds timeout) {
   state_->handshakeMs = timeout.count();
 }
-void EthernetClient::StartServer() { state_->StartServer(); }
+void EthernetClient::SetFrameTimeout(std::chrono::milliseconds timeout) {
+  state_->frameMs = timeout.count();
+}
+std::size_t EthernetClient::IncomingCount() const { return state_->incomingCount; }
+bool EthernetClient::StartServer() { return state_->StartServer(); }
 
 void EthernetClient::Connect(const IPEndPoint& endpoint) {
-  if (state_->isConnected) return;
+  State& s = *state_;
+  if (s.isConnected) return;
+  {
+    std::lock_guard<std::mutex> guard(s.callsMutex);
+    auto& calls = s.callsInFlight;
+    if (std::find(calls.begin(), calls.end(), endpoint) != calls.end()) return;
+    if (calls.size() >= kMaxCallsInFlight) {
+      Log::Info("Not calling " + endpoint.ToString() + ": " + std::to_string(calls.size()) +
+                " calls in flight");
+      return;
+    }
+    calls.push_back(endpoint);
+  }
   auto self = state_;
-  state_->workers.Spawn([self, endpoint] { self->ConnectWorker(endpoint); });
+  bool started = s.workers.Spawn([self, endpoint] {
+    self->ConnectWorker(endpoint);
+    std::lock_guard<std::mutex> guard(self->callsMutex);
+    auto& calls = self->callsInFlight;
+    calls.erase(std::find(calls.begin(), calls.end(), endpoint));
+  });
+  if (!started) {
+    std::lock_guard<std::mutex> guard(s.callsMutex);
+    s.callsInFlight.erase(std::find(s.callsInFlight.begin(), s.callsInFlight.end(), endpoint));
+  }
 }
 
 void EthernetClient::Send(Object data, bool immediateFlush) {
@@ -582,6 +691,7 @@ Object EthernetClient::Receive() {
   std::lock_guard<std::mutex> guard(s.incomingMutex);
   if (s.Incoming.empty()) return Object();
   Object data = std::move(s.Incoming.front().data);
+  s.incomingBytes -= s.Incoming.front().bytes;
   s.Incoming.pop_front();
   --s.incomingCount;
   return data;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,7 @@ struct EthernetDiscovery::State {
   ServerFound OnServerFound;
   EthernetSerializer serializer;
   std::atomic<bool> ended{false};
+  std::atomic<long> intervalMs{kAnnounceInterval.count()};
   std::mutex socketMutex;  // guards `socket` (opening, sending, closing)
   Fd socket;
   WakeEvent wake;  // signalled by Close: ends the listener's wait
@@ -40,6 +42,8 @@ struct EthernetDiscovery::State {
   }
 
   void Listen(const std::shared_ptr<State>& self);
+  void Broadcast();
+  void Take(const std::uint8_t* data, std::size_t size, const sockaddr_in& from);
 };
 
 EthernetDiscovery::EthernetDiscovery(int port, std::optional<std::string> host)
@@ -72,48 +76,86 @@ void EthernetDiscovery::Discover() {
     }
     auto self = state_;
     s.workers.Spawn([self] { self->Listen(self); });
-    Broadcast();
+    s.Broadcast();
   } catch (const std::exception& e) {
     State::LogException(e, "Discover");
     s.OnFail(0, "Failed to start");
   }
 }
 
-void EthernetDiscovery::Broadcast() {
-  State& s = *state_;
-  std::lock_guard<std::mutex> guard(s.socketMutex);
-  if (!s.socket.valid() || s.ended) return;
-  Bytes frame = s.serializer.Serialize(*s.hostMessage);
+void EthernetDiscovery::Broadcast() { state_->Broadcast(); }
+
+void EthernetDiscovery::SetAnnounceInterval(std::chrono::milliseconds interval) {
+  state_->intervalMs = interval.count();
+}
+
+void EthernetDiscovery::State::Broadcast() {
+  std::lock_guard<std::mutex> guard(socketMutex);
+  if (!socket.valid() || ended) return;
+  Bytes frame = serializer.Serialize(*hostMessage);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = htonl(broadcastAddress);
-  to.sin_port = htons(static_cast<std::uint16_t>(s.port));
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
   // The datagram leaves at once; completion is reported right after the send call.
-  ssize_t sent = ::sendto(s.socket.get(), frame.data(), frame.size(), MSG_DONTWAIT,
+  ssize_t sent = ::sendto(socket.get(), frame.data(), frame.size(), MSG_DONTWAIT,
                           reinterpret_cast<sockaddr*>(&to), sizeof to);
   int code = errno;
   Log::Info("Looking for host");
   if (sent >= 0) {
     Log::Info("Sent host guid");
-  } else if (s.ended || code == EBADF) {
+  } else if (ended || code == EBADF) {
     Log::Info("Socket disposed");
   } else {
     errno = code;
     try {
       ThrowErrno("");
     } catch (const std::exception& e) {
-      State::LogException(e, "Broadcast");
+      LogException(e, "Broadcast");
     }
   }
+}
+
+// One datagram: an announcement of another copy is reported, our own is recognised, anything
+// else (another message, a malformed frame) is logged and skipped.
+void EthernetDiscovery::State::Take(const std::uint8_t* data, std::size_t size,
+                                    const sockaddr_in& from) {
+  IPEndPoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+  std::shared_ptr<const EthernetMessage> message;
+  try {
+    message = serializer.Deserialize(data, size);
+    auto hostId = dynamic_cast<const EthHostId*>(message.get());
+    if (!hostId) return;
+    if (hostId->Host() == host) {
+      Log::Info("Found self");
+      return;
+    }
+  } catch (const std::exception& e) {
+    Log::Warning("Skipped a datagram from " + sender.ToString() + ": " + e.what());
+    return;
+  }
+  Log::Info("Found server: " + sender.AddressText());
+  OnServerFound(sender);
 }
 
 void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
   std::vector<std::uint8_t> datagram(65536);
   bool failed = false;
+  auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(intervalMs.load());
   while (!ended) {
     Log::Info("Discovery listening");
     try {
-      if (WaitFor(socket.get(), POLLIN, {&wake}, -1) == WaitResult::Woken) throw SocketClosed();
+      int waitMs =
+          static_cast<int>(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 next - std::chrono::steady_clock::now())
+                                                 .count()));
+      WaitResult w = WaitFor(socket.get(), POLLIN, {&wake}, waitMs);
+      if (w == WaitResult::Woken) throw SocketClosed();
+      if (w == WaitResult::TimedOut) {
+        Broadcast();
+        next = std::chrono::steady_clock::now() + std::chrono::milliseconds(intervalMs.load());
+        continue;
+      }
       sockaddr_in from{};
       socklen_t len = sizeof from;
       ssize_t n = ::recvfrom(socket.get(), datagram.data(), datagram.size(), MSG_DONTWAIT,
@@ -122,16 +164,7 @@ void EthernetDiscovery::State::Listen(const std::shared_ptr<State>&) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
         ThrowErrno("");
       }
-      auto message = serializer.Deserialize(datagram.data(), static_cast<std::size_t>(n));
-      auto hostId = dynamic_cast<const EthHostId*>(message.get());
-      if (!hostId) continue;
-      if (hostId->Host() != host) {
-        IPEndPoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
-        Log::Info("Found server: " + sender.AddressText());
-        OnServerFound(sender);
-      } else {
-        Log::Info("Found self");
-      }
+      Take(datagram.data(), static_cast<std::size_t>(n), from);
     } catch (const SocketClosed&) {
       break;
     } catch (const std::exception& e) {

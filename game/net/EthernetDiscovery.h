@@ -1,7 +1,9 @@
 #pragma once
 // Finds another copy of the game on the local network: binds a UDP socket to the game's port,
-// announces itself once by broadcast and listens on a worker thread for the announcements of
-// others. Its own announcement comes back too and is recognised by the host identifier.
+// announces itself by broadcast every kAnnounceInterval until closed, and listens on a worker
+// thread for the announcements of others. Its own announcement comes back too and is recognised
+// by the host identifier. A datagram that is not an announcement is logged and skipped.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ class EthernetDiscovery {
   using ServerFound = engine::CallbackList<const IPEndPoint&>;
 
   static constexpr std::uint32_t broadcastAddress = 0xFFFFFFFFu;  // 255.255.255.255
+  // Time between two announcements.
+  static constexpr std::chrono::milliseconds kAnnounceInterval{1000};
 
   // Makes the host identifier (a new version-4 UUID unless `host` is given), the serializer and
   // the announcement; opens nothing.
@@ -43,8 +47,10 @@ class EthernetDiscovery {
   const int port;
   const std::shared_ptr<const EthHostId> hostMessage;
 
-  // Opens the socket, starts listening on a worker thread and announces once.
+  // Opens the socket, starts listening on a worker thread and announces (again every interval).
   void Discover();
+  // Sets the time between announcements (before Discover).
+  void SetAnnounceInterval(std::chrono::milliseconds interval);
   // Sends the announcement once; nothing after Close.
   void Broadcast();
   // Stops sending and listening and closes the socket; the listener ends with "Socket disposed".

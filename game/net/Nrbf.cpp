@@ -103,9 +103,12 @@ std::shared_ptr<EthernetMessage> MakeMessage(Cls c) {
   }
 }
 
+bool ValidUtf8(const std::string& s);
+
 // ---------------------------------------------------------------------------------------------
-// Writer. Ids follow the reference writer: the root is 1, then one counter for objects and the
-// library, taken in the order values are met; referenced objects are written from a FIFO queue.
+// Writer. It refuses everything the reader refuses, so a frame that goes out is always read. Ids
+// follow the reference writer: the root is 1, then one counter for objects and the library, taken
+// in the order values are met; referenced objects are written from a FIFO queue.
 
 class Writer {
  public:
@@ -138,7 +141,10 @@ class Writer {
     out_.insert(out_.end(), b, b + 4);
   }
   void Text(std::string_view s) {
-    if (s.size() > 0x7FFFFFFF) throw std::invalid_argument("text too long");
+    if (s.size() > Limits::kMaxTextBytes)
+      throw std::invalid_argument("text longer than " + std::to_string(Limits::kMaxTextBytes) +
+                                  " bytes");
+    if (!ValidUtf8(std::string(s))) throw std::invalid_argument("text is not UTF-8");
     auto n = static_cast<std::uint32_t>(s.size());
     do {
       std::uint8_t b = n & 0x7F;
@@ -209,6 +215,8 @@ class Writer {
       I32(p.id);
       Text(*s);
     } else if (auto b = o.As<Bytes>()) {
+      if (b->size() > Limits::kMaxByteArrayLength)
+        throw std::invalid_argument("byte array too long");
       U8(kArraySinglePrimitive);
       I32(p.id);
       I32(static_cast<std::int32_t>(b->size()));
@@ -228,6 +236,8 @@ class Writer {
       I32(pl->colorIndex);
       I32(pl->secondaryColorIndex);
     } else if (auto n = o.As<Messages>()) {
+      if (!IsDefined(static_cast<std::int32_t>(*n)))
+        throw std::invalid_argument("notice value not defined");
       ClassHeader(p.id, Cls::Messages);
       I32(static_cast<std::int32_t>(*n));
     } else if (auto m = o.AsMessage()) {
@@ -632,7 +642,41 @@ class Reader {
 
 }  // namespace
 
-void Write(std::vector<std::uint8_t>& out, const Object& root) { Writer(out).Run(root); }
+void Write(std::vector<std::uint8_t>& out, const Object& root) {
+  std::size_t begin = out.size();
+  Writer(out).Run(root);
+  if (out.size() - begin > Limits::kMaxStreamBytes) {
+    out.resize(begin);
+    throw std::invalid_argument("stream larger than " + std::to_string(Limits::kMaxStreamBytes) +
+                                " bytes");
+  }
+}
+
+void Check(const Object& item) {
+  std::vector<std::uint8_t> scratch;
+  Write(scratch, Object(std::make_shared<const EthData>(item)));
+}
+
+std::string FitText(std::string_view text, std::size_t maxBytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    std::string_view one = text.substr(i, len);
+    bool valid = ((c & 0xF8) != 0xF8) && (len == 1 || (c & 0xC0) == 0xC0) && one.size() == len &&
+                 ValidUtf8(std::string(one));
+    if (!valid) {
+      one = kReplacement;
+      len = 1;  // skip the bad byte only; what follows may be whole again
+    }
+    if (out.size() + one.size() > maxBytes) break;
+    out += one;
+    i += len;
+  }
+  return out;
+}
 
 Object Read(ByteStream& in) { return Reader(in).Run(); }
 

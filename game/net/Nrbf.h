@@ -42,6 +42,15 @@ class MalformedStream : public std::runtime_error {
 // (std::invalid_argument) for a graph outside the protocol's types.
 void Write(std::vector<std::uint8_t>& out, const Object& root);
 
+// Fails (std::invalid_argument, saying why) for an item that a data message cannot carry to the
+// other end: a kind outside the protocol, a text over kMaxTextBytes or not UTF-8, an array over
+// its limit, a frame stream over kMaxStreamBytes. Costs one serialization.
+void Check(const Object& item);
+
+// `text` made fit to travel: every byte that is not part of a valid UTF-8 character becomes
+// U+FFFD, and the text is cut after the last whole character that fits in `maxBytes`.
+std::string FitText(std::string_view text, std::size_t maxBytes = Limits::kMaxTextBytes);
+
 // Reads exactly one stream and returns its root. Fails with MalformedStream, EndOfStream, or
 // whatever the byte stream itself throws.
 Object Read(ByteStream& in);

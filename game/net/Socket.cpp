@@ -128,32 +128,47 @@ SocketStream::SocketStream(Fd fd, const WakeEvent* wake) : fd_(std::move(fd)), w
   remote_ = RemoteEndPoint(fd_.get());
 }
 
-std::size_t SocketStream::Read(std::uint8_t* dst, std::size_t max) {
-  if (begin_ == end_) {
-    for (;;) {
-      int timeout = -1;
-      if (deadline_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            *deadline_ - std::chrono::steady_clock::now());
-        timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-      }
-      WaitResult w = WaitFor(fd_.get(), POLLIN, {wake_}, timeout);
-      if (w == WaitResult::Woken) throw SocketClosed();
-      if (w == WaitResult::TimedOut) throw SocketError(ETIMEDOUT, "Read timed out");
-      ssize_t got = ::recv(fd_.get(), buffer_, sizeof buffer_, MSG_DONTWAIT);
-      if (got > 0) {
-        begin_ = 0;
-        end_ = static_cast<std::size_t>(got);
-        break;
-      }
-      if (got == 0) return 0;
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      ThrowErrno("Receive failed: ");
+bool SocketStream::Fill() {
+  for (;;) {
+    int timeout = -1;
+    if (deadline_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          *deadline_ - std::chrono::steady_clock::now());
+      timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
+    WaitResult w = WaitFor(fd_.get(), POLLIN, {wake_}, timeout);
+    if (w == WaitResult::Woken) throw SocketClosed();
+    if (w == WaitResult::TimedOut) throw SocketError(ETIMEDOUT, "Read timed out");
+    ssize_t got = ::recv(fd_.get(), buffer_, sizeof buffer_, MSG_DONTWAIT);
+    if (got > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) return false;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+    ThrowErrno("Receive failed: ");
   }
+}
+
+bool SocketStream::AwaitData() {
+  if (begin_ != end_) return true;
+  auto deadline = deadline_;
+  deadline_.reset();
+  struct Restore {
+    SocketStream& s;
+    std::optional<std::chrono::steady_clock::time_point> d;
+    ~Restore() { s.deadline_ = d; }
+  } restore{*this, deadline};
+  return Fill();
+}
+
+std::size_t SocketStream::Read(std::uint8_t* dst, std::size_t max) {
+  if (begin_ == end_ && !Fill()) return 0;
   std::size_t n = std::min(max, end_ - begin_);
   std::memcpy(dst, buffer_ + begin_, n);
   begin_ += n;
+  bytesRead_ += n;
   return n;
 }
 

@@ -108,6 +108,9 @@ class SocketStream : public ByteStream {
   std::size_t Read(std::uint8_t* dst, std::size_t max) override;
   void Write(const std::uint8_t* src, std::size_t n) override;
 
+  // Waits, as long as it takes, until at least one byte can be read; false at the end of the
+  // stream (the other end closed it). Fails like Read.
+  bool AwaitData();
   // Bounds every later read wait to `timeout` from now (none: wait as long as it takes).
   void SetReadDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     deadline_ = deadline;
@@ -117,14 +120,19 @@ class SocketStream : public ByteStream {
   void CloseFd() { fd_.Reset(); }
   int fd() const { return fd_.get(); }
   IPEndPoint Remote() const { return remote_; }
+  // Bytes handed out by Read so far.
+  std::uint64_t BytesRead() const { return bytesRead_; }
 
  private:
   Fd fd_;
   const WakeEvent* wake_;
   IPEndPoint remote_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
+  // Fills the empty buffer; false at the end of the stream.
+  bool Fill();
   std::uint8_t buffer_[8192];
   std::size_t begin_ = 0, end_ = 0;
+  std::uint64_t bytesRead_ = 0;
 };
 
 }  // namespace com::quennerbolt::morvantis::net

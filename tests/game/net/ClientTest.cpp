@@ -15,6 +15,7 @@
 #include "game/net/EthernetSerializer.h"
 #include "game/net/Nrbf.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "tests/game/net/Peers.h"
 
 namespace {
 
@@ -24,115 +25,6 @@ using net::EthernetClient;
 using net::IPEndPoint;
 using net::Messages;
 using net::Object;
-
-int CountDir(const char* path) {
-  DIR* d = opendir(path);
-  int n = 0;
-  while (dirent* e = readdir(d))
-    if (e->d_name[0] != '.') ++n;
-  closedir(d);
-  return n;
-}
-int OpenFds() { return CountDir("/proc/self/fd"); }
-int Threads() { return CountDir("/proc/self/task"); }
-
-// A hand-driven TCP end for playing a misbehaving peer.
-class RawPeer {
- public:
-  ~RawPeer() {
-    if (conn_ >= 0) close(conn_);
-    if (listen_ >= 0) close(listen_);
-  }
-  // Listens on `address` (an address of the loopback range) at a free port.
-  IPEndPoint Listen(const char* address = "127.0.0.1") {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Addr(address, 0);
-    EXPECT_EQ(bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    EXPECT_EQ(listen(listen_, 4), 0);
-    return net::LocalEndPoint(listen_);
-  }
-  bool Accept(int timeoutMs = 3000) {
-    pollfd p{listen_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    conn_ = accept(listen_, nullptr, nullptr);
-    return conn_ >= 0;
-  }
-  bool Connect(IPEndPoint to, const char* from = "127.0.0.1") {
-    conn_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in f = Addr(from, 0);
-    bind(conn_, reinterpret_cast<sockaddr*>(&f), sizeof f);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(to.address);
-    a.sin_port = htons(to.port);
-    return connect(conn_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  }
-  void Send(const net::EthernetMessage& m) {
-    auto bytes = net::EthernetSerializer().Serialize(m);
-    ASSERT_EQ(send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads until `n` bytes came or the other end closed (or the time-out passed).
-  std::vector<std::uint8_t> Read(size_t n, int timeoutMs = 3000) {
-    std::vector<std::uint8_t> out;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (out.size() < n && std::chrono::steady_clock::now() < until) {
-      pollfd p{conn_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      std::uint8_t buf[4096];
-      ssize_t got = recv(conn_, buf, std::min(sizeof buf, n - out.size()), 0);
-      if (got <= 0) break;
-      out.insert(out.end(), buf, buf + got);
-    }
-    return out;
-  }
-  // True when the other end closed the connection (reads reach the end).
-  bool ClosedByPeer(int timeoutMs = 3000) {
-    pollfd p{conn_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    std::uint8_t b;
-    return recv(conn_, &b, 1, 0) <= 0;
-  }
-  int fd() const { return conn_; }
-  void CloseConn() {
-    close(conn_);
-    conn_ = -1;
-  }
-
- private:
-  static sockaddr_in Addr(const char* address, std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &a.sin_addr);
-    a.sin_port = htons(port);
-    return a;
-  }
-  int listen_ = -1;
-  int conn_ = -1;
-};
-
-std::vector<std::uint8_t> FrameOf(const net::EthernetMessage& m) {
-  return net::EthernetSerializer().Serialize(m);
-}
-
-// A client listening on a port the system chose, counting its callbacks.
-struct Peer {
-  Peer() : client(std::make_unique<EthernetClient>(0)) {
-    client->OnConnected += [this] { ++connected; };
-    client->OnDisconnect += [this] { ++disconnected; };
-    client->StartServer();
-  }
-  IPEndPoint Endpoint() const {
-    return IPEndPoint::Loopback(static_cast<std::uint16_t>(client->ListeningPort()));
-  }
-  std::unique_ptr<EthernetClient> client;
-  std::atomic<int> connected{0};
-  std::atomic<int> disconnected{0};
-};
-
-bool BothConnected(Peer& a, Peer& b) {
-  return WaitUntil([&] { return a.connected == 1 && b.connected == 1; });
-}
 
 TEST(EthernetClient, ConnectsEitherWayWithOneServerAndOneClient) {
   for (bool firstCalls : {true, false}) {
@@ -253,24 +145,6 @@ TEST(EthernetClient, FarewellClosesBothEndsOnceEach) {
   }
 }
 
-TEST(EthernetClient, PeerClosingWithoutFarewellLeavesTheConnectionUp) {
-  engine::LogCapture log;
-  Peer a;
-  RawPeer peer;
-  a.client->Connect(peer.Listen());
-  ASSERT_TRUE(peer.Accept());
-  auto accept = FrameOf(*net::EthernetMessage::EthAccept);
-  EXPECT_EQ(peer.Read(accept.size()), accept);
-  peer.Send(*net::EthernetMessage::EthAccept);
-  ASSERT_TRUE(WaitUntil([&] { return a.connected == 1; }));
-  peer.Send(net::EthData(Object(Messages::Ready)));
-  peer.CloseConn();
-  ASSERT_TRUE(WaitUntil([&] { return log.CountPrefix("Error in read loop: ") == 1; }));
-  EXPECT_TRUE(a.client->IsConnected());
-  EXPECT_EQ(a.disconnected, 0);
-  EXPECT_EQ(log.Count("Received: Ready"), 1u);
-}
-
 TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
   auto frame = [](const net::EthernetMessage& m) { return FrameOf(m); };
   auto sig = [] {
@@ -288,7 +162,7 @@ TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
     const char* what;
     std::vector<std::uint8_t> bytes;
     const char* line;  // expected log line (prefix)
-    bool loopEnds;
+    bool closes;       // the stream is out of step: the connection ends
   } cases[] = {
       {"garbage",
        {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
@@ -298,7 +172,7 @@ TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
       {"another message kind", frame(*net::EthernetMessage::EthReject),
        "Received message: EthReject", false},
       {"a data frame without its element", frame(noParameter),
-       "Error in read loop: EthData carries no parameter", true},
+       "Skipped a data message from 127.0.0.1: EthData carries no parameter", false},
       {"a player in place of a message, then data",
        [&] {
          auto b = sig;
@@ -325,16 +199,18 @@ TEST(EthernetClient, ReadLoopHandlesWhatAPeerMaySend) {
     ASSERT_EQ(send(peer.fd(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(c.bytes.size()));
     EXPECT_TRUE(WaitUntil([&] { return log.CountPrefix(c.line) == 1; }));
-    // The loop goes on unless the case ends it: a data frame after it still arrives.
-    peer.Send(net::EthData(Object("after")));
-    if (c.loopEnds) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (c.closes) {
+      // Never connected but deaf: the connection ends and the peer sees the farewell.
+      EXPECT_TRUE(WaitUntil([&] { return a.disconnected == 1; }));
+      EXPECT_FALSE(a.client->IsConnected());
       EXPECT_FALSE(a.client->HasIncoming());
     } else {
+      // The loop goes on: a data frame after it still arrives.
+      peer.Send(net::EthData(Object("after")));
       EXPECT_TRUE(WaitUntil([&] { return log.Count("Received: after") == 1; }));
+      EXPECT_TRUE(a.client->IsConnected());
+      EXPECT_EQ(a.disconnected, 0);
     }
-    EXPECT_TRUE(a.client->IsConnected());
-    EXPECT_EQ(a.disconnected, 0);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "game/net/EthernetDiscovery.h"
 #include "game/net/EthernetSerializer.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "tests/game/net/Namespaces.h"
 
 namespace {
 
@@ -25,62 +26,14 @@ using namespace nettest;
 using net::EthernetDiscovery;
 using net::IPEndPoint;
 
-constexpr int kPort = 45575;
-const std::uint32_t kAddrA = 0x0AD50701;  // 10.213.7.1
-const std::uint32_t kAddrB = 0x0AD50702;  // 10.213.7.2
-
-class Namespaces {
- public:
-  bool Create() {
-    static std::atomic<int> counter{0};
-    std::string tag = std::to_string(getpid()) + "x" + std::to_string(counter++);
-    a_ = "mvnet" + tag + "a";
-    b_ = "mvnet" + tag + "b";
-    std::string va = "mv" + std::to_string(getpid() % 100000) + "a" + std::to_string(counter);
-    std::string vb = "mv" + std::to_string(getpid() % 100000) + "b" + std::to_string(counter);
-    std::string script =
-        "set -e; ip netns add " + a_ + "; ip netns add " + b_ + "; ip link add " + va +
-        " type veth peer name " + vb + "; ip link set " + va + " netns " + a_ + "; ip link set " +
-        vb + " netns " + b_ + "; ip -n " + a_ + " addr add 10.213.7.1/24 dev " + va + "; ip -n " +
-        b_ + " addr add 10.213.7.2/24 dev " + vb + "; ip -n " + a_ + " link set lo up; ip -n " +
-        b_ + " link set lo up; ip -n " + a_ + " link set " + va + " up; ip -n " + b_ +
-        " link set " + vb + " up; ip -n " + a_ + " route add default dev " + va + "; ip -n " + b_ +
-        " route add default dev " + vb;
-    created_ = std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
-    if (!created_) Remove();
-    return created_;
-  }
-  void Remove() {
-    std::system(("ip netns del " + a_ + " >/dev/null 2>&1; ip netns del " + b_ + " >/dev/null 2>&1")
-                    .c_str());
-  }
-  ~Namespaces() {
-    if (created_) Remove();
-  }
-  const std::string& a() const { return a_; }
-  const std::string& b() const { return b_; }
-
- private:
-  std::string a_, b_;
-  bool created_ = false;
-};
-
-// Runs `work` on a thread that has entered the named namespace (sockets made there live there).
-void RunIn(const std::string& ns, const std::function<void()>& work) {
-  std::thread t([&] {
-    int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(setns(fd, CLONE_NEWNET), 0);
-    close(fd);
-    work();
-  });
-  t.join();
-}
+using DiscoveryTest = NamespaceTest;
 
 // One copy's discovery with its callbacks recorded.
 struct Copy {
   explicit Copy(std::optional<std::string> host = std::nullopt)
       : discovery(kPort, std::move(host)) {
+    // One announcement per Discover or Broadcast, so the tests can count them.
+    discovery.SetAnnounceInterval(std::chrono::hours(1));
     discovery.OnServerFound += [this](const IPEndPoint& e) {
       std::lock_guard<std::mutex> g(mutex);
       found.push_back(e);
@@ -102,31 +55,6 @@ struct Copy {
   std::mutex mutex;
   std::vector<IPEndPoint> found;
   std::vector<std::pair<int, std::string>> fails;
-};
-
-// Sends one datagram from namespace `ns` to `to` at the discovery port.
-void SendDatagram(const std::string& ns, std::uint32_t to, const std::vector<std::uint8_t>& bytes) {
-  RunIn(ns, [&] {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(to);
-    a.sin_port = htons(kPort);
-    EXPECT_EQ(sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
-              static_cast<ssize_t>(bytes.size()));
-    close(fd);
-  });
-}
-
-class DiscoveryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "discovery tests need root to create network namespaces";
-    if (!ns_.Create())
-      GTEST_SKIP() << "`ip netns` failed: cannot make the namespaces for the discovery tests";
-  }
-  Namespaces ns_;
-  engine::LogCapture log_;
 };
 
 TEST_F(DiscoveryTest, CopiesFindEachOtherOncePerAnnouncementAndSkipThemselves) {
@@ -155,7 +83,7 @@ TEST_F(DiscoveryTest, CopiesFindEachOtherOncePerAnnouncementAndSkipThemselves) {
   EXPECT_EQ(first.Fails() + second.Fails(), 0u);
 }
 
-TEST_F(DiscoveryTest, RandomBytesEndListeningWithAFailure) {
+TEST_F(DiscoveryTest, BadDatagramsAreSkippedAndListeningGoesOn) {
   Copy copy("host-a");
   RunIn(ns_.a(), [&] { copy.discovery.Discover(); });
   ASSERT_TRUE(WaitUntil([&] { return log_.Count("Found self") == 1; }));
@@ -163,14 +91,39 @@ TEST_F(DiscoveryTest, RandomBytesEndListeningWithAFailure) {
   std::vector<std::uint8_t> junk(97);
   for (auto& b : junk) b = static_cast<std::uint8_t>(rng());
   junk[0] = 0x00;  // starts like a stream, then goes wrong
-  SendDatagram(ns_.b(), kAddrA, junk);
-  ASSERT_TRUE(WaitUntil([&] { return copy.Fails() == 1; }));
-  EXPECT_EQ(copy.fails[0], (std::pair<int, std::string>{0, "Failed to start"}));
-  EXPECT_EQ(log_.CountPrefix("Exception: "), 1u);
-  // Listening has ended: a real announcement is no longer heard.
-  SendDatagram(ns_.b(), kAddrA, net::EthernetSerializer().Serialize(net::EthHostId("host-b")));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(copy.Found(), 0u);
+  auto whole = net::EthernetSerializer().Serialize(net::EthHostId("host-b"));
+  std::vector<std::vector<std::uint8_t>> bad = {
+      junk,
+      {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},  // cut short
+      {},                                                                    // empty
+      std::vector<std::uint8_t>(60000, 0x00),                                // large and void
+  };
+  for (const auto& datagram : bad) SendDatagram(ns_.b(), kAddrA, datagram);
+  ASSERT_TRUE(WaitUntil([&] {
+    return log_.CountPrefix("Skipped a datagram from 10.213.7.2:") == 4;
+  })) << log_.CountPrefix("Skipped a datagram from ");
+  // Still listening: the real announcement after them is heard.
+  SendDatagram(ns_.b(), kAddrA, whole);
+  ASSERT_TRUE(WaitUntil([&] { return copy.Found() == 1; }));
+  EXPECT_EQ(copy.Fails(), 0u);
+  EXPECT_EQ(log_.CountLevel(engine::LogLevel::Error), 0u);
+}
+
+// The announcement repeats: a copy that starts listening after the first announcement still
+// hears the next one.
+TEST_F(DiscoveryTest, AnnouncementRepeatsUntilClosed) {
+  Copy early("host-a"), late("host-b");
+  early.discovery.SetAnnounceInterval(std::chrono::milliseconds(100));
+  RunIn(ns_.a(), [&] { early.discovery.Discover(); });
+  ASSERT_TRUE(WaitUntil([&] { return log_.Count("Found self") == 1; }));
+  RunIn(ns_.b(), [&] { late.discovery.Discover(); });
+  ASSERT_TRUE(WaitUntil([&] { return late.Found() >= 1; }));
+  EXPECT_EQ(late.found[0], (IPEndPoint{kAddrA, kPort}));
+  ASSERT_TRUE(WaitUntil([&] { return log_.Count("Found self") >= 4; }));
+  early.discovery.Close();
+  size_t sent = log_.Count("Sent host guid");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_EQ(log_.Count("Sent host guid"), sent);  // nothing after Close
 }
 
 TEST_F(DiscoveryTest, OtherMessagesAreIgnoredAndListeningGoesOn) {
