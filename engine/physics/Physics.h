@@ -18,6 +18,10 @@
 
 namespace engine {
 
+namespace physics {
+struct BodyEntry;
+}
+
 struct RaycastHit {
   Vector3 point{0};
   Vector3 normal{0};
@@ -92,11 +96,21 @@ class PhysicsWorld : public Subsystem {
   struct PairKey {
     uint32_t a, b;
     bool operator==(const PairKey&) const = default;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
   };
+  struct ContactEvent;
   std::vector<PairKey> touching_;
   void Substep(float h);
   void SyncParts(bool statics);
+  void SyncOwners();
+  void SyncStatics();
+  void RebuildBody(Rigidbody& rb, physics::BodyEntry& e);
+  void AddBody(Rigidbody& rb, physics::BodyEntry& e, btCollisionShape* shape,
+               const PhysicMaterial& mat);
   void DiffContacts();
+  void CollectTouches();
+  std::vector<ContactEvent> ContactEvents(const std::vector<PairKey>& begun,
+                                          const std::vector<PairKey>& ended) const;
   void TriggerTouches();
   void KeepRestingContacts();
 };

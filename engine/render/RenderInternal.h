@@ -1,0 +1,154 @@
+#pragma once
+// The renderer's own state and passes, shared by its source files (not for use outside
+// engine/render). A frame is drawn in named passes, in this order:
+//   shadow       the sun's depth map, kept while no caster and the light move (ShadowPass.cpp);
+//   opaque       per camera, opaque objects front to back, then the background where nothing
+//                covers it (ScenePass.cpp);
+//   transparent  per camera, blended objects back to front (ScenePass.cpp);
+//   upscale      the scene buffer scaled to the window (UpscalePass.cpp);
+//   interface    the widgets drawn over it by the interface system (engine/ui), after Render().
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/FrameChange.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine::render {
+
+// Feature bits of a scene shader variant: each material draws with a program compiled for just
+// the features it uses. Software renderers run both sides of every branch, so a feature switched
+// off by a uniform would still be paid for on every pixel.
+enum Feature : uint32_t {
+  kLit = 1u << 0,
+  kGradient = 1u << 1,
+  kMainTex = 1u << 2,
+  kMainDecode = 1u << 3,  // the main texture holds sRGB bytes sampled as plain ones
+  kBump = 1u << 4,
+  kMetalTex = 1u << 5,
+  kMetalDecode = 1u << 6,
+  kShadow = 1u << 7,
+  kDoubleSided = 1u << 8,
+  kFog = 1u << 9,
+  kShiny = 1u << 10,        // the low tier's studio highlight
+  kVertexLight = 1u << 11,  // lit per vertex (matte surfaces on the low tier), instead of kLit
+};
+
+struct GpuMesh {
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  GLenum mode = GL_TRIANGLES;
+};
+struct GpuTexture {
+  uint64_t version = 0;
+  GLuint id = 0;
+};
+
+// A linked variant of the scene shader, with its uniform locations looked up once.
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> loc;
+  uint64_t pass = 0;  // the camera pass whose shared uniforms it holds
+  GLint L(const char* name);
+};
+
+// Links a program from sources (a "#version" line is put in front); throws on failure.
+GLuint Link(const std::string& vertex, const std::string& fragment);
+// Linear colour from an sRGB one.
+Vector3 Lin(Color c);
+// Tells the renderer about destroyed meshes and textures (any thread); freed on the main loop.
+void MeshDied(const Mesh* m);
+void TextureDied(const Texture* t);
+void ForgetDead();
+
+// What a frame draws: the objects, the sun, the cameras in depth order, the sizes.
+struct FrameInputs {
+  std::vector<MeshRenderer*> renderers;
+  Light* sun = nullptr;
+  std::vector<Camera*> cameras;
+  int width = 1, height = 1;        // the scene buffer
+  int winWidth = 1, winHeight = 1;  // the window
+};
+
+// The light as the scene passes use it.
+struct ShadowSetup {
+  bool on = false;
+  Matrix4 lightVP{1};
+  Vector3 lightDir{0, -1, 0};
+};
+
+// One object to draw for a camera.
+struct DrawItem {
+  MeshRenderer* r;
+  float dist;
+  int queue;
+  bool transparent;
+};
+
+}  // namespace engine::render
+
+namespace engine {
+
+struct RenderSystem::Impl {
+  using Program = render::Program;
+  GLuint shadowProgram = 0, skyProgram = 0, emptyVao = 0;
+  std::unordered_map<uint32_t, Program> programs;  // scene variants by feature bits
+  Program* program = nullptr;                      // the variant in use
+  uint64_t passCounter = 0;
+  GLint shadowMvp = -1, skyTop = -1, skyBottom = -1;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int fbWidth = 0, fbHeight = 0, samples = 0;
+  GLuint white = 0, flatNormal = 0;
+  bool low = false;
+  float scale = 1;
+  float anisotropy = 1;
+  // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and
+  // mesh.
+  std::vector<float> shadowKey, shadowKeyNext;
+  // Each caster's footprint in the map (texels: x0, y0, x1, y1), in the order of the key.
+  std::vector<glm::ivec4> shadowRects, shadowRectsNext;
+  bool shadowValid = false;
+  FrameChangeTracker frameChange;  // what the scene buffer was drawn from
+  std::unordered_map<const Mesh*, render::GpuMesh> meshes;
+  std::unordered_map<const Texture*, render::GpuTexture> textures;
+
+  // ---- resources (RenderResources.cpp) ----
+  void CreateFixed(int shadowMapSize);
+  void DestroyAll();
+  void FreeDead();
+  GLint L(const char* name) { return program->L(name); }
+  Program& ProgramFor(uint32_t features);
+  render::GpuMesh& MeshFor(const Mesh& m);
+  GLuint TextureFor(const Texture& t);
+  void EnsureFramebuffer(int w, int h, int wantSamples);
+
+  // ---- passes ----
+  render::ShadowSetup ShadowPass(const render::FrameInputs& in, RenderStats& stats);
+  void CameraPass(Camera& cam, const render::FrameInputs& in, const render::ShadowSetup& light,
+                  RenderStats& stats);
+  void UpscalePass(const render::FrameInputs& in);
+
+ private:
+  std::vector<render::DrawItem> SortedItems(const Camera& cam, const render::FrameInputs& in);
+  void ClearCamera(const Camera& cam, const glm::ivec4& viewport);
+  void UseProgram(uint32_t features, const Camera& cam, const render::FrameInputs& in,
+                  const render::ShadowSetup& light);
+  uint32_t FeaturesOf(const MeshRenderer& r, const render::ShadowSetup& light) const;
+  void SetMaterial(const Material& m, uint32_t features);
+  void DrawObject(const render::DrawItem& it, const Camera& cam, const render::FrameInputs& in,
+                  const render::ShadowSetup& light, RenderStats& stats);
+  void DrawSky(const Camera& cam);
+  Matrix4 ShadowMatrix(const render::FrameInputs& in, const Vector3& lightDir) const;
+  glm::ivec4 Footprint(const MeshRenderer& r, const Matrix4& lightVP) const;
+  void DrawShadowMap(const std::vector<MeshRenderer*>& casters, const Matrix4& lightVP,
+                     const glm::ivec4& dirty);
+};
+
+}  // namespace engine
