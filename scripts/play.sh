@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the game. Extra arguments go to the game.
+# Installs what is missing, builds the game program (only what it needs) and starts it. Extra
+# arguments go to the game (`scripts/play.sh --help` lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh release
-if [ -x build/bin/morvantis ]; then
-  exec build/bin/morvantis "$@"
-else
-  exec build/bin/morvantis-sim --matches 1 "$@"
-fi
+scripts/build.sh release morvantis
+exec build/bin/morvantis "$@"

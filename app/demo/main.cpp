@@ -1,53 +1,35 @@
 // morvantis-demo: a small scene that shows what the engine draws — a lit wooden board with soft
 // shadows, metal nails, coins with embossed faces, goals with nets, and an interface with outlined
 // text, a round meter and a button.
-//   the shared options (engine/window/App.h): --screenshot FILE --screenshot-after SECONDS
-//   --benchmark-frames N --size WxH --fullscreen --msaa N --headless
-//   and --no-shadows, --no-ui, --camera X,Y,Z,TX,TY,TZ for looking closer.
+// The options: `morvantis-demo --help`.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/demo/DemoScene.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/render/Camera.h"
 #include "engine/window/App.h"
 
 using namespace engine;
 
 int main(int argc, char** argv) {
-  Platform::ApplyCommonArguments(argc, argv);
   Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   AppOptions options;
   options.window.title = "Morvantis — engine demo";
-  std::string error;
-  if (!ParseAppArguments(argc, argv, options, error)) {
-    std::fprintf(stderr, "morvantis-demo: %s\n", error.c_str());
-    return 2;
-  }
   bool noUi = false, noShadows = false, customCamera = false;
-  float cam[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--no-ui")
-      noUi = true;
-    else if (a == "--no-shadows")
-      noShadows = true;
-    else if (a == "--camera" && i + 1 < argc &&
-             std::sscanf(argv[i + 1], "%f,%f,%f,%f,%f,%f", &cam[0], &cam[1], &cam[2], &cam[3],
-                         &cam[4], &cam[5]) == 6) {
-      customCamera = true;
-      ++i;
-    } else {
-      std::fprintf(stderr,
-                   "usage: morvantis-demo [--screenshot FILE] [--screenshot-after SECONDS] "
-                   "[--benchmark-frames N] "
-                   "[--size WxH] [--fullscreen] [--msaa N] [--headless] [--no-shadows] [--no-ui] "
-                   "[--camera X,Y,Z,TX,TY,TZ] [--data-dir DIR]\n");
-      return a == "--help" ? 0 : 2;
-    }
-  }
+  std::vector<double> cam;
+  CommandLine cli("morvantis-demo", "A small scene that shows what the engine draws.");
+  AddAppOptions(cli, options);
+  cli.Flag("--no-shadows", "draw without shadows", &noShadows)
+      .Flag("--no-ui", "hide the interface", &noUi)
+      .Custom("--camera", "X,Y,Z,TX,TY,TZ", "put the camera at X,Y,Z looking at TX,TY,TZ (metres)",
+              [&](std::string_view v) {
+                customCamera = true;
+                return CommandLine::ReadReals(v, ',', 6, -1000, 1000, cam);
+              });
+  cli.ParseOrExit(argc, argv);
 
   Log::SetConsole(true, false);
   Engine engine;
@@ -65,8 +47,8 @@ int main(int argc, char** argv) {
     for (auto* l : engine.scene().FindObjectsOfType<Light>()) l->shadows = LightShadows::None;
   if (customCamera)
     if (Camera* c = Camera::main()) {
-      c->transform().SetPosition({cam[0], cam[1], cam[2]});
-      c->transform().LookAt({cam[3], cam[4], cam[5]});
+      c->transform().SetPosition({float(cam[0]), float(cam[1]), float(cam[2])});
+      c->transform().LookAt({float(cam[3]), float(cam[4]), float(cam[5])});
     }
   return app->Run();
 }

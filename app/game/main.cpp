@@ -1,12 +1,4 @@
-// morvantis: the game in a window.
-//   --data-dir DIR                                  the data folder (preferences live there)
-//   --windowed WxH | --fullscreen                   window size, or full screen
-//   --autoplay                                      the computer plays both sides, match after
-//   match
-//   --screenshot FILE --screenshot-after SECONDS    save a frame as PNG and quit
-//   --benchmark-frames N                            play N frames of autoplay (the same match every
-//   run),
-//                                                   print one JSON line, quit
+// morvantis: the game in a window. The options: `morvantis --help`.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -24,6 +16,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
@@ -40,20 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void Usage(FILE* to) {
-  std::fprintf(
-      to,
-      "usage: morvantis [--data-dir DIR] [--windowed WxH | --fullscreen] [--autoplay]\n"
-      "                 [--screenshot FILE [--screenshot-after SECONDS]] [--benchmark-frames N]\n"
-      "                 [--quality low|high|auto]\n");
-}
-
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "morvantis: %s\n", message.c_str());
-  Usage(stderr);
-  std::exit(2);
-}
-
 // Processor time used so far by every thread of the program (the software renderer's included).
 double CpuSeconds() {
   rusage ru{};
@@ -67,54 +46,42 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
   const auto launched = Clock::now();
   engine::Platform::SetApplication("morvantis", MORVANTIS_VERSION);
-  engine::Platform::ApplyCommonArguments(argc, argv);
-  std::string screenshot;
+  std::string screenshot, dataDir;
   float screenshotAfter = 1.0f;
-  long benchmarkFrames = 0;
+  int benchmarkFrames = 0;
   bool autoplay = false, fullscreen = false;
   int width = 1280, height = 720;
   engine::RenderQuality quality = engine::RenderQuality::Auto;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) Fail(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--screenshot")
-      screenshot = next();
-    else if (a == "--screenshot-after") {
-      std::string v = next();
-      char* end = nullptr;
-      screenshotAfter = std::strtof(v.c_str(), &end);
-      if (v.empty() || *end || !(screenshotAfter >= 0) || screenshotAfter > 3600)
-        Fail("bad value for --screenshot-after: " + v);
-    } else if (a == "--benchmark-frames") {
-      std::string v = next();
-      char* end = nullptr;
-      benchmarkFrames = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || benchmarkFrames <= 0 || benchmarkFrames > 10000000)
-        Fail("bad value for --benchmark-frames: " + v);
-    } else if (a == "--windowed") {
-      std::string v = next();
-      char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 ||
-          (x != 'x' && x != 'X') || width < 160 || height < 120 || width > 16384 || height > 16384)
-        Fail("bad value for --windowed (expected WIDTHxHEIGHT): " + v);
-      fullscreen = false;
-    } else if (a == "--quality") {
-      std::string v = next();
-      if (!engine::RenderSystem::ParseQuality(v, quality))
-        Fail("bad value for --quality (low, high or auto): " + v);
-    } else if (a == "--fullscreen")
-      fullscreen = true;
-    else if (a == "--autoplay")
-      autoplay = true;
-    else if (a == "--help" || a == "-h") {
-      Usage(stdout);
-      return 0;
-    } else
-      Fail("unknown option " + a);
-  }
+  engine::CommandLine cli("morvantis", "The game in a window.");
+  cli.Text("--data-dir", "DIR", "the data folder, where settings and records are kept", &dataDir)
+      .Custom("--windowed", "WxH",
+              "open a window of this size (160x120 to 16384x16384, default 1280x720)",
+              [&](std::string_view v) -> std::optional<std::string> {
+                std::vector<std::int64_t> wh;
+                if (auto e = engine::CommandLine::ReadIntegers(v, 'x', 2, 1, 16384, wh)) return e;
+                if (wh[0] < 160 || wh[1] < 120) return "is too small: needs at least 160x120";
+                width = static_cast<int>(wh[0]);
+                height = static_cast<int>(wh[1]);
+                fullscreen = false;
+                return std::nullopt;
+              })
+      .Flag("--fullscreen", "open full screen", &fullscreen)
+      .Flag("--autoplay", "the computer plays both sides, match after match", &autoplay)
+      .Text("--screenshot", "FILE", "save a frame as PNG and quit", &screenshot)
+      .Real("--screenshot-after", "SECONDS",
+            "when to take it, in real seconds after the first frame", 0, 3600, &screenshotAfter)
+      .Integer("--benchmark-frames", "N",
+               "play N frames of autoplay (the same match every run), print one JSON line, quit", 1,
+               10000000, &benchmarkFrames)
+      .Custom("--quality", "low|high|auto",
+              "the renderer's tier (auto, the default: low on a software renderer)",
+              [&](std::string_view v) -> std::optional<std::string> {
+                if (!engine::RenderSystem::ParseQuality(std::string(v), quality))
+                  return "must be low, high or auto";
+                return std::nullopt;
+              });
+  cli.ParseOrExit(argc, argv);
+  if (!dataDir.empty()) engine::Platform::SetDataPath(dataDir);
   if (benchmarkFrames > 0) autoplay = true;
   // Benchmark runs draw the same boards and shots every time, so runs compare.
   if (benchmarkFrames > 0) engine::Random::InitState(20261223);

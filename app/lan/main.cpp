@@ -1,19 +1,12 @@
 // morvantis-lan: runs the local-network lobby's discovery and connection the way the game does and
-// prints one JSON line per event, for people trying two copies against each other.
-//
-//   morvantis-lan --port P --name NAME [--send-player] [--color N] [--secondary N]
-//                 [--timeout SECONDS] [--close-after SECONDS] [--verbose] [--data-dir DIR]
-//
-// Events: listening, found, found self, connected (as server or client), received, disconnected,
-// failed. With --send-player the player record goes out as soon as the connection is up. With
-// --data-dir the same lines are also appended to DIR/lan-events.jsonl.
+// prints one JSON line per event, for people trying two copies against each other. The options:
+// `morvantis-lan --help`.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -24,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
+#include "game/board/Catalogue.h"
 #include "game/net/EthernetClient.h"
 #include "game/net/EthernetDiscovery.h"
 
@@ -55,81 +50,51 @@ json PlayerJson(const Player& p) {
           {"secondaryColorIndex", p.secondaryColorIndex}};
 }
 
-int Usage() {
-  std::cerr
-      << "usage: morvantis-lan --port P --name NAME [--send-player] [--color N] [--secondary N]\n"
-         "                     [--timeout SECONDS] [--close-after SECONDS] [--verbose] [--data-dir "
-         "DIR]\n";
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Platform::SetApplication("morvantis", MORVANTIS_VERSION);
-  bool haveDataDir = false;
-  for (int i = 1; i < argc; ++i)
-    haveDataDir = haveDataDir || std::strcmp(argv[i], "--data-dir") == 0;
-  engine::Platform::ApplyCommonArguments(argc, argv);
+  // The colour options are indices into the catalogue's colour schemes.
+  int schemes = 0;
+  try {
+    schemes = com::quennerbolt::morvantis::Catalogue::Load()->colors->Length();
+  } catch (const std::exception& e) {
+    std::cerr << "morvantis-lan: " << e.what() << "\n";
+    return 1;
+  }
   int port = 45575;
-  std::string name;
+  std::string name, dataDir;
   bool sendPlayer = false, verbose = false;
   int color = 0, secondary = 1;
   double timeout = 0, closeAfter = -1;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << a << " needs a value\n";
-        std::exit(Usage());
-      }
-      return argv[++i];
-    };
-    try {
-      if (a == "--port") {
-        std::string v = value();
-        std::size_t used = 0;
-        port = std::stoi(v, &used);
-        if (used != v.size()) throw std::invalid_argument(v);
-      } else if (a == "--name")
-        name = value();
-      else if (a == "--send-player")
-        sendPlayer = true;
-      else if (a == "--color")
-        color = std::stoi(value());
-      else if (a == "--secondary")
-        secondary = std::stoi(value());
-      else if (a == "--timeout")
-        timeout = std::stod(value());
-      else if (a == "--close-after")
-        closeAfter = std::stod(value());
-      else if (a == "--verbose")
-        verbose = true;
-      else
-        return Usage();
-    } catch (const std::exception&) {
-      if (a == "--port")
-        std::cerr << "morvantis-lan: --port needs a port number from 1 to 65535\n";
-      else
-        std::cerr << "morvantis-lan: bad value for " << a << "\n";
-      return Usage();
-    }
-  }
-  if (name.empty()) {
-    std::cerr << "morvantis-lan: --name is needed\n";
-    return Usage();
-  }
-  if (port <= 0 || port > 65535) {
-    std::cerr << "morvantis-lan: --port needs a port number from 1 to 65535, not " << port << "\n";
-    return Usage();
-  }
-  if (haveDataDir) {
+  engine::CommandLine cli(
+      "morvantis-lan",
+      "Finds another copy on the local network, connects and exchanges players the way the game "
+      "does, printing one JSON line per event: listening, found, found self, connected (as server "
+      "or client), received, disconnected, failed.");
+  cli.Integer("--port", "P", "the discovery and connection port", 1, 65535, &port)
+      .Text("--name", "NAME", "the player's name", &name)
+      .Required()
+      .Flag("--send-player", "send the player record as soon as the connection is up", &sendPlayer)
+      .Integer("--color", "N", "the player's colour scheme", 0, schemes - 1, &color)
+      .Integer("--secondary", "N", "the player's second colour scheme", 0, schemes - 1, &secondary)
+      .Real("--timeout", "SECONDS", "stop after this many seconds; 0 runs until stopped", 0, 86400,
+            &timeout)
+      .Real("--close-after", "SECONDS",
+            "close the connection this many seconds after it is up; -1 never", -1, 86400,
+            &closeAfter)
+      .Flag("--verbose", "print the network's log lines too", &verbose)
+      .Text("--data-dir", "DIR", "also append every event line to DIR/lan-events.jsonl", &dataDir);
+  cli.ParseOrExit(argc, argv);
+  if (!dataDir.empty()) {
+    engine::Platform::SetDataPath(dataDir);
     std::error_code ec;
     std::filesystem::create_directories(engine::Platform::DataPath(), ec);
     eventFile = std::make_unique<std::ofstream>(engine::Platform::DataPath() + "/lan-events.jsonl",
                                                 std::ios::app);
     if (!*eventFile) {
-      std::cerr << "cannot write " << engine::Platform::DataPath() << "/lan-events.jsonl\n";
+      std::cerr << "morvantis-lan: cannot write " << engine::Platform::DataPath()
+                << "/lan-events.jsonl\n";
       return 1;
     }
   }

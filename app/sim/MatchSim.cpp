@@ -15,7 +15,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "game/controller/CPUController.h"
 #include "game/match/IMatchState.h"
@@ -31,89 +30,11 @@ namespace m = com::quennerbolt::morvantis;
 
 namespace {
 
-struct Options {
-  int matches = 1;
-  unsigned seed = 1;
-  int levelA = 5;  // player 0
-  int levelB = 1;  // player 1
-  int matchTime = 3;
-  int turnTime = 15;
-  bool shootout = false;
-  float frame = 0.1f;
-  // Shot strengths of both computers in place of the authored ones (for fitting them).
-  float minForce = -1, maxForce = -1;
-};
-
-[[noreturn]] void Usage(const std::string& error) {
-  std::fprintf(
-      stderr,
-      "morvantis-sim: %s\n"
-      "usage: morvantis-sim [--matches N] [--seed S] [--levels A,B] [--match-time MINUTES]\n"
-      "                     [--turn-time SECONDS] [--shootout] [--frame SECONDS] [--cpu-force "
-      "MIN,MAX]\n"
-      "                     [--data-dir DIR]\n",
-      error.c_str());
-  std::exit(2);
-}
-
-long ParseInt(const char* text, const char* option, long lo, long hi) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text, &end, 10);
-  if (errno || !end || *end || end == text || v < lo || v > hi)
-    Usage(fmt::format("{} needs a whole number from {} to {}, not \"{}\"", option, lo, hi, text));
-  return v;
-}
-
-Options Parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) Usage(std::string(name) + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--matches") {
-      o.matches = static_cast<int>(ParseInt(value("--matches"), "--matches", 1, 1000000));
-    } else if (a == "--seed") {
-      o.seed = static_cast<unsigned>(ParseInt(value("--seed"), "--seed", 0, 4294967295L));
-    } else if (a == "--levels") {
-      std::string v = value("--levels");
-      auto comma = v.find(',');
-      if (comma == std::string::npos) Usage("--levels needs two levels A,B (player 0, player 1)");
-      o.levelA = static_cast<int>(ParseInt(v.substr(0, comma).c_str(), "--levels", 1, 5));
-      o.levelB = static_cast<int>(ParseInt(v.substr(comma + 1).c_str(), "--levels", 1, 5));
-    } else if (a == "--match-time") {
-      o.matchTime = static_cast<int>(ParseInt(value("--match-time"), "--match-time", 1, 120));
-    } else if (a == "--turn-time") {
-      o.turnTime = static_cast<int>(ParseInt(value("--turn-time"), "--turn-time", 1, 600));
-    } else if (a == "--shootout") {
-      o.shootout = true;
-    } else if (a == "--cpu-force") {
-      std::string v = value("--cpu-force");
-      char* end = nullptr;
-      o.minForce = std::strtof(v.c_str(), &end);
-      if (!end || *end != ',') Usage("--cpu-force needs MIN,MAX");
-      o.maxForce = std::strtof(end + 1, &end);
-      if (!end || *end || !(o.minForce > 0) || !(o.maxForce >= o.minForce))
-        Usage("--cpu-force needs MIN,MAX with 0 < MIN <= MAX");
-    } else if (a == "--frame") {
-      const char* v = value("--frame");
-      char* end = nullptr;
-      float f = std::strtof(v, &end);
-      if (!end || *end || !(f > 0 && f <= 0.3f))
-        Usage("--frame needs seconds above 0 and at most 0.3");
-      o.frame = f;
-    } else {
-      Usage("unknown option " + a);
-    }
-  }
-  return o;
-}
+using Options = SimOptions;
 
 struct Result {
   int score[2] = {0, 0};
-  int penalties[2] = {0, 0};
+  int shootoutScore[2] = {0, 0};
   bool shootout = false;
   int winner = -1;
   int shots[2] = {0, 0};
@@ -155,7 +76,7 @@ Result PlayMatch(const Options& o, int index) {
   engine::Prefs::SetInt(m::Setting::MatchTime, o.matchTime);
   engine::Prefs::SetInt(m::Setting::TurnTimer, o.turnTime);
   engine::Prefs::SetInt(m::Setting::AILevel, o.levelB);
-  engine::Random::InitState(o.seed * 7919u + static_cast<unsigned>(index));
+  engine::Random::InitState(static_cast<unsigned>(o.seed) * 7919u + static_cast<unsigned>(index));
 
   auto wallStart = std::chrono::steady_clock::now();
   {
@@ -177,37 +98,40 @@ Result PlayMatch(const Options& o, int index) {
     match.StartGame(false);
     double turnBegan = match.TurnBeganAt();
     double longest = 0;
+    // The records of one phase (the match, then the shootout): its goals and balls out.
+    auto tally = [&](int(&goals)[2]) {
+      recorder.Drain();
+      for (const auto& e : recorder.Events()) {
+        if (e.EventType() == m::MatchEventType::Scored) {
+          goals[m::PlayerIndex(e.GoalId).Opponent().Slot()]++;
+          if (e.GoalId == e.PlayerId) r.ownGoals++;
+        } else if (e.EventType() == m::MatchEventType::Outside) {
+          r.outOfBounds++;
+        }
+      }
+      recorder.Clear();
+    };
     r.finished = PlayOut(engine, match, o, r, turnBegan, longest);
+    // The match's own score, before any shootout adds its goals to the state's total.
+    r.score[0] = match.MatchState()->TotalScore()[0];
+    r.score[1] = match.MatchState()->TotalScore()[1];
+    tally(r.goals);
     if (r.finished && o.shootout && match.MatchState()->Tie()) {
       r.shootout = true;
       match.StartGame(true);
       turnBegan = match.TurnBeganAt();
       r.finished = PlayOut(engine, match, o, r, turnBegan, longest);
+      int shootoutGoals[2] = {0, 0};
+      tally(shootoutGoals);
     }
     r.longestTurn = longest;
     r.gameSeconds = engine::Time::timeAsDouble();
 
     auto state = match.MatchState();
-    r.score[0] = state->TotalScore()[0];
-    r.score[1] = state->TotalScore()[1];
     r.winner = state->Winner();
     if (auto penalty = std::dynamic_pointer_cast<m::PenaltyMatchState>(state)) {
-      r.penalties[0] = penalty->PenaltyScore[0];
-      r.penalties[1] = penalty->PenaltyScore[1];
-    }
-    recorder.Drain();
-    for (const auto& e : recorder.Events()) {
-      switch (e.EventType()) {
-        case m::MatchEventType::Scored:
-          r.goals[m::PlayerIndex(e.GoalId).Opponent().Slot()]++;
-          if (e.GoalId == e.PlayerId) r.ownGoals++;
-          break;
-        case m::MatchEventType::Outside:
-          r.outOfBounds++;
-          break;
-        default:
-          break;
-      }
+      r.shootoutScore[0] = penalty->PenaltyScore[0];
+      r.shootoutScore[1] = penalty->PenaltyScore[1];
     }
     r.shots[0] = built.demoCpu->shots;
     r.shots[1] = built.cpu->shots;
@@ -225,9 +149,37 @@ Result PlayMatch(const Options& o, int index) {
 
 }  // namespace
 
-int RunMatchSimulation(int argc, char** argv) {
-  engine::Platform::ApplyCommonArguments(argc, argv);
-  Options o = Parse(argc, argv);
+void AddSimOptions(engine::CommandLine& cli, SimOptions& o) {
+  cli.Integer("--matches", "N", "how many matches to play", 1, 1000000, &o.matches)
+      .Integer("--seed", "S", "the random seed (each match's follows from it)", 0, 4294967295LL,
+               &o.seed)
+      .Custom("--levels", "A,B",
+              "the computer's level for player 0 and player 1 (1 to 5 each, default 5,1)",
+              [&o](std::string_view v) -> std::optional<std::string> {
+                std::vector<std::int64_t> levels;
+                if (auto e = engine::CommandLine::ReadIntegers(v, ',', 2, 1, 5, levels)) return e;
+                o.levelA = static_cast<int>(levels[0]);
+                o.levelB = static_cast<int>(levels[1]);
+                return std::nullopt;
+              })
+      .Integer("--match-time", "MINUTES", "the length of a match", 1, 120, &o.matchTime)
+      .Integer("--turn-time", "SECONDS", "the time for one turn", 1, 600, &o.turnTime)
+      .Flag("--shootout", "a drawn match goes on to a penalty shootout", &o.shootout)
+      .Real("--frame", "SECONDS", "game time per frame", 0.001, 0.3, &o.frame)
+      .Custom("--cpu-force", "MIN,MAX",
+              "both computers' weakest and strongest shot in place of the authored ones (1 to "
+              "100000 each, MIN <= MAX)",
+              [&o](std::string_view v) -> std::optional<std::string> {
+                std::vector<double> f;
+                if (auto e = engine::CommandLine::ReadReals(v, ',', 2, 1, 100000, f)) return e;
+                if (f[0] > f[1]) return "needs MIN <= MAX";
+                o.minForce = static_cast<float>(f[0]);
+                o.maxForce = static_cast<float>(f[1]);
+                return std::nullopt;
+              });
+}
+
+int RunMatchSimulation(const SimOptions& o) {
   engine::Log::SetConsole(true, false);
 
   Result total;
@@ -263,29 +215,31 @@ int RunMatchSimulation(int argc, char** argv) {
     if (r.longestTurn > total.longestTurn) total.longestTurn = r.longestTurn;
 
     std::printf(
-        "{\"match\":%d,\"levels\":[%d,%d],\"score\":[%d,%d],\"shootout\":%s,\"penalties\":[%d,%d],"
+        "{\"match\":%d,\"levels\":[%d,%d],\"score\":[%d,%d],\"shootout\":%s,\"shootoutScore\":[%d,%"
+        "d],"
         "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
         "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
         "\"settledCoins\":%d,\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,"
         "\"wallSeconds\":%.4f}\n",
         i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
-        r.penalties[0], r.penalties[1], r.winner, r.shots[0], r.shots[1], r.goals[0], r.goals[1],
-        r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0], r.blunders[1],
-        r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false", r.gameSeconds,
-        r.wallSeconds);
+        r.shootoutScore[0], r.shootoutScore[1], r.winner, r.shots[0], r.shots[1], r.goals[0],
+        r.goals[1], r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0],
+        r.blunders[1], r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false",
+        r.gameSeconds, r.wallSeconds);
     std::fflush(stdout);
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
   std::printf(
-      "{\"summary\":true,\"matches\":%d,\"seed\":%u,\"levels\":[%d,%d],\"wins\":[%d,%d],\"draws\":%"
+      "{\"summary\":true,\"matches\":%d,\"seed\":%lld,\"levels\":[%d,%d],\"wins\":[%d,%d],"
+      "\"draws\":%"
       "d,"
       "\"score\":[%d,%d],\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
       "\"throwIns\":%d,\"throwInsPerMatch\":%.2f,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],"
       "\"stalledCoins\":%d,\"settledCoins\":%d,\"longestTurn\":%.2f,"
       "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f}\n",
-      o.matches, o.seed, o.levelA, o.levelB, wins[0], wins[1], draws, total.score[0],
-      total.score[1], total.shots[0], total.shots[1], total.goals[0], total.goals[1],
-      total.ownGoals, total.outOfBounds, total.throwIns,
+      o.matches, static_cast<long long>(o.seed), o.levelA, o.levelB, wins[0], wins[1], draws,
+      total.score[0], total.score[1], total.shots[0], total.shots[1], total.goals[0],
+      total.goals[1], total.ownGoals, total.outOfBounds, total.throwIns,
       o.matches > 0 ? static_cast<double>(total.throwIns) / o.matches : 0.0, total.turnTimeOuts,
       total.blunders[0], total.blunders[1], total.stalledCoins, total.settledCoins,
       total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed);

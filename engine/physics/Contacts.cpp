@@ -73,7 +73,8 @@ void PhysicsWorld::TriggerTouches() {
     }
     const btBroadphaseProxy* tp = t->getBroadphaseHandle();
     if (!tp) continue;
-    for (auto& [rb, be] : m.bodies) {
+    for (auto& entry : m.bodies) {
+      auto& be = entry.second;  // a plain reference: the lambdas below capture it
       const btRigidBody* b = be.body.get();
       if (!b || b == t || be.colliders.empty()) continue;
       const btBroadphaseProxy* bp = b->getBroadphaseHandle();

@@ -81,21 +81,6 @@ void Platform::SetDataPath(std::string path) {
   s.dataPath = std::move(path);
 }
 
-void Platform::ApplyCommonArguments(int& argc, char** argv) {
-  int out = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
-      SetDataPath(argv[++i]);
-    } else if (std::strncmp(argv[i], "--data-dir=", 11) == 0) {
-      SetDataPath(argv[i] + 11);
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  argc = out;
-  argv[argc] = nullptr;
-}
-
 SystemLanguage Platform::Language() {
   auto& s = S();
   {

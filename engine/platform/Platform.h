@@ -29,8 +29,6 @@ class Platform {
   // (NAME the application name).
   static const std::string& DataPath();
   static void SetDataPath(std::string path);
-  // Reads the options every program shares (--data-dir DIR) and removes them from argv.
-  static void ApplyCommonArguments(int& argc, char** argv);
 
   // From LC_ALL, LC_MESSAGES or LANG; tests may override it.
   static SystemLanguage Language();

@@ -8,67 +8,40 @@
 #include <cstring>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
 
-bool ParseAppArguments(int& argc, char** argv, AppOptions& o, std::string& error) {
-  std::vector<char*> rest;
-  rest.push_back(argv[0]);
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    try {
-      if (a == "--screenshot") {
-        if (!value(o.screenshot)) return false;
-      } else if (a == "--screenshot-after") {
-        if (!value(v)) return false;
-        o.screenshotAfter = std::stof(v);
-        if (o.screenshotAfter < 0) throw std::invalid_argument(v);
-      } else if (a == "--benchmark-frames") {
-        if (!value(v)) return false;
-        o.benchmarkFrames = std::stoi(v);
-        if (o.benchmarkFrames <= 0) throw std::invalid_argument(v);
-      } else if (a == "--msaa") {
-        if (!value(v)) return false;
-        o.msaaSamples = std::stoi(v);
-        if (o.msaaSamples < 0 || o.msaaSamples > 16) throw std::invalid_argument(v);
-      } else if (a == "--quality") {
-        if (!value(v)) return false;
-        if (!RenderSystem::ParseQuality(v, o.quality)) throw std::invalid_argument(v);
-      } else if (a == "--size") {
-        if (!value(v)) return false;
-        int w = 0, h = 0;
-        if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 16384 ||
-            h > 16384)
-          throw std::invalid_argument(v);
-        o.window.width = w;
-        o.window.height = h;
-      } else if (a == "--fullscreen") {
-        o.window.fullscreen = true;
-      } else if (a == "--headless") {
-        o.headless = true;
-      } else {
-        rest.push_back(argv[i]);
-      }
-    } catch (const std::exception&) {
-      error = "bad value for " + a + ": " + v;
-      return false;
-    }
-  }
-  for (size_t i = 0; i < rest.size(); ++i) argv[i] = rest[i];
-  argc = static_cast<int>(rest.size());
-  argv[argc] = nullptr;
-  return true;
+void AddAppOptions(CommandLine& cli, AppOptions& o) {
+  cli.Text("--screenshot", "FILE", "save a frame as PNG, then quit", &o.screenshot)
+      .Real("--screenshot-after", "SECONDS",
+            "when to take it, in real seconds after the loop starts", 0, 3600, &o.screenshotAfter)
+      .Integer("--benchmark-frames", "N",
+               "render N frames with vsync off, print one JSON line, quit", 1, 10000000,
+               &o.benchmarkFrames)
+      .Custom("--size", "WxH",
+              fmt::format("the window's size (64x64 to 16384x16384, default {}x{})", o.window.width,
+                          o.window.height),
+              [&o](std::string_view v) -> std::optional<std::string> {
+                std::vector<std::int64_t> wh;
+                if (auto e = CommandLine::ReadIntegers(v, 'x', 2, 64, 16384, wh)) return e;
+                o.window.width = static_cast<int>(wh[0]);
+                o.window.height = static_cast<int>(wh[1]);
+                return std::nullopt;
+              })
+      .Flag("--fullscreen", "open full screen", &o.window.fullscreen)
+      .Integer("--msaa", "N", "multisampling samples (0: none)", 0, 16, &o.msaaSamples)
+      .Custom("--quality", "low|high|auto",
+              "the renderer's tier (auto, the default: low on a software renderer)",
+              [&o](std::string_view v) -> std::optional<std::string> {
+                if (!RenderSystem::ParseQuality(std::string(v), o.quality))
+                  return "must be low, high or auto";
+                return std::nullopt;
+              })
+      .Flag("--headless", "run without a window (frames advance by 1/60 s)", &o.headless);
 }
 
 App::App(Engine& engine, AppOptions options) : engine_(engine), options_(std::move(options)) {

@@ -12,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/Window.h"
@@ -30,9 +31,8 @@ struct AppOptions {
   float headlessFrameSeconds = 1.0f / 60;
 };
 
-// Reads and removes the options above from argv. Unknown arguments stay for the program. False
-// with `error` set on a bad value.
-bool ParseAppArguments(int& argc, char** argv, AppOptions& options, std::string& error);
+/// Declares the options above on a program's command line; parsing writes them into `options`.
+void AddAppOptions(CommandLine& cli, AppOptions& options);
 
 class App {
  public:

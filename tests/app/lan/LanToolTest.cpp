@@ -59,8 +59,10 @@ TEST_F(LanTool, BadPortSaysWhyAndExitsTwo) {
     SCOPED_TRACE(port);
     ToolRun r = RunTool(ns_.a(), std::string("--name Ana --port ") + port);
     EXPECT_EQ(r.exit, 2) << r.output;
-    EXPECT_NE(r.output.find("--port needs a port number from 1 to 65535"), std::string::npos)
+    EXPECT_NE(r.output.find(std::string("morvantis-lan: --port \"") + port + "\": "),
+              std::string::npos)
         << r.output;
+    EXPECT_NE(r.output.find("a whole number from 1 to 65535"), std::string::npos) << r.output;
   }
 }
 

@@ -12,44 +12,34 @@
 
 using namespace engine;
 
-TEST(QualityOption, ParsedAndRemovedOrRejected) {
+TEST(QualityOption, ParsedOrRejected) {
   struct Case {
-    std::vector<std::string> args;
+    std::vector<const char*> args;
     bool ok;
     RenderQuality quality;
   };
   const Case cases[] = {
-      {{"--quality", "low", "--extra"}, true, RenderQuality::Low},
-      {{"--quality", "high"}, true, RenderQuality::High},
+      {{"--quality", "low"}, true, RenderQuality::Low},
+      {{"--quality=high"}, true, RenderQuality::High},
       {{"--quality", "auto"}, true, RenderQuality::Auto},
-      {{"--extra"}, true, RenderQuality::Auto},
+      {{}, true, RenderQuality::Auto},
       {{"--quality", "medium"}, false, RenderQuality::Auto},
       {{"--quality"}, false, RenderQuality::Auto},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> storage = {"prog"};
-    storage.insert(storage.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(storage.size());
+    std::vector<const char*> argv = {"prog"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     AppOptions o;
-    std::string error;
-    bool ok = ParseAppArguments(argc, argv.data(), o, error);
-    SCOPED_TRACE(storage.size() > 2 ? storage[2] : storage.back());
-    EXPECT_EQ(ok, c.ok) << error;
+    CommandLine cli("prog", "");
+    AddAppOptions(cli, o);
+    auto outcome = cli.Parse(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(argv.size() > 2 ? argv[2] : argv.back());
+    EXPECT_EQ(outcome.kind == CommandLine::Outcome::Kind::Run, c.ok) << outcome.message;
     if (!c.ok) {
-      EXPECT_NE(error.find("--quality"), std::string::npos) << error;
+      EXPECT_NE(outcome.message.find("--quality"), std::string::npos) << outcome.message;
       continue;
     }
     EXPECT_EQ(o.quality, c.quality);
-    // Only the program's own arguments remain.
-    bool extra = std::find(c.args.begin(), c.args.end(), "--extra") != c.args.end();
-    ASSERT_EQ(argc, extra ? 2 : 1);
-    if (extra) {
-      EXPECT_STREQ(argv[1], "--extra");
-    }
-    EXPECT_EQ(argv[argc], nullptr);
   }
 }
 

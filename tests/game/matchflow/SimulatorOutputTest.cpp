@@ -54,7 +54,7 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
   for (int i = 0; i < 2; ++i) {
     auto j = nlohmann::json::parse(run.lines[static_cast<size_t>(i)]);
     EXPECT_EQ(j["match"], i + 1);
-    for (const char* key : {"score", "shots", "goals", "blunders", "levels", "penalties"})
+    for (const char* key : {"score", "shots", "goals", "blunders", "levels", "shootoutScore"})
       ExpectPair(j, key);
     for (const char* key : {"ownGoals", "outOfBounds", "throwIns", "turnTimeOuts", "winner"})
       EXPECT_TRUE(j[key].is_number_integer()) << key;
@@ -83,6 +83,31 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
       2);
   EXPECT_NEAR(summary["gameSeconds"].get<double>(), gameSeconds, 0.05);
   EXPECT_GT(summary["speed"].get<double>(), 0.0);
+}
+
+// A drawn match's shootout goals are reported apart from the match score, which stays the draw.
+TEST(Simulator, ShootoutGoalsAreReportedApartFromTheMatchScore) {
+  SimRun run = RunSim("--matches 6 --seed 1 --levels 1,1 --match-time 1 --shootout");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 7u);
+  int shootouts = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    auto j = nlohmann::json::parse(run.lines[i]);
+    SCOPED_TRACE(run.lines[i]);
+    auto score = j["score"], kicks = j["shootoutScore"];
+    EXPECT_EQ(score, j["goals"]);
+    if (!j["shootout"].get<bool>()) {
+      EXPECT_EQ(kicks, nlohmann::json::array({0, 0}));
+      EXPECT_NE(score[0], score[1]);
+      EXPECT_EQ(j["winner"], score[0] > score[1] ? 0 : 1);
+      continue;
+    }
+    ++shootouts;
+    EXPECT_EQ(score[0], score[1]);
+    EXPECT_NE(kicks[0], kicks[1]);
+    EXPECT_EQ(j["winner"], kicks[0] > kicks[1] ? 0 : 1);
+  }
+  EXPECT_GT(shootouts, 0) << "no drawn match in six: pick other seeds";
 }
 
 TEST(Simulator, TheSameSeedGivesTheSameMatches) {
