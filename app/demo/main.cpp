@@ -9,6 +9,7 @@
 #include "app/demo/DemoScene.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/window/App.h"
 
