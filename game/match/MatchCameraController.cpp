@@ -7,7 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Scene.h"
+#include "game/board/Environment.h"
 #include "game/board/CoinContainer.h"
 #include "game/match/BaseMatchController.h"
 #include "game/match/Controller.h"
@@ -98,44 +102,212 @@ Vector3 MatchCameraController::CoinVelocity() const {
   return body ? body->velocity() : Vector3{0, 0, 0};
 }
 
+namespace {
+// Moves `from` towards `to` by the fraction f, going round `pivot` (angle about the vertical,
+// distance from it and height interpolated apart), so a move to the other side of the pivot keeps
+// its distance instead of passing over it.
+Vector3 OrbitLerp(const Vector3& from, const Vector3& to, const Vector3& pivot, float f) {
+  const Vector3 a = from - pivot, b = to - pivot;
+  const float ra = std::hypot(a.x, a.z), rb = std::hypot(b.x, b.z);
+  const float angleA = std::atan2(a.x, a.z), angleB = std::atan2(b.x, b.z);
+  float turn = angleB - angleA;
+  while (turn > math::Pi) turn -= 2 * math::Pi;
+  while (turn < -math::Pi) turn += 2 * math::Pi;
+  const float angle = angleA + turn * f, r = ra + (rb - ra) * f;
+  return pivot + Vector3{std::sin(angle) * r, a.y + (b.y - a.y) * f, std::cos(angle) * r};
+}
+
+float SmoothStep(float t) {
+  t = math::Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+}  // namespace
+
+void MatchCameraController::GatherKeyPoints() {
+  keyPoints.clear();
+  auto* coin = QRX::CurrentCoin();
+  if (!coin) return;
+  float radius = 0.25f;
+  if (coin->Collider) radius = std::max(coin->Collider->bounds().extents.x, 0.05f);
+  AddCoinPoints(keyPoints, coin->transform().position(), radius);
+  if (!environment) environment = gameObject().scene().FindObjectOfType<Environment>();
+  auto state = matchController ? matchController->MatchState() : nullptr;
+  if (!environment || !environment->Field || !state) return;
+  auto* goal = environment->Field->GoalColliders[state->CurrentPlayer().Slot()];
+  if (!goal) return;
+  bool any = false;
+  engine::Bounds box;
+  for (auto* c : goal->gameObject().GetComponents<engine::Collider>()) {
+    const engine::Bounds b = c->bounds();
+    if (!any) box = b;
+    box.Encapsulate(b.min());
+    box.Encapsulate(b.max());
+    any = true;
+  }
+  if (any) AddBoxPoints(keyPoints, box.min(), box.max());
+}
+
+std::vector<engine::ui::ScreenRect> MatchCameraController::Blocked() const {
+  return interfaceRects ? interfaceRects() : std::vector<engine::ui::ScreenRect>{};
+}
+
+void MatchCameraController::Frame(bool direct) {
+  engine::Transform& tr = transform();
+  GatherKeyPoints();
+  const float dt = engine::Time::deltaTime();
+  const Vector3 forward = tr.forward();
+  const float want = direct ? 0.0f : std::max(0.0f, pullBack - pullBackRelax * dt);
+  tr.SetPosition(followPosition - forward * want);
+  pullBack = want;
+  if (!cam || keyPoints.empty()) return;
+  const auto blocked = Blocked();
+  const float margin =
+      framingMargin * static_cast<float>(std::min(engine::Platform::ScreenWidth(),
+                                                  engine::Platform::ScreenHeight()));
+  if (FirstUnclearPoint(*cam, keyPoints, blocked, margin) < 0) return;
+  // Not clear: the nearest pull-back that clears every point (in steps of 0.1 unit).
+  for (float back = want + 0.1f; back <= maxPullBack; back += 0.1f) {
+    tr.SetPosition(followPosition - forward * back);
+    pullBack = back;
+    if (FirstUnclearPoint(*cam, keyPoints, blocked, margin) < 0) return;
+  }
+}
+
+void MatchCameraController::SettledPose(const Vector3& goal, const Vector3& coin, Vector3& position,
+                                        Vector3& look) {
+  const CameraTemplate& t = CurrentTemplate();
+  engine::Transform& tr = transform();
+  const Vector3 keepPosition = tr.position();
+  const engine::Quaternion keepRotation = tr.rotation();
+  const Vector3 keepFollow = followPosition;
+  const float keepPull = pullBack;
+  followPosition = TargetPosition(goal, coin);
+  look = goal + (coin - goal) * math::Clamp01(t.lookAt);
+  tr.SetPosition(followPosition);
+  if (glm::length(look - followPosition) > 1e-6f) tr.LookAt(look);
+  pullBack = 0;
+  Frame(true);
+  position = tr.position();
+  tr.SetPosition(keepPosition);
+  tr.SetRotation(keepRotation);
+  followPosition = keepFollow;
+  pullBack = keepPull;
+}
+
+void MatchCameraController::StartSwing(const Vector3& goal, const Vector3& coin) {
+  swingFrom_ = transform().position();
+  swingLookFrom_ = lastLookAtLerp;
+  SettledPose(goal, coin, swingTo_, swingLookTo_);
+  swingTimer = turnSwing;
+  goalTimer.store(0);  // the goal's swoop ends with the celebration
+}
+
+void MatchCameraController::PlaceTopView(const CameraTemplate& t) {
+  engine::Transform& tr = transform();
+  if (cam) cam->orthographic = true;
+  const float width = static_cast<float>(std::max(1, engine::Platform::ScreenWidth()));
+  const float height = static_cast<float>(std::max(1, engine::Platform::ScreenHeight()));
+  const bool landscape = width >= height;
+  // The board with its rails and goal boxes (half extents across and along it), its length along
+  // the window's longer side; in landscape player 0 attacks to the right.
+  const float across = 5.0f, along = 8.8f;
+  const float halfW = landscape ? along : across, halfH = landscape ? across : along;
+  const float margin = framingMargin * std::min(width, height);
+  const auto blocked = Blocked();
+  // The smallest view (largest board) whose board rectangle fits the window and, moved up or
+  // down, passes between the interface rectangles above and below it.
+  float size =
+      std::max(halfH * height / (height - 2 * margin), halfW * height / (width - 2 * margin));
+  float middle = height * 0.5f;
+  for (int step = 0; step < 60; ++step, size *= 1.02f) {
+    const float pixels = height * 0.5f / size;  // per world unit
+    const float bw = halfW * pixels, bh = halfH * pixels;
+    float top = height, bottom = 0;
+    for (const auto& r : blocked) {
+      if (r.x > width * 0.5f + bw + margin || r.x + r.width < width * 0.5f - bw - margin) continue;
+      if (r.y + r.height * 0.5f > height * 0.5f)
+        top = std::min(top, r.y);
+      else
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    if (top - bottom - 2 * margin >= 2 * bh) {
+      middle = (top + bottom) * 0.5f;
+      break;
+    }
+  }
+  size = std::max(size, t.distance * 0.25f);
+  if (cam) cam->orthographicSize = size;
+  engine::Quaternion rotation = topRotation;
+  if (landscape) rotation = engine::math::Euler(0, 90, 0) * topRotation;
+  tr.SetRotation(rotation);
+  // Shift so the board's middle sits in the middle of the free band.
+  const float shift = (middle / height - 0.5f) * 2 * size;
+  tr.SetPosition(math::Up * t.distance + math::Forward * t.height - tr.up() * shift);
+}
+
 void MatchCameraController::UpdateCamera(bool direct) {
   if (direct) cameraIndex = StoredIndex();
   const CameraTemplate& t = CurrentTemplate();
   engine::Transform& tr = transform();
 
   if (t.ortho) {
-    if (cam) {
-      cam->orthographic = true;
-      cam->orthographicSize = t.distance;
-    }
-    tr.SetRotation(topRotation);
-    tr.SetPosition(math::Up * t.distance + math::Forward * t.height);
+    PlaceTopView(t);
+    followPlaced_ = false;
     return;
   }
   if (cam) cam->orthographic = false;
   if (!matchController) matchController = FindMatchController(*this);  // made before the controller
   // Nothing to follow (no match controller or no coin in this scene): the camera stands still.
   if (!Follows()) return;
+  if (!followPlaced_) {
+    followPosition = tr.position() + tr.forward() * pullBack;
+    followPlaced_ = true;
+  }
 
   const float dt = engine::Time::deltaTime();
   const Vector3 coin = CoinPosition();
+  const Vector3 goal = matchController->GoalPosition();
+  const bool goalChanged = hasGoal_ && glm::length(goal - lastGoal_) > 0.5f;
+  lastGoal_ = goal;
+  hasGoal_ = true;
   const float swoop = goalTimer.load();
+  const bool slowMotion = engine::Time::timeScale() < 0.4f;
+  if (!direct && (goalChanged || (swoop > 0 && !slowMotion && dt > 0))) StartSwing(goal, coin);
+
+  if (direct) {
+    swingTimer = 0;
+    goalTimer.store(0);
+  }
+  if (swingTimer > 0 && dt > 0) {
+    swingTimer = std::max(0.0f, swingTimer - dt);
+    const float f = SmoothStep(1 - swingTimer / turnSwing);
+    const Vector3 position = OrbitLerp(swingFrom_, swingTo_, coin, f);
+    lastLookAtLerp = swingLookFrom_ + (swingLookTo_ - swingLookFrom_) * f;
+    followPosition = position;
+    pullBack = 0;
+    tr.SetPosition(position);
+    if (glm::length(lastLookAtLerp - position) > 1e-6f) tr.LookAt(lastLookAtLerp);
+    return;
+  }
+  if (swingTimer > 0) {  // paused mid-swing: hold the pose
+    return;
+  }
+
+  Vector3 position = followPosition;
   if (swoop > 0) {
     goalTimer.store(swoop - dt);
-    tr.SetPosition(LerpVector(tr.position(), coin + 2.0f * math::Up, dt * goalSpeed));
+    position = LerpVector(position, coin + 2.0f * math::Up, dt * goalSpeed);
     lastLookAtLerp = LerpVector(lastLookAtLerp, coin, dt * t.speed * 4.0f);
   } else {
-    const Vector3 goal = matchController->GoalPosition();
     const Vector3 target = TargetPosition(goal, coin);
     float e = dt * t.speed;
     if (speedTimer > 0) {
       speedTimer -= dt;
       e *= speedIncrease;
     }
-    Vector3 position = tr.position();
     if (direct) {
       position = target;
-    } else if (engine::Time::timeScale() < 0.4f) {
+    } else if (slowMotion) {
       // Goal and end-of-match slow motion: the camera drops towards the table.
       const float f = math::Clamp01(2.0f * e);
       position.x += (target.x - position.x) * f;
@@ -146,11 +318,21 @@ void MatchCameraController::UpdateCamera(bool direct) {
     }
     const Vector3 lookPoint = goal + (coin - goal) * math::Clamp01(t.lookAt);
     // The faster the coin runs along the board, the faster the view keeps up.
-    lastLookAtLerp =
-        LerpVector(lastLookAtLerp, lookPoint, e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
-    tr.SetPosition(position);
+    lastLookAtLerp = direct ? lookPoint
+                            : LerpVector(lastLookAtLerp, lookPoint,
+                                         e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
   }
+  followPosition = position;
+  tr.SetPosition(position);
   if (glm::length(lastLookAtLerp - tr.position()) > 1e-6f) tr.LookAt(lastLookAtLerp);
+  // The swoop and the slow motion come close on purpose; otherwise the framing keeps the coin
+  // and the goal in the clear.
+  if (swoop > 0 || slowMotion) {
+    pullBack = std::max(0.0f, pullBack - pullBackRelax * dt);
+    tr.SetPosition(followPosition - tr.forward() * pullBack);
+  } else {
+    Frame(direct);
+  }
 }
 
 void MatchCameraController::SetTemplate(const CameraTemplate* cameraTemplate) {

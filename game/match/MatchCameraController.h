@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/events/EventQueue.h"
+#include "game/match/CameraFraming.h"
 #include "game/match/CameraTemplate.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ class Camera;
 namespace com::quennerbolt::morvantis {
 
 class BaseMatchController;
+class Environment;
 
 class MatchCameraController : public engine::Behaviour, public IEventSubscriber {
  public:
@@ -36,6 +38,25 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   engine::Vector3 rotateTarget{0, 0, 180};
   engine::Quaternion topRotation = engine::math::Euler(90, 0, 0);
   engine::Camera* cam = nullptr;
+  Environment* environment = nullptr;  // the board, found on first use (the goals' volumes)
+
+  // Framing. The interface's rectangles (screen pixels) that the coin and the goal being attacked
+  // must stay clear of; set by the scene (without it only the window's edges count).
+  InterfaceRects interfaceRects;
+  float framingMargin = 0.025f;  // clearance, as a fraction of the window's shorter side
+  float maxPullBack = 40.0f;     // units the framing may move a view back at most
+  float pullBackRelax = 1.5f;    // units a second the framing gives back once it is not needed
+  // What the framing adds now behind the view's own position (units along the view direction).
+  float pullBack = 0;
+  // The view's own position (the follow rule), before the framing moves it back.
+  engine::Vector3 followPosition{0, 0, 0};
+  // Turn changes: when the goal attacked changes, the camera swings round the coin to its new
+  // place in `turnSwing` seconds of game time (within the 0.5 s turn-change pause), keeping its
+  // distance, instead of following through a close-up.
+  float turnSwing = 0.4f;
+  float swingTimer = 0;
+  // The points the framing keeps clear this frame (the coin's rim, the attacked goal's corners).
+  std::vector<engine::Vector3> keyPoints;
 
   // Creation: finds the camera and the match controller, reads the stored view (loading the
   // authored views when none were set) and subscribes to match records.
@@ -65,6 +86,23 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   bool Follows() const;
   engine::Vector3 CoinPosition() const;
   engine::Vector3 CoinVelocity() const;
+  // The coin's rim and the corners of the goal the player in charge attacks.
+  void GatherKeyPoints();
+  // Moves the camera back along its view (and brings it in again slowly) so the key points are
+  // clear of the window's edges and the interface.
+  void Frame(bool direct);
+  // The top-down view sized and turned to the window: the board's length along its longer side.
+  void PlaceTopView(const CameraTemplate& t);
+  std::vector<engine::ui::ScreenRect> Blocked() const;
+  // Where the follow rule and the framing would put the camera for this goal and coin at once.
+  void SettledPose(const engine::Vector3& goal, const engine::Vector3& coin,
+                   engine::Vector3& position, engine::Vector3& look);
+  void StartSwing(const engine::Vector3& goal, const engine::Vector3& coin);
+  bool followPlaced_ = false;
+  engine::Vector3 lastGoal_{0, 0, 0};
+  bool hasGoal_ = false;
+  engine::Vector3 swingFrom_{0, 0, 0}, swingLookFrom_{0, 0, 0};
+  engine::Vector3 swingTo_{0, 0, 0}, swingLookTo_{0, 0, 0};
 };
 
 }  // namespace com::quennerbolt::morvantis

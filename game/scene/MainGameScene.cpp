@@ -11,6 +11,7 @@
 #include "game/controller/CPUController.h"
 #include "game/controller/PointerInputController.h"
 #include "game/events/Invoker.h"
+#include "game/match/CameraFraming.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchController.h"
 #include "game/match/TurnPanel.h"
@@ -71,6 +72,10 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
     matchScene->turnPanel = hud.turnPanel;
     matchScene->match->turnPanel = hud.turnPanel;
   }
+  if (engine::GameObject* root = hud.root)
+    matchScene->camera->interfaceRects = [root] {
+      return CollectInterfaceRects(*root, PlayScreenWidgets());
+    };
   scene.CreateObject("ViewKey")->AddComponent<ViewKey>()->camera = matchScene->camera;
 
   // Sounds: every named source gets its voice; the listener takes the stored volume.

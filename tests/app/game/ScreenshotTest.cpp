@@ -117,9 +117,9 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   EXPECT_GT(first.b, first.r + 40) << "player one's half of the bar wears player one's blue";
 
   // The coin: a grey metal disc on the green board (a solid 5 × 5 patch of grey; the brass nails
-  // are yellow and the painted lines too thin for such a patch).
+  // are yellow and the painted lines too thin for such a patch), searched inside the rails.
   int coinPatches = 0;
-  for (int y = 100; y < 620; ++y)
+  for (int y = 200; y < 640; ++y)
     for (int x = 475; x < 805; ++x) {
       bool grey = true;
       for (int dy = 0; dy < 5 && grey; ++dy)

@@ -128,10 +128,11 @@ TEST(MatchCamera, TopDownViewIsOrthographicLooksStraightDownAndIgnoresTheCoin) {
   w.camera->SetTemplate(&view);
   EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, 1), top);
   EXPECT_TRUE(w.cam->orthographic);
-  EXPECT_FLOAT_EQ(w.cam->orthographicSize, view.distance);
+  // Sized to the window (the framing tests check the board fills it), straight above the board.
+  EXPECT_GT(w.cam->orthographicSize, 0);
   ExpectNear(w.camera->transform().forward(), {0, -1, 0});
   const Vector3 at = w.camera->transform().position();
-  ExpectNear(at, math::Up * view.distance + math::Forward * view.height);
+  EXPECT_NEAR(at.y, view.distance, 1e-4f);
   w.coin->transform().SetPosition({3, 0, 7});
   w.world.Frames(30);
   ExpectNear(w.camera->transform().position(), at, 1e-6f);
@@ -203,18 +204,19 @@ TEST(MatchCamera, GoalRecordStartsTheSwoopTowardsTheCoin) {
   CameraWorld w;
   w.coin->transform().SetPosition({1, 0, 6});
   w.camera->UpdateCamera(true);
+  // The celebration's slow motion (0.5 s of game time at 0.12) starts with the goal.
+  engine::Time::SetTimeScale(0.12f);
   w.Publish(MatchEventType::Scored);
   EXPECT_GT(w.camera->goalTimer.load(), 0);
   const Vector3 swoopTarget = Vector3{1, 0, 6} + 2.0f * math::Up;
-  // The celebration's slow motion: 0.5 s of game time at 0.12.
-  engine::Time::SetTimeScale(0.12f);
   float before = glm::length(w.camera->transform().position() - swoopTarget);
   w.world.RunFor(2.0f);
   float after = glm::length(w.camera->transform().position() - swoopTarget);
   EXPECT_LT(after, before);
   engine::Time::SetTimeScale(1);
   w.world.RunFor(1.0f);
-  EXPECT_LE(w.camera->goalTimer.load(), 0) << "0.8 s of game time have passed";
+  // The swoop ends with the celebration: play resumed, the camera swings back to its place.
+  EXPECT_LE(w.camera->goalTimer.load(), 0);
 }
 
 TEST(MatchCamera, SpeedUpAfterATurnChangeFollowsFaster) {
