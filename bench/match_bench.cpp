@@ -25,8 +25,8 @@ struct Match {
   explicit Match(unsigned seed) {
     engine::Log::SetConsole(false);
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Prefs::SetInt(m::Setting::MatchTime, 10000);
-    engine::Prefs::SetInt(m::Setting::AILevel, 3);
+    m::Setting::Set(m::Setting::MatchTime, m::Setting::MatchTime.max);
+    m::Setting::Set(m::Setting::AILevel, 3);
     engine::Random::InitState(seed);
     engine = std::make_unique<engine::Engine>();
     m::scene::MatchSceneOptions options;

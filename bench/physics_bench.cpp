@@ -32,9 +32,9 @@ struct Board {
   std::unique_ptr<CoinContainer> coin;
   Board() {
     engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-    engine::Prefs::SetInt(Setting::Formation, 0);
-    engine::Prefs::SetInt(Setting::PinType, 0);
-    engine::Prefs::SetInt(Setting::SelectedCoin, 0);
+    Setting::Set(Setting::Formation, 0);
+    Setting::Set(Setting::PinType, 0);
+    Setting::Set(Setting::SelectedCoin, 0);
     cat = Catalogue::LoadAndApply();
     eng = std::make_unique<engine::Engine>();
     world = CreatePhysicsWorld(*cat);

@@ -30,14 +30,14 @@ struct TempStore {
 void BM_PrefsSetInt(benchmark::State& state) {
   TempStore store;
   int v = 0;
-  for (auto _ : state) engine::Prefs::SetInt(Setting::Flicks, ++v);
+  for (auto _ : state) Setting::Set(Setting::Flicks, ++v);
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetInt(benchmark::State& state) {
   TempStore store;
-  engine::Prefs::SetInt(Setting::MatchTime, 5);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::Prefs::GetInt(Setting::MatchTime, 3));
+  Setting::Set(Setting::MatchTime, 5);
+  for (auto _ : state) benchmark::DoNotOptimize(Setting::Get(Setting::MatchTime));
 }
 BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kNanosecond);
 

@@ -87,20 +87,15 @@ int main(int argc, char** argv) {
   if (benchmarkFrames > 0) engine::Random::InitState(20261223);
 
   engine::Log::SetConsole(true, false);
-  // The preference store lives in the data folder.
+  // The preference store lives in the data folder; a folder that cannot be written is said once
+  // by the store, and the settings are then kept in memory.
   const std::string data = engine::Platform::DataPath();
-  std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  if (ec) {
-    std::fprintf(stderr, "morvantis: cannot create the data folder %s: %s\n", data.c_str(),
-                 ec.message().c_str());
-    return 1;
-  }
   engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data + "/prefs.sqlite"));
 
-  // The catalogue is checked before a window opens: a bad file stops here with its name and field.
+  // The catalogue and the texts are checked before a window opens: a bad file stops here with one
+  // line naming it and the field.
   try {
-    m::Catalogue::LoadAndApply();
+    m::Catalogue::LoadForStartUp();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvantis: %s\n", e.what());
     return 1;

@@ -73,9 +73,9 @@ bool PlayOut(engine::Engine& engine, m::MatchController& match, const Options& o
 Result PlayMatch(const Options& o, int index) {
   Result r;
   engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-  engine::Prefs::SetInt(m::Setting::MatchTime, o.matchTime);
-  engine::Prefs::SetInt(m::Setting::TurnTimer, o.turnTime);
-  engine::Prefs::SetInt(m::Setting::AILevel, o.levelB);
+  m::Setting::Set(m::Setting::MatchTime, o.matchTime);
+  m::Setting::Set(m::Setting::TurnTimer, o.turnTime);
+  m::Setting::Set(m::Setting::AILevel, o.levelB);
   engine::Random::InitState(static_cast<unsigned>(o.seed) * 7919u + static_cast<unsigned>(index));
 
   auto wallStart = std::chrono::steady_clock::now();

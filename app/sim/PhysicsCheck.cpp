@@ -73,8 +73,8 @@ class Harness {
   }
 
   void UseFormation(int formation, int pin) {
-    engine::Prefs::SetInt(Setting::Formation, formation);
-    engine::Prefs::SetInt(Setting::PinType, pin);
+    Setting::Set(Setting::Formation, formation);
+    Setting::Set(Setting::PinType, pin);
     board.environment->Refresh(true, nullptr);
     eng->Tick(kFrame);  // the old nails go at the end of the frame
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The key-value preference store. Values are integers, floats or strings; reading a key of another
 // type, or an absent key, gives the caller's default. Thread-safe.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,10 @@ class MemoryPrefsStore : public PrefsStore {
 
 // Keeps values in an SQLite file; each write is committed before the call returns, so a crash of
 // the program loses nothing. A file that cannot be opened or read is logged as an error naming the
-// file, moved aside to "<file>.damaged-<n>" and replaced by an empty store.
+// file, moved aside to "<file>.damaged-<n>" and replaced by an empty store. A file or folder the
+// program may not write is not damaged: its values are read and kept in memory, and one warning
+// says "settings will not be kept: PATH is not writable". Rows that cannot be values (no key, an
+// integer beyond 32 bits, a value of the wrong kind) are logged and skipped.
 class SqlitePrefsStore : public PrefsStore {
  public:
   explicit SqlitePrefsStore(std::string path);
@@ -48,12 +52,18 @@ class SqlitePrefsStore : public PrefsStore {
   const std::string& path() const { return path_; }
   // Where a damaged file was moved (empty when none was).
   const std::string& movedAside() const { return movedAside_; }
+  // True when changes stay in memory only (the file or its folder cannot be written).
+  bool notKept() const { return notKept_; }
 
  private:
-  bool Open();
+  enum class OpenResult { Ok, ReadOnly, Damaged };
+  OpenResult Open();
+  bool OpenReadOnly();
+  bool ReadAll();
   void Exec(const char* sql);
   std::string path_;
   std::string movedAside_;
+  bool notKept_ = false;
   struct Db;
   std::unique_ptr<Db> db_;
   mutable std::mutex mutex_;
@@ -65,7 +75,11 @@ class Prefs {
  public:
   static void Use(std::unique_ptr<PrefsStore> store);
   static PrefsStore& Store();
+  /// Counts the calls of Use: tells a reader that the store it looked at was replaced.
+  static uint64_t Generation();
 
+  /// The stored value of any type, or none for an absent key.
+  static std::optional<PrefValue> Get(const std::string& key);
   static int GetInt(const std::string& key, int defaultValue = 0);
   static void SetInt(const std::string& key, int value);
   static float GetFloat(const std::string& key, float defaultValue = 0);

@@ -206,6 +206,12 @@ struct PhysicsTuning {
 };
 
 class NailFormationList;
+class LocaleSet;
+
+// A formation holds at most this many nails (a side has eleven), each at least kMinNailSpacing
+// world units from every other.
+constexpr size_t kMaxNailsPerFormation = 64;
+constexpr float kMinNailSpacing = 0.5f;
 
 }  // namespace com::quennerbolt::morvantis
 
@@ -266,6 +272,14 @@ struct Catalogue {
   // Loads, then makes the result current: registers the layers and tags, the nail and formation
   // prefabs and the player colours (ui::ColorTemplateList::SetPlayerColors).
   static std::shared_ptr<const Catalogue> LoadAndApply(const std::string& folder = "");
+  // What a program does before it opens a window: loads the catalogue and the whole localisation
+  // document (LocaleSet::LoadRequired), checks that every entry's id has a text in every language,
+  // and applies the catalogue. Every fault is one exception whose message names the file, the
+  // field and the assets folder in use.
+  static std::shared_ptr<const Catalogue> LoadForStartUp();
+  // Fails (CatalogueError "catalogue/FILE.json: LIST[i].id: ...") for the first entry whose id,
+  // its localisation key, lacks a text in one of the languages of `texts`.
+  void CheckTexts(const LocaleSet& texts) const;
   void Apply() const;
   // The catalogue applied last (nullptr before).
   static std::shared_ptr<const Catalogue> Current();

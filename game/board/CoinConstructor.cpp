@@ -23,7 +23,7 @@ CoinDescriptionPtr CoinConstructor::Pick(int index) const {
 
 void CoinConstructor::Awake() {
   if (coinType == CoinType::Render && !coinSet)
-    descriptor = Pick(engine::Prefs::GetInt(Setting::SelectedCoin, Setting::Default::SelectedCoin));
+    descriptor = Pick(Setting::Get(Setting::SelectedCoin));
   ApplyTemplate();
 }
 
@@ -36,7 +36,7 @@ void CoinConstructor::UpdateCoin(bool random, int coinId) {
   if (random)
     descriptor = Draw();
   else if (coinId < 0)
-    descriptor = Pick(engine::Prefs::GetInt(Setting::SelectedCoin, Setting::Default::SelectedCoin));
+    descriptor = Pick(Setting::Get(Setting::SelectedCoin));
   else
     descriptor = Pick(coinId);
   ApplyTemplate();

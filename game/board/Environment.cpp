@@ -122,9 +122,9 @@ void Field::Initialize() {
   for (GoalTriggerController* g : gameObject().GetComponentsInChildren<GoalTriggerController>(true))
     if (g->side >= 0 && g->side < 2) GoalColliders[static_cast<size_t>(g->side)] = g;
   int count = templateList ? static_cast<int>(templateList->templates.size()) : 0;
-  int index = engine::Prefs::GetInt(Setting::BoardIndex, Setting::Default::BoardIndex);
+  int index = Setting::Get(Setting::BoardIndex);
   if (index >= count) {
-    engine::Prefs::SetInt(Setting::BoardIndex, -1);
+    Setting::Set(Setting::BoardIndex, -1);
     index = -1;
   }
   constructor = GetComponent<FieldConstructor>();
@@ -137,7 +137,7 @@ void Field::Initialize() {
   initialized = true;
 }
 void Field::SelectCurrent() {
-  int index = engine::Prefs::GetInt(Setting::BoardIndex, Setting::Default::BoardIndex);
+  int index = Setting::Get(Setting::BoardIndex);
   int count = templateList ? static_cast<int>(templateList->templates.size()) : 0;
   // A stored index outside the list (other than −1, which is the random choice) is not expected;
   // it is treated as the random choice rather than read past the list.
@@ -161,7 +161,7 @@ void Field::SelectRandom() {
 void Field::SetActiveTemplate(const BoardPtr& board) {
   if (!templateList || templateList->templates.empty()) return;
   int index = templateList->IndexOf(board.get());
-  engine::Prefs::SetInt(Setting::BoardIndex, index);
+  Setting::Set(Setting::BoardIndex, index);
   BoardPtr chosen = board;
   if (index < 0)
     chosen = templateList->templates[static_cast<size_t>(

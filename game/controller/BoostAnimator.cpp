@@ -10,12 +10,12 @@
 namespace com::quennerbolt::morvantis::controller {
 
 void BoostAnimator::Awake() {
-  useBoost = engine::Prefs::GetInt(Setting::EnableBoost, 1);
+  useBoost = Setting::Get(Setting::EnableBoost);
   sprite = GetComponent<engine::MeshRenderer>();
   mat = sprite ? &sprite->material() : nullptr;
 }
 
-void BoostAnimator::OnEnable() { useBoost = engine::Prefs::GetInt(Setting::EnableBoost, 1); }
+void BoostAnimator::OnEnable() { useBoost = Setting::Get(Setting::EnableBoost); }
 
 void BoostAnimator::Start() {
   if (sprite) sprite->SetEnabled(false);

@@ -52,7 +52,7 @@ void PointerInputController::Enable() {
   isEnabled_ = true;
   for (auto* animation : controllerAnimations)
     if (animation) animation->Show();
-  useBoost = engine::Prefs::GetInt(Setting::EnableBoost, 1);
+  useBoost = Setting::Get(Setting::EnableBoost);
 }
 
 void PointerInputController::Disable() {
@@ -148,7 +148,7 @@ void PointerInputController::AimStep() {
   direction_ = d > kNoDirection ? v / d : engine::Vector3{0, 0, 0};
   pointer_ = c - direction_ * dc;
   magnitude_ = dc == distanceLimit.min ? 0.0f : dc;
-  int s = engine::Prefs::GetInt(Setting::ControlSensitiviry, 3);
+  int s = Setting::Get(Setting::ControlSensitiviry);
   float exponent = static_cast<float>(5 - s) * 0.5f + 1.0f;
   float power = std::pow(t, exponent);
   if (exponent <= 0 && s != warnedSensitivity_) {

@@ -5,67 +5,28 @@
 #include <set>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
+#include "game/match/Setting.h"
 
 namespace com::quennerbolt::morvantis {
 namespace {
 
-using json = nlohmann::json;
+using Json = engine::JsonReader::Json;
 
-// Deeper documents are refused before parsing: the document is flat, and this keeps a hostile
-// text from exhausting the stack.
+// The file every message names.
+constexpr const char* kFile = "localization.json";
+// Deeper documents are refused before parsing: the document is flat.
 constexpr int kMaxDepth = 32;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw LocaleError(fmt::format("localization: {}: {}", where, what));
-}
-
-void CheckDepth(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) Fail("document", "nested too deeply");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-}
-
-const std::string& Text(const json& object, const char* member, const std::string& where) {
-  auto it = object.find(member);
-  if (it == object.end()) Fail(where, fmt::format("\"{}\" is missing", member));
-  if (!it->is_string()) Fail(where, fmt::format("\"{}\" must be a text", member));
-  return it->get_ref<const std::string&>();
-}
-
-std::string OptionalText(const json& object, const char* member, const std::string& where) {
-  auto it = object.find(member);
-  if (it == object.end() || it->is_null()) return {};
-  if (!it->is_string()) Fail(where, fmt::format("\"{}\" must be a text", member));
-  return it->get<std::string>();
-}
-
-const json& Array(const json& object, const char* member, const std::string& where) {
-  auto it = object.find(member);
-  if (it == object.end()) Fail(where, fmt::format("\"{}\" is missing", member));
-  if (!it->is_array()) Fail(where, fmt::format("\"{}\" must be an array", member));
-  return *it;
-}
+[[noreturn]] void RaiseLocaleError(const std::string& message) { throw LocaleError(message); }
 
 std::vector<std::string> SplitNames(const std::string& text) {
   std::vector<std::string> out;
@@ -139,60 +100,51 @@ void LocaleSet::LoadLocale(const std::optional<std::string>& lang) {
 }
 
 void LocaleSet::LoadLocaleFromText(std::string_view text, const std::optional<std::string>& lang) {
-  CheckDepth(text);
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    Fail("document", fmt::format("not valid JSON ({})", e.what()));
-  }
-  if (!doc.is_object()) Fail("document", "the top level must be an object");
+  const engine::JsonReader r(kFile, &RaiseLocaleError);
+  Json doc = r.Parse(text, kMaxDepth);
+  r.ObjectAt(doc, "(document)");
 
   // Everything is read into new containers first: a document that fails leaves the table as it was.
   std::map<std::string, LocaleData> newData;
-  const json& strings = Array(doc, "strings", "document");
+  const Json& strings = r.Array(doc, "strings", "");
   for (size_t i = 0; i < strings.size(); ++i) {
-    const json& entry = strings[i];
-    std::string where = fmt::format("strings[{}]", i);
-    if (!entry.is_object()) Fail(where, "must be an object");
-    const std::string& id = Text(entry, "id", where);
-    where = fmt::format("strings[{}] \"{}\"", i, id);
-    LocaleData item(id, OptionalText(entry, "description", where));
-    const json& translations = Array(entry, "languages", where);
+    const std::string where = r.At("strings", i);
+    const Json& entry = r.ObjectAt(strings[i], where);
+    const std::string id = r.Text(entry, "id", where, true);
+    LocaleData item(id, r.Text(entry, "description", where, std::string()));
+    const Json& translations = r.Array(entry, "languages", where);
     std::set<std::string> seen;
     for (size_t j = 0; j < translations.size(); ++j) {
-      const json& t = translations[j];
-      std::string tWhere = fmt::format("{} languages[{}]", where, j);
-      if (!t.is_object()) Fail(tWhere, "must be an object");
-      const std::string& code = Text(t, "lang", tWhere);
-      const std::string& value = Text(t, "value", tWhere);
-      if (!seen.insert(code).second) Fail(where, fmt::format("two \"{}\" translations", code));
+      const std::string tWhere = r.At(where + ".languages", j);
+      const Json& t = r.ObjectAt(translations[j], tWhere);
+      std::string code = r.Text(t, "lang", tWhere, true);
+      std::string value = r.Text(t, "value", tWhere, true);
+      if (!seen.insert(code).second)
+        r.Fail(tWhere + ".lang", fmt::format("a second \"{}\" translation of \"{}\"", code, id));
       if (!lang || *lang == code) item.locales.emplace(code, morvantis::Locale(code, value));
     }
-    if (!newData.emplace(id, std::move(item)).second) Fail(where, "the id is used twice");
+    if (!newData.emplace(id, std::move(item)).second)
+      r.Fail(where + ".id", fmt::format("\"{}\" is used twice", id));
   }
 
   std::vector<std::string> newLanguages;
-  if (auto it = doc.find("languages"); it != doc.end() && !it->is_null()) {
-    if (!it->is_array()) Fail("document", "\"languages\" must be an array");
-    for (size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_string()) Fail(fmt::format("languages[{}]", i), "must be a text");
-      newLanguages.push_back((*it)[i].get<std::string>());
-    }
+  if (r.Has(doc, "languages")) {
+    const Json& list = r.Array(doc, "languages", "");
+    for (size_t i = 0; i < list.size(); ++i)
+      newLanguages.push_back(r.TextAt(list[i], r.At("languages", i)));
   }
 
   std::optional<std::map<std::string, std::string>> newCpuNames;
-  if (auto it = doc.find("cpuNames"); it != doc.end() && !it->is_null()) {
-    if (!it->is_array()) Fail("document", "\"cpuNames\" must be an array");
+  if (r.Has(doc, "cpuNames")) {
+    const Json& lists = r.Array(doc, "cpuNames", "");
     newCpuNames.emplace();
-    for (size_t i = 0; i < it->size(); ++i) {
-      const json& list = (*it)[i];
-      std::string where = fmt::format("cpuNames[{}]", i);
-      if (!list.is_object()) Fail(where, "must be an object");
-      const std::string& code = Text(list, "lang", where);
-      const std::string& namesText = Text(list, "names", where);
+    for (size_t i = 0; i < lists.size(); ++i) {
+      const std::string where = r.At("cpuNames", i);
+      const Json& list = r.ObjectAt(lists[i], where);
+      std::string code = r.Text(list, "lang", where);
+      std::string namesText = r.Text(list, "names", where, true);
       if (!newCpuNames->emplace(code, namesText).second)
-        Fail(where, fmt::format("a second name list for \"{}\"", code));
+        r.Fail(where + ".lang", fmt::format("a second name list for \"{}\"", code));
     }
   }
 
@@ -201,6 +153,28 @@ void LocaleSet::LoadLocaleFromText(std::string_view text, const std::optional<st
   if (newCpuNames) cpuNames_ = std::move(*newCpuNames);
   names.clear();
   for (const auto& [code, text] : cpuNames_) names[code] = SplitNames(text);
+}
+
+LocaleSet LocaleSet::LoadRequired() {
+  const engine::JsonReader r(kFile, &RaiseLocaleError);
+  namespace fs = std::filesystem;
+  const fs::path path = fs::path(engine::Resources::Root()) / kFile;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) r.Fail("(file)", "is a folder, not a file");
+  if (!fs::exists(path, ec)) r.Fail("(file)", "is missing");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) r.Fail("(file)", "cannot be read");
+  LocaleSet set;
+  set.LoadLocaleFromText(text.str(), std::nullopt);
+  if (set.Languages().empty()) r.Fail("languages", "must name at least one language");
+  for (const std::string& lang : set.Languages()) {
+    auto it = set.names.find(lang);
+    if (it == set.names.end() || it->second.empty())
+      r.Fail("cpuNames", fmt::format("has no computer names for \"{}\"", lang));
+  }
+  return set;
 }
 
 LocaleSet& LocaleSet::Refresh(const std::optional<std::string>& lang) {
@@ -281,7 +255,19 @@ namespace ui {
 std::mutex LocaleManager::criticalSection;
 std::atomic<LocaleManager*> LocaleManager::instance{nullptr};
 
-LocaleManager::LocaleManager(std::string language) : lang(std::move(language)), localeSet(lang) {}
+LocaleManager::LocaleManager(std::string language) : lang(std::move(language)), localeSet(lang) {
+  // A stored language the texts do not have ("de", or one a newer version dropped) falls back to
+  // the pick from the system language, as on a first run; the stored value is left alone.
+  const auto& known = localeSet.Languages();
+  if (known.empty() || std::find(known.begin(), known.end(), lang) != known.end()) return;
+  std::string pick = SystemLanguagePick();
+  if (std::find(known.begin(), known.end(), pick) == known.end()) pick = known.front();
+  engine::Log::Warning(
+      fmt::format("Setting \"{}\": the texts have no language \"{}\"; using \"{}\"",
+                  Setting::CurrentLanguage.name, lang, pick));
+  lang = pick;
+  localeSet = LocaleSet(lang);
+}
 
 LocaleManager& LocaleManager::Instance() {
   LocaleManager* current = instance.load(std::memory_order_acquire);
@@ -328,22 +314,22 @@ void LocaleManager::Value(const std::string& lang, const std::string& key,
   it->second.Set(lang, value);
 }
 
-std::string LocaleManager::GetCurrentLanguage() {
-  std::string stored = engine::Prefs::GetString(languagePreference, "");
-  if (!stored.empty()) return stored;
-  std::string pick;
+std::string LocaleManager::SystemLanguagePick() {
   switch (engine::Platform::Language()) {
     case engine::SystemLanguage::Spanish:
-      pick = "es";
-      break;
+      return "es";
     case engine::SystemLanguage::Portuguese:
-      pick = "pt";
-      break;
+      return "pt";
     default:
-      pick = LocaleSet::defaultLang;
-      break;
+      return LocaleSet::defaultLang;
   }
-  engine::Prefs::SetString(languagePreference, pick);
+}
+
+std::string LocaleManager::GetCurrentLanguage() {
+  std::string stored = Setting::Get(Setting::CurrentLanguage);
+  if (!stored.empty()) return stored;
+  std::string pick = SystemLanguagePick();
+  Setting::Set(Setting::CurrentLanguage, pick);
   return pick;
 }
 

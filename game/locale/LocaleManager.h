@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/locale/LocaleFormat.h"
+#include "game/match/Setting.h"
 
 namespace com::quennerbolt::morvantis {
 
@@ -90,8 +91,13 @@ class LocaleSet {
   // (Re)fills the table from the resource. Without a resource the table keeps what it had.
   // A document that cannot be read throws LocaleError and leaves the table as it was.
   void LoadLocale(const std::optional<std::string>& lang);
-  // The same from a given document text (what LoadLocale does after LoadData).
+  // The same from a given document text (what LoadLocale does after LoadData). Failures read
+  // "localization.json: FIELD: PROBLEM".
   void LoadLocaleFromText(std::string_view text, const std::optional<std::string>& lang);
+  // The whole document, every language, as a program needs it at start-up: unlike LoadLocale a
+  // missing, unreadable or folder "localization.json" fails, and so does a document without
+  // languages or without computer names for one of them. Throws LocaleError.
+  static LocaleSet LoadRequired();
   LocaleSet& Refresh(const std::optional<std::string>& lang);
 
   // The key itself (unformatted) when there is no entry; otherwise the entry's Localized.
@@ -135,7 +141,7 @@ namespace ui {
 // The one access point of the localisation table, made on first use from any thread.
 class LocaleManager {
  public:
-  static constexpr const char* languagePreference = "CurrentLanguage";
+  static constexpr const char* languagePreference = Setting::CurrentLanguage.name;
 
   std::string lang;
   LocaleSet localeSet;
@@ -156,6 +162,8 @@ class LocaleManager {
   static void Value(const std::string& lang, const std::string& key, const std::string& value);
   // The stored "CurrentLanguage", or the pick from the system language (stored at once).
   static std::string GetCurrentLanguage();
+  // "es" on a Spanish system, "pt" on a Portuguese one, else "en".
+  static std::string SystemLanguagePick();
 
   // Drops the instance so that the next use makes a new one (language and document read again).
   // Tests only: nothing may be looking texts up at the same time.

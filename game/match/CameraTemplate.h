@@ -12,9 +12,9 @@ struct CameraTemplate {
   float distance = 5.0f;  // distance behind the coin in units of 1.5, or orthographic half-height
   float speed = 1.2f;     // follow rate
 
-  // Reads the views from a JSON text: an array of objects, or an object with member "views"
+  // Reads the views from a JSON text: an array of 1–64 objects, or an object with member "views"
   // holding that array. Members missing from an entry keep their construction values. Throws
-  // std::runtime_error naming `source` and the offending field for a malformed text.
+  // engine::JsonError "SOURCE: FIELD: PROBLEM" for a malformed text or a number out of range.
   static std::vector<std::shared_ptr<const CameraTemplate>> ParseList(const std::string& json,
                                                                       const std::string& source);
   // Loads the authored views ("catalogue/cameras.json" among the assets).

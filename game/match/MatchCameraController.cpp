@@ -47,7 +47,7 @@ void MatchCameraController::Listen(const GameEventPtr& data) {
 void MatchCameraController::LateUpdate() { UpdateCamera(false); }
 
 void MatchCameraController::OnPreRender() {
-  if (engine::Prefs::GetInt(Setting::Head2Head, -1) != 1) return;
+  if (!Setting::IsOn(Setting::Head2Head)) return;
   if (!matchController) matchController = FindMatchController(*this);
   if (!matchController || matchController->PlayerMode() != PlayerMode::TwoPlayers) return;
   auto state = matchController->MatchState();
@@ -66,7 +66,7 @@ const CameraTemplate& MatchCameraController::CurrentTemplate() const {
 }
 
 int MatchCameraController::StoredIndex() const {
-  const int stored = engine::Prefs::GetInt(Setting::CameraIndex, 1);
+  const int stored = Setting::Get(Setting::CameraIndex);
   const int count = static_cast<int>(templates.size());
   if (stored >= 0 && stored < count) return stored;
   // A stored view that is not in the list (the list of views changed): show the default view and
@@ -338,7 +338,7 @@ void MatchCameraController::UpdateCamera(bool direct) {
 void MatchCameraController::SetTemplate(const CameraTemplate* cameraTemplate) {
   for (size_t i = 0; i < templates.size(); ++i)
     if (templates[i].get() == cameraTemplate) cameraIndex = static_cast<int>(i);
-  engine::Prefs::SetInt(Setting::CameraIndex, cameraIndex);
+  Setting::Set(Setting::CameraIndex, cameraIndex);
   UpdateCamera(true);
 }
 

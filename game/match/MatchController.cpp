@@ -56,8 +56,8 @@ float TurboOr1(int turbo, float turboSpeed) { return turbo == 1 ? turboSpeed : 1
 // ---- creation --------------------------------------------------------------------------------
 
 void MatchController::Awake() {
-  int volume = Prefs::GetInt(Setting::Volume, 9);
-  Prefs::SetInt(Setting::Volume, volume);
+  int volume = Setting::Get(Setting::Volume);
+  Setting::Set(Setting::Volume, volume);
   listenerVolume = static_cast<float>(volume) / 10.0f;
   engine::AudioListener::SetVolume(listenerVolume);
 
@@ -133,7 +133,7 @@ void MatchController::StartGame(bool continueToShootout) {
 void MatchController::GameStart(bool tieBreaker) {
   terminated = false;
   DisableInputs();
-  cpuController->level = static_cast<float>(Prefs::GetInt(Setting::AILevel, 1));
+  cpuController->level = static_cast<float>(Setting::Get(Setting::AILevel));
   CreateMatchSate(tieBreaker);
   matchState->StartMatch();
   if (matchState->Mode() == MatchMode::Shootout)
@@ -144,9 +144,9 @@ void MatchController::GameStart(bool tieBreaker) {
   auto started = Record(MatchEventType::MatchStarted);
   started->PlayerMode = playerMode;
   started->MatchMode = Mode;
-  started->CpuLevel = Prefs::GetInt(Setting::AILevel, 1);
-  started->MatchTime = Prefs::GetInt(Setting::MatchTime, 3);
-  started->TurnTimer = Prefs::GetInt(Setting::TurnTimer, 15);
+  started->CpuLevel = Setting::Get(Setting::AILevel);
+  started->MatchTime = Setting::Get(Setting::MatchTime);
+  started->TurnTimer = Setting::Get(Setting::TurnTimer);
   started->TieBreaker = tieBreaker;
   started->PlayerId = 0;
   PublishMatch(started);
@@ -169,7 +169,7 @@ void MatchController::DisableInputs() {
   playerTwoController->Disable();
 }
 
-int MatchController::TurnTime() const { return Prefs::GetInt(Setting::TurnTimer, 15); }
+int MatchController::TurnTime() const { return Setting::Get(Setting::TurnTimer); }
 
 void MatchController::NextPlayer() {
   delay = 0.5f;
@@ -330,7 +330,7 @@ void MatchController::Score(int goal, engine::GameObject* coin) {
   DisableColliders();
   Time::SetTimeScale(0.12f);
   goalDelay = 0.5f;
-  if (Prefs::GetInt(Setting::Vibration, -1) == 1) engine::Platform::Vibrate();
+  if (Setting::IsOn(Setting::Vibration)) engine::Platform::Vibrate();
   PlayShortWhistle();
   if (!goalCommemoration.empty()) {
     int count = static_cast<int>(goalCommemoration.size());
@@ -362,7 +362,7 @@ void MatchController::GoalDelay() {
   isOutside = false;
   currentCoin->Controller->Center();
   currentCoin->Controller->rebounds = 0;
-  Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, 0), turboSpeed));
+  Time::SetTimeScale(TurboOr1(Setting::Get(Setting::Turbo), turboSpeed));
   NextPlayer();
   PublishMatch(std::make_shared<MatchEvent>(MatchEventType::BallToCenter));
 }
@@ -465,7 +465,7 @@ void MatchController::Resume() {
   if (slowMotion && timeScaleOnPause >= 0)
     Time::SetTimeScale(timeScaleOnPause);
   else
-    Time::SetTimeScale(TurboOr1(Prefs::GetInt(Setting::Turbo, -1), turboSpeed));
+    Time::SetTimeScale(TurboOr1(Setting::Get(Setting::Turbo), turboSpeed));
   timeScaleOnPause = -1;
   if (controllerEnabledOnPause) {
     controllerEnabledOnPause->Enable();

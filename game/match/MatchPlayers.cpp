@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/prefs/Prefs.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 
 namespace com::quennerbolt::morvantis {
-
-using engine::Prefs;
 
 MatchPlayers::MatchPlayers(bool isSinglePlayer) : colorList(ui::ColorTemplateList::PlayerColors()) {
   if (!colorList) throw std::logic_error("MatchPlayers: no player colour list");
@@ -41,23 +41,40 @@ void MatchPlayers::Set(int index, std::shared_ptr<Player> player) {
 
 void MatchPlayers::Swap() { Players = {Players[1], Players[0]}; }
 
+namespace {
+// A stored colour beyond the list (a catalogue with fewer schemes than before) falls back to the
+// key's default, with a warning; the key's own range has already refused negative ones.
+int StoredColour(const IntSetting& key, int length) {
+  const int c = Setting::Get(key);
+  if (c < length) return c;
+  const int fallback = key.defaultValue < length ? key.defaultValue : 0;
+  engine::Log::Warning(
+      fmt::format("Setting \"{}\": colour {} is not among the {} colours; using {}", key.name, c,
+                  length, fallback));
+  return fallback;
+}
+}  // namespace
+
+int MatchPlayers::NearestOtherColour(int colour, int length) {
+  if (length < 2) return colour;
+  return colour + 1 < length ? colour + 1 : colour - 1;
+}
+
 std::shared_ptr<Player> MatchPlayers::GetPlayer(int index) const {
   const bool one = index == 0;
-  int c = Prefs::GetInt(one ? Setting::PlayerOneColor : Setting::PlayerTwoColor,
-                        one ? Setting::Default::PlayerOneColor : Setting::Default::PlayerTwoColor);
-  int a = Prefs::GetInt(
-      one ? Setting::PlayerOneAlternateColor : Setting::PlayerTwoAlternateColor,
-      one ? Setting::Default::PlayerOneAlternateColor : Setting::Default::PlayerTwoAlternateColor);
-  std::string n =
-      Prefs::GetString(one ? Setting::PlayerOneName : Setting::PlayerTwoName,
-                       one ? Setting::Default::PlayerOneName : Setting::Default::PlayerTwoName);
+  const int length = colorList->Length();
+  int c = StoredColour(one ? Setting::PlayerOneColor : Setting::PlayerTwoColor, length);
+  // Two people on one device never look alike: player two moves off player one's scheme.
+  if (!one && c == StoredColour(Setting::PlayerOneColor, length)) c = NearestOtherColour(c, length);
+  const int a = StoredColour(
+      one ? Setting::PlayerOneAlternateColor : Setting::PlayerTwoAlternateColor, length);
+  std::string n = Setting::Get(one ? Setting::PlayerOneName : Setting::PlayerTwoName);
   if (n.empty()) n = ui::LocaleManager::Localized(one ? "label-playerOne" : "label-playerTwo");
 
   auto player = std::make_shared<Player>();
   player->name = n;
   player->id = index;
   player->list = colorList;
-  // Indices outside the list fail here (std::out_of_range).
   player->SetColor(&(*colorList)[c]);
   // A player who never chose colours gets two different ones.
   player->SetSecondaryColor(c != 0 || a != 0 ? &(*colorList)[a] : &(*colorList)[1]);

@@ -31,8 +31,12 @@ class MatchPlayers : public IMatchPlayers {
   void Set(int index, std::shared_ptr<Player> player) override;
   void Swap() override;
 
-  // Player 0 from player one's settings, player 1 from player two's.
+  // Player 0 from player one's settings, player 1 from player two's. A stored colour beyond the
+  // list falls back to its key's default (logged); when player two's colour equals player one's,
+  // player two takes the nearest other scheme.
   std::shared_ptr<Player> GetPlayer(int index) const;
+  // The scheme next to `colour` (the one after it, or before it at the end of the list).
+  static int NearestOtherColour(int colour, int length);
   // A colour of the list other than player 0's; the list must hold at least two colours.
   const ui::ColorTemplate* GetCPUColor() const;
 };

@@ -11,8 +11,7 @@ using engine::Prefs;
 BaseMatchState::BaseMatchState(bool isSinglePlayer)
     : singlePlayer_(isSinglePlayer), players_(std::make_shared<MatchPlayers>(isSinglePlayer)) {
   // Read once: a change of the setting does not change a running match.
-  gameLenght =
-      static_cast<float>(Prefs::GetInt(Setting::MatchTime, Setting::Default::MatchTime) * 60);
+  gameLenght = static_cast<float>(Setting::Get(Setting::MatchTime) * 60);
   for (int i = 0; i < 2; ++i) {
     auto player = (*players_)[i];
     playerStats_[static_cast<size_t>(i)] = std::make_shared<morvantis::PlayerStats>(player, this);
@@ -24,7 +23,7 @@ BaseMatchState::BaseMatchState(bool isSinglePlayer)
 BaseMatchState::~BaseMatchState() { Unsubscribe(); }
 
 void BaseMatchState::StartMatch() {
-  cpuLevel_ = singlePlayer_ ? Prefs::GetInt(Setting::AILevel, Setting::Default::AILevel) : 1;
+  cpuLevel_ = singlePlayer_ ? Setting::Get(Setting::AILevel) : 1;
   matchTimer_.Start();
   turnTimer_.Start();
   started_ = true;

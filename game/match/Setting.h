@@ -1,87 +1,121 @@
 #pragma once
-// The keys of every stored setting and counter, so that code never spells a key twice, and the
-// default each reader passes for an absent key.
+// Every stored setting and small counter as a typed key: its text, the default a reader gets for
+// an absent key, and the range a stored value must lie in. Code reads and writes settings only
+// through these keys (Setting::Get / Setting::Set), never by spelling a key or a default.
+//
+//   int minutes = Setting::Get(Setting::MatchTime);       // 3 on a fresh store
+//   if (Setting::IsOn(Setting::Turbo)) ...                // only the value 1 is on
+//   Setting::Set(Setting::CameraIndex, 2);
+//
+// A stored value outside its key's range, or of another type (a text under an integer key), is
+// logged once and the key's default is used instead; nothing is written back. Indices into
+// authored lists (boards, coins, colours...) are range-checked here against the largest list the
+// catalogue may hold; their readers check them against the list itself.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace com::quennerbolt::morvantis {
 
+// A stored 32-bit integer setting.
+struct IntSetting {
+  const char* name;
+  int32_t defaultValue;
+  int32_t min;
+  int32_t max;
+  constexpr bool Contains(int64_t v) const { return v >= min && v <= max; }
+};
+
+// A stored text setting of at most maxLength bytes.
+struct TextSetting {
+  const char* name;
+  const char* defaultValue;
+  size_t maxLength;
+};
+
 class Setting {
+  static constexpr int32_t kCount = std::numeric_limits<int32_t>::max();
+  // The largest index into an authored list (the catalogue holds at most 256 entries a list).
+  static constexpr int32_t kIndex = 255;
+
  public:
-  // Each holds the text of its own name, except ControlSensitiviry ("ControlSensitivity").
-  static inline const std::string AILevel = "AILevel";
-  static inline const std::string BoardIndex = "BoardIndex";
-  static inline const std::string CameraIndex = "CameraIndex";
-  static inline const std::string CoinResource = "CoinResource";
-  static inline const std::string DragToShoot = "DragToShoot";
-  static inline const std::string ExpireControlsTimer = "ExpireControlsTimer";
-  static inline const std::string FPS = "FPS";
-  static inline const std::string Head2Head = "Head2Head";
-  static inline const std::string HighFPS = "HighFPS";
-  static inline const std::string PinType = "PinType";
-  static inline const std::string MatchTime = "MatchTime";
-  static inline const std::string TurnTimer = "TurnTimer";
-  static inline const std::string Formation = "Formation";
-  static inline const std::string Introduction = "Introduction";
-  static inline const std::string PlayerOneName = "PlayerOneName";
-  static inline const std::string PlayerTwoName = "PlayerTwoName";
-  static inline const std::string PlayerOneColor = "PlayerOneColor";
-  static inline const std::string PlayerTwoColor = "PlayerTwoColor";
-  static inline const std::string PlayerOneAlternateColor = "PlayerOneAlternateColor";
-  static inline const std::string PlayerTwoAlternateColor = "PlayerTwoAlternateColor";
-  static inline const std::string RemotePlayerColor = "RemotePlayerColor";
-  static inline const std::string RemotePlayerAlternateColor = "RemotePlayerAlternateColor";
-  static inline const std::string SelectedCoin = "SelectedCoin";
-  static inline const std::string Turbo = "Turbo";
-  static inline const std::string Vibration = "Vibration";
-  static inline const std::string Volume = "Volume";
-  static inline const std::string VSync = "VSync";
-  static inline const std::string Flicks = "Flicks";
-  static inline const std::string SinglePlayerVictories = "SinglePlayerVictories";
-  static inline const std::string SinglePlayerGoals = "SinglePlayerGoals";
-  static inline const std::string SinglePlayerVictoriesInARow = "SinglePlayerVictoriesInARow";
-  static inline const std::string ControlSensitiviry = "ControlSensitivity";
-  static inline const std::string EnableBoost = "EnableBoost";
+  // ---- the keys of the game's settings (each text equals its member's name, except
+  // ControlSensitiviry, which is "ControlSensitivity") ----
+  static constexpr IntSetting AILevel{"AILevel", 1, 1, 5};
+  // −1: a board drawn at random at every refresh.
+  static constexpr IntSetting BoardIndex{"BoardIndex", -1, -1, kIndex};
+  static constexpr IntSetting CameraIndex{"CameraIndex", 1, 0, kIndex};
+  static constexpr IntSetting CoinResource{"CoinResource", 0, 0, kCount};
+  // Declared settings of the options screen without effect on play.
+  static constexpr IntSetting DragToShoot{"DragToShoot", 0, -1, 1};
+  static constexpr IntSetting ExpireControlsTimer{"ExpireControlsTimer", 0, -1, 3600};
+  static constexpr IntSetting FPS{"FPS", 0, -1, 1000};
+  // 1: in a two-person match the view turns by 180° while player 1 is in charge.
+  static constexpr IntSetting Head2Head{"Head2Head", -1, -1, 1};
+  static constexpr IntSetting HighFPS{"HighFPS", 0, -1, 1};
+  static constexpr IntSetting PinType{"PinType", -1, -1, kIndex};
+  // Minutes of a match, seconds of a turn.
+  static constexpr IntSetting MatchTime{"MatchTime", 3, 1, 120};
+  static constexpr IntSetting TurnTimer{"TurnTimer", 15, 1, 600};
+  static constexpr IntSetting Formation{"Formation", -1, -1, kIndex};
+  static constexpr IntSetting Introduction{"Introduction", 0, -1, 1};
+  // Empty: the localised "label-playerOne" / "label-playerTwo".
+  static constexpr TextSetting PlayerOneName{"PlayerOneName", "", 128};
+  static constexpr TextSetting PlayerTwoName{"PlayerTwoName", "", 128};
+  // Colour schemes, indices into the player colour list. Player two's default differs from player
+  // one's, and equal stored colours give player two the nearest other scheme (MatchPlayers).
+  static constexpr IntSetting PlayerOneColor{"PlayerOneColor", 0, 0, kIndex};
+  static constexpr IntSetting PlayerTwoColor{"PlayerTwoColor", 1, 0, kIndex};
+  static constexpr IntSetting PlayerOneAlternateColor{"PlayerOneAlternateColor", 0, 0, kIndex};
+  static constexpr IntSetting PlayerTwoAlternateColor{"PlayerTwoAlternateColor", 0, 0, kIndex};
+  static constexpr IntSetting RemotePlayerColor{"RemotePlayerColor", 0, 0, kIndex};
+  static constexpr IntSetting RemotePlayerAlternateColor{"RemotePlayerAlternateColor", 0, 0,
+                                                         kIndex};
+  static constexpr IntSetting SelectedCoin{"SelectedCoin", -1, -1, kIndex};
+  // Flags: only 1 is on (the two readers of "Turbo" once passed 0 and −1; both mean off).
+  static constexpr IntSetting Turbo{"Turbo", 0, -1, 1};
+  static constexpr IntSetting Vibration{"Vibration", -1, -1, 1};
+  // Master volume in tenths.
+  static constexpr IntSetting Volume{"Volume", 9, 0, 10};
+  static constexpr IntSetting VSync{"VSync", 0, -1, 1};
+  static constexpr IntSetting Flicks{"Flicks", 0, 0, kCount};
+  static constexpr IntSetting SinglePlayerVictories{"SinglePlayerVictories", 0, 0, kCount};
+  static constexpr IntSetting SinglePlayerGoals{"SinglePlayerGoals", 0, 0, kCount};
+  static constexpr IntSetting SinglePlayerVictoriesInARow{"SinglePlayerVictoriesInARow", 0, 0,
+                                                          kCount};
+  // The exponent of the shot's power curve is (5 − value) × 0.5 + 1: positive up to 6.
+  static constexpr IntSetting ControlSensitiviry{"ControlSensitivity", 3, 0, 6};
+  static constexpr IntSetting EnableBoost{"EnableBoost", 1, -1, 1};
 
-  // The default every reader of a key passes. Where readers of one key differ ("Turbo": 0 after
-  // a goal, −1 on resume) both are given; only the value 1 switches such a flag on.
-  struct Default {
-    static constexpr int AILevel = 1;
-    static constexpr int BoardIndex = -1;
-    static constexpr int CameraIndex = 1;
-    static constexpr int CoinResource = 0;
-    static constexpr int Head2Head = -1;
-    static constexpr int PinType = -1;
-    static constexpr int MatchTime = 3;
-    static constexpr int TurnTimer = 15;
-    static constexpr int Formation = -1;
-    static inline const std::string PlayerOneName = "";
-    static inline const std::string PlayerTwoName = "";
-    static constexpr int PlayerOneColor = 0;
-    static constexpr int PlayerTwoColor = 0;
-    static constexpr int PlayerOneAlternateColor = 0;
-    static constexpr int PlayerTwoAlternateColor = 0;
-    static constexpr int SelectedCoin = -1;
-    static constexpr int TurboAfterGoal = 0;
-    static constexpr int TurboOnResume = -1;
-    static constexpr int Vibration = -1;
-    static constexpr int Volume = 9;
-    static constexpr int Flicks = 0;
-    static constexpr int SinglePlayerVictories = 0;
-    static constexpr int SinglePlayerGoals = 0;
-    static constexpr int SinglePlayerVictoriesInARow = 0;
-    static constexpr int ControlSensitiviry = 3;
-    static constexpr int EnableBoost = 1;
-  };
+  // ---- keys of the screens, services and language ----
+  // A language code of the texts; empty: chosen from the system language at the first run.
+  static constexpr TextSetting CurrentLanguage{"CurrentLanguage", "", 16};
+  static constexpr IntSetting PrivacyPolicy{"PrivacyPolicy", 0, 0, 1};
+  static constexpr IntSetting WhatsNew{"WhatsNew", 0, 0, kCount};
+  static constexpr IntSetting GameStarts{"GameStarts", 0, 0, kCount};
+  static constexpr IntSetting SPStarts{"SPStarts", 0, 0, kCount};
+  static constexpr IntSetting TPStarts{"TPStarts", 0, 0, kCount};
+  static constexpr IntSetting UserReviewEventCount{"UserReview.EventCount", 0, 0, kCount};
+  static constexpr IntSetting UserReviewCurrentScale{"UserReview.CurrentScale", 0, 0, kCount};
+  static constexpr IntSetting UserReviewHasVictory{"UserReview.HasVictory", 0, 0, 1};
+  static constexpr IntSetting FieldTemplate{"FieldTemplate", -1, -1, kIndex};
+  // 1 once the analytics screen event of that name has been sent.
+  static constexpr IntSetting ScreenEvent(const char* name) { return {name, 0, 0, 1}; }
 
-  // Typed readers of the keys the match reads, each passing the table's default.
-  static int GetAILevel();
-  static int GetMatchTime();
-  static int GetTurnTimer();
-  static int GetCameraIndex();
-  static int GetVolume();
-  static int GetControlSensitivity();
-  // Stored flags: only the value 1 means on.
-  static bool IsOn(const std::string& key, int defaultValue);
+  /// The stored value, or the default when absent, out of range or not an integer (logged once
+  /// per key and value). Costs one map look-up under the store's lock.
+  static int32_t Get(const IntSetting& key);
+  /// The stored text, or the default when absent, too long or not a text (logged likewise).
+  static std::string Get(const TextSetting& key);
+  /// Get(key) == 1.
+  static bool IsOn(const IntSetting& key);
+  /// Stores value; a value outside the key's range is logged as an error and not stored.
+  static void Set(const IntSetting& key, int64_t value);
+  static void Set(const TextSetting& key, const std::string& value);
+  /// Drops the stored value: readers get the default again.
+  static void Clear(const IntSetting& key);
+  static void Clear(const TextSetting& key);
 };
 
 class Constants {

@@ -30,8 +30,8 @@ void InterimMenu::StartMatch(int playerCount, MatchMode mode) {
 }
 
 void InterimMenu::ToggleFaceToFace() {
-  int on = engine::Prefs::GetInt(Setting::Head2Head, -1) == 1;
-  engine::Prefs::SetInt(Setting::Head2Head, on ? 0 : 1);
+  int on = Setting::IsOn(Setting::Head2Head);
+  Setting::Set(Setting::Head2Head, on ? 0 : 1);
   RefreshTexts();
 }
 
@@ -42,7 +42,7 @@ void InterimMenu::RefreshTexts() {
   if (auto* t = ButtonLabel(quit)) t->text = LocaleManager::Localized("button-quit");
   if (hint) hint->text = LocaleManager::Localized("label-drag-to-shoot");
   if (auto* t = ButtonLabel(faceToFace)) {
-    bool on = engine::Prefs::GetInt(Setting::Head2Head, -1) == 1;
+    bool on = Setting::IsOn(Setting::Head2Head);
     t->text = LocaleManager::Localized("label-head2head") + ": " +
               LocaleManager::Localized(on ? "label-on" : "label-off");
   }

@@ -51,13 +51,16 @@ class IntInterval {
   int32_t Random() const;
   int32_t Clamp(int32_t v) const { return v < min ? min : (v > max ? max : v); }
   float InverseLerp(int32_t v) const {
-    return static_cast<float>(Clamp(v) - min) / static_cast<float>(max - min);
+    return static_cast<float>(static_cast<int64_t>(Clamp(v)) - min) /
+           static_cast<float>(static_cast<int64_t>(max) - min);
   }
   void Update(int32_t v) {
     if (v > max) max = v;
     if (v < min) min = v;
   }
-  int32_t Scale(int32_t t) const { return Clamp(min + (max - min) * t); }
+  // min + (max − min) × t, clamped to the range; computed in 64 bits, so no t overflows (t ≥ 1
+  // gives max, t ≤ 0 gives min).
+  int32_t Scale(int32_t t) const;
   std::string ToString() const;
 };
 

@@ -64,7 +64,7 @@ TEST(Board, LeavingThePlayingAreaNotifiesOnceAndOtherLayersNobody) {
 
 TEST(Board, StoredBoardIndexBeyondTheListIsResetToRandom) {
   BoardWorld w(99);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::BoardIndex, 5), -1);
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), -1);
   auto* fc = w.env().Field->constructor;
   ASSERT_NE(fc, nullptr);
   EXPECT_NE(w.cat->boards.IndexOf(fc->GetTemplate().get()), -1);
@@ -87,10 +87,10 @@ TEST(Board, ChosenBoardDressesWallsAndGoalsWithItsMaterials) {
   EXPECT_EQ(fc->field->material, b.fieldMaterial);
   // Choosing a board stores its index; one not in the list stores −1 and a listed one is shown.
   w.env().Field->SetActiveTemplate(w.cat->boards.templates[1]);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::BoardIndex, 7), 1);
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), 1);
   auto stray = std::make_shared<BoardItem>(b);
   w.env().Field->SetActiveTemplate(stray);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::BoardIndex, 7), -1);
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), -1);
   EXPECT_NE(w.cat->boards.IndexOf(fc->GetTemplate().get()), -1);
 }
 
@@ -112,8 +112,8 @@ std::vector<NailSpot> NailsOf(Environment& env) {
 
 TEST(Board, FormationRebuiltWithAnotherModelKeepsItsNailsPlacesAndKeepers) {
   BoardWorld w;
-  engine::Prefs::SetInt(Setting::Formation, 0);
-  engine::Prefs::SetInt(Setting::PinType, 0);
+  Setting::Set(Setting::Formation, 0);
+  Setting::Set(Setting::PinType, 0);
   w.env().Refresh(true, nullptr);
   w.world.Frame();
   auto before = NailsOf(w.env());
@@ -145,8 +145,8 @@ TEST(Board, FormationRebuiltWithAnotherModelKeepsItsNailsPlacesAndKeepers) {
 
 TEST(Board, RefreshPutsTheStoredChoicesOnAndRandomChoicesAreDrawnAgain) {
   BoardWorld w;
-  engine::Prefs::SetInt(Setting::Formation, 1);
-  engine::Prefs::SetInt(Setting::PinType, 1);
+  Setting::Set(Setting::Formation, 1);
+  Setting::Set(Setting::PinType, 1);
   w.env().Refresh(false, nullptr);
   w.world.Frame();
   auto* nf = w.env().NailController->GetComponent<NailFormation>();
@@ -158,8 +158,8 @@ TEST(Board, RefreshPutsTheStoredChoicesOnAndRandomChoicesAreDrawnAgain) {
   // Only one formation and one set of kick spots are on the board.
   EXPECT_EQ(w.env().gameObject().GetComponentsInChildren<NailController>().size(), 1u);
   EXPECT_EQ(w.env().gameObject().GetComponentsInChildren<PenaltyPositions>().size(), 1u);
-  engine::Prefs::SetInt(Setting::Formation, -1);
-  engine::Prefs::SetInt(Setting::BoardIndex, -1);
+  Setting::Set(Setting::Formation, -1);
+  Setting::Set(Setting::BoardIndex, -1);
   std::set<std::string> formations;
   std::set<const BoardItem*> boards;
   for (int i = 0; i < 12; ++i) {

@@ -89,7 +89,7 @@ struct BoardWorld {
     Q::Subscribe(&records, {GameEventType::CoinEvent});
     cat = Catalogue::LoadAndApply();
     physics = CreatePhysicsWorld(*cat);
-    engine::Prefs::SetInt(Setting::BoardIndex, boardIndex);
+    Setting::Set(Setting::BoardIndex, boardIndex);
     controller = world.scene().CreateObject("Controller")->AddComponent<FakeController>();
     board = BuildBoardScene(world.scene(), cat);
     coin = std::make_unique<CoinContainer>(board.coin);

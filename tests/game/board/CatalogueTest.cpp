@@ -12,6 +12,7 @@
 #include "game/board/Catalogue.h"
 #include "game/board/CoinController.h"
 #include "game/board/Environment.h"
+#include "game/locale/LocaleManager.h"
 #include "support/World.h"
 
 using namespace com::quennerbolt::morvantis;
@@ -171,6 +172,44 @@ TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
        "catalogue/physics.json: layers.Nail: is missing"},
       {"physics", [](json& j) { j["shots"]["cpu"]["minForce"] = 900; },
        "catalogue/physics.json: shots.cpu.minForce: must not exceed maxForce"},
+      // Numbers that once made the game unplayable without a word: absurd, beyond a float, or
+      // integers beyond 32 bits that wrapped.
+      {"physics", [](json& j) { j["world"]["gravity"][1] = -1e300; },
+       "catalogue/physics.json: world.gravity[1]: must lie between -100 and 100"},
+      {"physics", [](json& j) { j["world"]["gravity"][0] = "down"; },
+       "catalogue/physics.json: world.gravity[0]: must be a number"},
+      {"physics", [](json& j) { j["world"]["substeps"] = 4294967300ull; },
+       "catalogue/physics.json: world.substeps: must lie between 1 and 16"},
+      {"physics", [](json& j) { j["coin"]["revolveForce"] = 1e30; },
+       "catalogue/physics.json: coin.revolveForce: must lie between 0 and 10000"},
+      {"physics", [](json& j) { j["shots"]["pointer"]["force"]["max"] = 1e300; },
+       "catalogue/physics.json: shots.pointer.force.max: must lie between 0 and 1000"},
+      {"coins", [](json& j) { j["list"][1]["diameter"] = 1e300; },
+       "catalogue/coins.json: list[1].diameter: must lie between 10 and 50"},
+      {"coins", [](json& j) { j["defaultDiameter"] = 1e300; },
+       "catalogue/coins.json: defaultDiameter: must lie between 10 and 50"},
+      {"coins", [](json& j) { j["list"][0]["year"] = 4294969296ll; },
+       "catalogue/coins.json: list[0].year: must lie between 1000 and 2100"},
+      {"coins", [](json& j) { j["list"][0]["year"] = 1999.5; },
+       "catalogue/coins.json: list[0].year: must be a whole number"},
+      {"board", [](json& j) { j["millimetresPerUnit"] = 4.3e9; },
+       "catalogue/board.json: millimetresPerUnit: must lie between 1 and 1000"},
+      {"board", [](json& j) { j["parts"][0]["size"][2] = 4.3e9; },
+       "catalogue/board.json: parts[0].size[2]: must lie between 0 and 200"},
+      {"board", [](json& j) { j["playingArea"]["length"] = 1e39; },
+       "catalogue/board.json: playingArea.length: must lie between 1 and 100"},
+      {"nails", [](json& j) { j["nails"][0]["preset"]["segments"] = 4294967299ll; },
+       "catalogue/nails.json: nails[0].preset.segments: must lie between 3 and 64"},
+      {"formations", [](json& j) { j["formations"][2]["nails"][3]["position"][0] = 1e300; },
+       "catalogue/formations.json: formations[2].nails[3].position[0]: must lie between -100 and "
+       "100"},
+      {"formations",
+       [](json& j) {
+         auto& nails = j["formations"][0]["nails"];
+         nails[5]["position"] = nails[4]["position"];
+         nails[5]["position"][0] = nails[4]["position"][0].get<double>() + 0.3;
+       },
+       "catalogue/formations.json: formations[0].nails[5].position: closer than 0.5 to nail 4"},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;
@@ -199,6 +238,77 @@ TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
     ADD_FAILURE();
   } catch (const CatalogueError& e) {
     EXPECT_EQ(std::string(e.what()), "catalogue/physics.json: (file): cannot be read");
+  }
+}
+
+// A formation file of any size is answered at once: a limit on nails per formation, and a spacing
+// check that compares each nail with its neighbours only.
+TEST(Catalogue, HugeFormationsFailAtOnceAndSpacingIsCheckedBetweenNeighbours) {
+  json doc = json::parse(Asset("formations"));
+  json nails = json::array();
+  for (int n = 0; n < 100000; ++n)
+    nails.push_back({{"position", {-40.0 + (n % 100) * 0.8, 0, -40.0 + (n / 100) * 0.08}}});
+  doc["formations"][0]["nails"] = nails;
+  try {
+    ParseFormations(doc.dump(), "catalogue/formations.json");
+    ADD_FAILURE();
+  } catch (const CatalogueError& e) {
+    EXPECT_STREQ(e.what(),
+                 "catalogue/formations.json: formations[0].nails: must hold at most 64 "
+                 "entries");
+  }
+  // The largest formation allowed, on a grid 0.5 apart (just far enough), with the two keepers.
+  json grid = json::array();
+  for (size_t n = 0; n < kMaxNailsPerFormation; ++n)
+    grid.push_back({{"position", {-2.0 + (n % 8) * 0.5, 0, -2.0 + (n / 8) * 0.5}}});
+  grid[0]["keeper"] = 0;
+  grid[1]["keeper"] = 1;
+  doc["formations"][0]["nails"] = grid;
+  EXPECT_EQ(ParseFormations(doc.dump(), "catalogue/formations.json")[0]->formation->nails.size(),
+            kMaxNailsPerFormation);
+  // Two nails in neighbouring cells (across a cell border) are still compared.
+  grid[63]["position"] = {-0.26, 0.0, 1.76};
+  grid[62]["position"] = {-0.24, 0.0, 1.74};
+  doc["formations"][0]["nails"] = grid;
+  EXPECT_THROW(ParseFormations(doc.dump(), "catalogue/formations.json"), CatalogueError);
+}
+
+// Every catalogue entry's id is its localisation key: start-up refuses an id without a text in
+// every language of the document.
+TEST(Catalogue, EveryEntryHasATextInEveryLanguage) {
+  auto catalogue = Catalogue::Load();
+  LocaleSet texts = LocaleSet::LoadRequired();
+  EXPECT_NO_THROW(catalogue->CheckTexts(texts));
+  struct Case {
+    std::string id;
+    std::string lang;  // the translation removed ("" removes the whole entry)
+    std::string message;
+  };
+  const Case cases[] = {
+      {"coin-uk-50p", "es",
+       "catalogue/coins.json: list[8].id: \"coin-uk-50p\" has no \"es\" text in localization.json"},
+      {"board-oak", "",
+       "catalogue/boards.json: boards[1].id: \"board-oak\" has no \"en\" text in "
+       "localization.json"},
+      {"nail-painted", "pt",
+       "catalogue/nails.json: nails[3].id: \"nail-painted\" has no \"pt\" text in "
+       "localization.json"},
+      {"formation-custom", "en",
+       "catalogue/formations.json: formations[3].id: \"formation-custom\" has no \"en\" text in "
+       "localization.json"},
+  };
+  for (const Case& c : cases) {
+    LocaleSet damaged = texts;
+    if (c.lang.empty())
+      damaged.Remove(c.id);
+    else
+      damaged.data.at(c.id).RemoveLanguage(c.lang);
+    try {
+      catalogue->CheckTexts(damaged);
+      ADD_FAILURE() << c.id;
+    } catch (const CatalogueError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
   }
 }
 

@@ -169,13 +169,13 @@ TEST(Coin, ConstructorGivesTheChosenCoinItsBalancedMassAndSize) {
     EXPECT_EQ(w.board.coin->GetComponent<SurfaceRenderer>()->material, d.material);
   }
   // The stored choice, and −1 (or a stale index) draws a coin again each time.
-  engine::Prefs::SetInt(Setting::SelectedCoin, 3);
+  Setting::Set(Setting::SelectedCoin, 3);
   w.coin->Constructor->UpdateCoin(false, -1);
   EXPECT_EQ(w.coin->Constructor->descriptor, list.list[3]);
   std::set<const CoinDescription*> drawn;
   for (int stored : {-1, 42})
     for (int i = 0; i < 10; ++i) {
-      engine::Prefs::SetInt(Setting::SelectedCoin, stored);
+      Setting::Set(Setting::SelectedCoin, stored);
       w.coin->Constructor->UpdateCoin(false, -1);
       drawn.insert(w.coin->Constructor->descriptor.get());
     }

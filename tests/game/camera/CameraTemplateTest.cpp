@@ -44,15 +44,22 @@ TEST(CameraTemplate, BadTextNamesFileAndField) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{", "not a valid JSON"},
-      {R"({"view": []})", "\"views\""},
-      {R"({"views": {}})", "\"views\" must be an array"},
-      {R"({"views": []})", "at least one view"},
-      {R"({"views": [3]})", "views[0] must be an object"},
-      {R"({"views": [{}, {"height": "high"}]})", "views[1]: field \"height\""},
-      {R"({"views": [{"ortho": 1}]})", "field \"ortho\""},
-      {R"({"views": [{"localeString": 5}]})", "field \"localeString\""},
-      {R"({"views": [{"distance": 0}]})", "field \"distance\" must be positive"},
+      {"{", "catalogue/cameras.json: (document): not valid JSON"},
+      {R"({"view": []})", "catalogue/cameras.json: views: is missing"},
+      {R"({"views": {}})", "catalogue/cameras.json: views: must be a list"},
+      {R"({"views": []})", "catalogue/cameras.json: views: must hold at least 1 entries"},
+      {R"({"views": [3]})", "catalogue/cameras.json: views[0]: must be an object"},
+      {R"({"views": [{}, {"height": "high"}]})",
+       "catalogue/cameras.json: views[1].height: must be a number"},
+      {R"({"views": [{"ortho": 1}]})", "catalogue/cameras.json: views[0].ortho: must be true or"},
+      {R"({"views": [{"localeString": 5}]})",
+       "catalogue/cameras.json: views[0].localeString: must be a text"},
+      {R"({"views": [{"distance": 0}]})",
+       "catalogue/cameras.json: views[0].distance: must lie between 0.01 and 100"},
+      {R"({"views": [{"distance": 1e300}]})",
+       "catalogue/cameras.json: views[0].distance: must lie between 0.01 and 100"},
+      {R"({"views": [{"speed": 1e39}]})",
+       "catalogue/cameras.json: views[0].speed: must lie between 0 and 100"},
   };
   for (const auto& c : cases) {
     try {
@@ -60,8 +67,7 @@ TEST(CameraTemplate, BadTextNamesFileAndField) {
       ADD_FAILURE() << "accepted " << c.json;
     } catch (const std::runtime_error& e) {
       std::string message = e.what();
-      EXPECT_NE(message.find("catalogue/cameras.json"), std::string::npos) << message;
-      EXPECT_NE(message.find(c.expected), std::string::npos) << c.json << " → " << message;
+      EXPECT_EQ(message.rfind(c.expected, 0), 0u) << c.json << " → " << message;
     }
   }
 }

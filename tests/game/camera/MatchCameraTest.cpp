@@ -97,14 +97,14 @@ TEST(MatchCamera, CoinOnTheGoalItselfGivesAFinitePlace) {
 
 TEST(MatchCamera, StoredViewOutsideTheListShowsTheDefaultViewAndKeepsTheSetting) {
   CameraWorld w;
-  engine::Prefs::SetInt(Setting::CameraIndex, 17);
+  Setting::Set(Setting::CameraIndex, 17);
   w.coin->transform().SetPosition({0, 0, 6});
   w.camera->UpdateCamera(true);
   EXPECT_EQ(w.camera->cameraIndex, 1);
   const std::string line = "Stored camera view 17 is not among the " +
                            std::to_string(w.camera->templates.size()) + " views; showing view 1";
   EXPECT_EQ(w.world.log().Count(engine::LogLevel::Error, line), 1u);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, 1), 17);
+  EXPECT_EQ(Setting::Get(Setting::CameraIndex), 17);
   w.world.Frames(3);
 }
 
@@ -126,7 +126,7 @@ TEST(MatchCamera, TopDownViewIsOrthographicLooksStraightDownAndIgnoresTheCoin) {
   ASSERT_GE(top, 0);
   const CameraTemplate& view = *w.camera->templates[static_cast<size_t>(top)];
   w.camera->SetTemplate(&view);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, 1), top);
+  EXPECT_EQ(Setting::Get(Setting::CameraIndex), top);
   EXPECT_TRUE(w.cam->orthographic);
   // Sized to the window (the framing tests check the board fills it), straight above the board.
   EXPECT_GT(w.cam->orthographicSize, 0);
@@ -146,16 +146,16 @@ TEST(MatchCamera, TopDownViewIsOrthographicLooksStraightDownAndIgnoresTheCoin) {
 TEST(MatchCamera, ForeignViewKeepsTheViewButStoresTheIndexAgain) {
   CameraWorld w;
   w.camera->cameraIndex = 2;
-  ASSERT_FALSE(engine::Prefs::HasKey(Setting::CameraIndex));
+  ASSERT_FALSE(engine::Prefs::HasKey(Setting::CameraIndex.name));
   CameraTemplate stranger;
   w.camera->SetTemplate(&stranger);
   EXPECT_EQ(w.camera->cameraIndex, 2);
-  EXPECT_EQ(engine::Prefs::GetInt(Setting::CameraIndex, -1), 2);
+  EXPECT_EQ(Setting::Get(Setting::CameraIndex), 2);
 }
 
 TEST(MatchCamera, DirectUpdateRereadsTheStoredView) {
   CameraWorld w;
-  engine::Prefs::SetInt(Setting::CameraIndex, 0);
+  Setting::Set(Setting::CameraIndex, 0);
   w.world.Frame();
   EXPECT_EQ(w.camera->cameraIndex, 1) << "a plain update keeps the view";
   w.camera->UpdateCamera(true);
@@ -179,7 +179,7 @@ TEST(MatchCamera, HeadToHeadTurnsThePictureForPlayerOneOfTwoPeopleOnly) {
   };
   for (const auto& c : cases) {
     CameraWorld w;
-    engine::Prefs::SetInt(Setting::Head2Head, c.head2head);
+    Setting::Set(Setting::Head2Head, c.head2head);
     w.controller->playerMode = c.mode;
     if (c.inCharge == 1) w.state->Move(0);
     ASSERT_EQ(w.state->CurrentPlayer(), c.inCharge);

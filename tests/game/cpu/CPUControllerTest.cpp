@@ -18,13 +18,13 @@ class Computer : public MatchFixture {
   // A one-person match in which player 0 lets his turn run out, so that the computer gets the
   // coin at rest on the centre spot.
   void StartAtComputersTurn(int level) {
-    engine::Prefs::SetInt(m::Setting::AILevel, level);
-    engine::Prefs::SetInt(m::Setting::TurnTimer, 2);
+    m::Setting::Set(m::Setting::AILevel, level);
+    m::Setting::Set(m::Setting::TurnTimer, 2);
     Start(1);
     ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 1; }, 5));
     ASSERT_TRUE(ai().IsEnabled());
     // The computer's own turn is long enough for the coin to settle after the kick-off spin.
-    engine::Prefs::SetInt(m::Setting::TurnTimer, 60);
+    m::Setting::Set(m::Setting::TurnTimer, 60);
   }
 
   struct Timing {
@@ -122,7 +122,7 @@ TEST_F(Computer, ABlunderKnocksTheCoinWithARandomBlow) {
 }
 
 TEST_F(Computer, AThrowInNeverBlundersAndIsLiftedFromBehind) {
-  engine::Prefs::SetInt(m::Setting::AILevel, 1);
+  m::Setting::Set(m::Setting::AILevel, 1);
   Start(1);
   ClearNails();
   ASSERT_TRUE(WaitForShot(0));

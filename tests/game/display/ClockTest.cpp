@@ -55,7 +55,7 @@ TEST(MatchClock, ShowsMinutesSecondsAndTenthsRoundedHalfToEven) {
 
 TEST(MatchClock, TensOfMinutesAndStandingStillWhilePaused) {
   ClockWorld w;
-  engine::Prefs::SetInt(Setting::MatchTime, 12);
+  Setting::Set(Setting::MatchTime, 12);
   w.StartMatch();
   w.world.engine().Tick(0);
   EXPECT_EQ(w.clockText->text, "12:00.0");

@@ -63,9 +63,9 @@ class MatchDisplayWorld {
  public:
   explicit MatchDisplayWorld(float frame = 0.02f) : world(frame) {
     ui::ColorTemplateList::SetPlayerColors(TestColors());
-    engine::Prefs::SetString(Setting::PlayerOneName, "Ana");
-    engine::Prefs::SetString(Setting::PlayerTwoName, "Bruno");
-    engine::Prefs::SetInt(Setting::PlayerTwoColor, 2);
+    Setting::Set(Setting::PlayerOneName, "Ana");
+    Setting::Set(Setting::PlayerTwoName, "Bruno");
+    Setting::Set(Setting::PlayerTwoColor, 2);
     bus = world.scene().CreateObject("EventQueue")->AddComponent<EventQueue>();
     invoker = world.scene().CreateObject("Invoker")->AddComponent<Invoker>();
     controller = world.scene().CreateObject("MatchController")->AddComponent<TestMatchController>();

@@ -52,7 +52,7 @@ class IdleInput : public engine::Behaviour, public m::controller::IInputControll
 struct PlayWorld {
   // Two computer opponents playing each other, or two idle people.
   explicit PlayWorld(bool computers = true) {
-    engine::Prefs::SetInt(m::Setting::MatchTime, 1);
+    m::Setting::Set(m::Setting::MatchTime, 1);
     m::scene::MatchSceneOptions options;
     if (computers)
       options.demo = true;

@@ -83,8 +83,12 @@ class LocaleTest : public ::testing::Test {
 struct LanguageCase {
   std::string stored;
   SystemLanguage system;
-  std::string expected;
+  std::string expected;  // the stored choice after the run
+  std::string run;       // the language of the run
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << "stored \"" << c.stored << "\" -> " << c.run;
+}
 
 class LanguageChoice : public LocaleTest, public ::testing::WithParamInterface<LanguageCase> {};
 
@@ -95,17 +99,21 @@ TEST_P(LanguageChoice, ComesFromTheStoredChoiceElseTheSystemLanguageAndIsStored)
   engine::Platform::SetLanguage(c.system);
   EXPECT_EQ(LocaleManager::GetCurrentLanguage(), c.expected);
   EXPECT_EQ(engine::Prefs::GetString("CurrentLanguage"), c.expected);
-  EXPECT_EQ(LocaleManager::Instance().lang, c.expected);
+  EXPECT_EQ(LocaleManager::Instance().lang, c.run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageChoice,
-                         ::testing::Values(LanguageCase{"", SystemLanguage::Portuguese, "pt"},
-                                           LanguageCase{"", SystemLanguage::Spanish, "es"},
-                                           LanguageCase{"", SystemLanguage::English, "en"},
-                                           LanguageCase{"", SystemLanguage::Other,
-                                                        "en"},  // a French phone
-                                           LanguageCase{"es", SystemLanguage::Portuguese, "es"},
-                                           LanguageCase{"de", SystemLanguage::Spanish, "de"}));
+                         ::testing::Values(LanguageCase{"", SystemLanguage::Portuguese, "pt", "pt"},
+                                           LanguageCase{"", SystemLanguage::Spanish, "es", "es"},
+                                           LanguageCase{"", SystemLanguage::English, "en", "en"},
+                                           // a French phone
+                                           LanguageCase{"", SystemLanguage::Other, "en", "en"},
+                                           LanguageCase{"es", SystemLanguage::Portuguese, "es",
+                                                        "es"},
+                                           // a language the texts do not have: the system's
+                                           // pick serves (logged), the stored choice stays
+                                           LanguageCase{"de", SystemLanguage::Spanish, "de", "es"},
+                                           LanguageCase{"xx", SystemLanguage::Other, "xx", "en"}));
 
 TEST_F(LocaleTest, TheLanguageOfARunDoesNotChangeUntilTheNextRun) {
   WriteDocument(kDocument);
@@ -285,6 +293,7 @@ struct DamagedCase {
   std::string text;
   const char* mentions;  // part of the error message
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedDocument : public LocaleTest, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -297,7 +306,7 @@ TEST_P(DamagedDocument, FailsClearlyAndKeepsWhatTheTableHad) {
     ADD_FAILURE() << "no error for " << c.name;
   } catch (const LocaleError& e) {
     EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
-    EXPECT_EQ(std::string(e.what()).rfind("localization: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("localization.json: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(set.Localized("en", "label-goal"), "Goal!");
   EXPECT_EQ(set.Languages().size(), 3u);
@@ -311,44 +320,45 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"empty", "", "not valid JSON"},
         DamagedCase{"bad UTF-8", "{ \"strings\": [ { \"id\": \"\xff\", \"languages\": [] } ] }",
                     "not valid JSON"},
-        DamagedCase{"array at the top", R"([1, 2])", "top level"},
-        DamagedCase{"no strings", R"({ "languages": ["en"] })", "\"strings\" is missing"},
-        DamagedCase{"strings not an array", R"({ "strings": {} })", "\"strings\" must be an array"},
-        DamagedCase{"entry not an object", R"({ "strings": [ 3 ] })", "strings[0]"},
+        DamagedCase{"array at the top", R"([1, 2])", "(document): must be an object"},
+        DamagedCase{"no strings", R"({ "languages": ["en"] })", "strings: is missing"},
+        DamagedCase{"strings not an array", R"({ "strings": {} })", "strings: must be a list"},
+        DamagedCase{"entry not an object", R"({ "strings": [ 3 ] })",
+                    "strings[0]: must be an object"},
         DamagedCase{"entry without languages", R"({ "strings": [ { "id": "k" } ] })",
-                    "\"languages\" is missing"},
+                    "strings[0].languages: is missing"},
         DamagedCase{"entry without id", R"({ "strings": [ { "languages": [] } ] })",
-                    "\"id\" is missing"},
+                    "strings[0].id: is missing"},
         DamagedCase{"id not a text", R"({ "strings": [ { "id": 5, "languages": [] } ] })",
-                    "\"id\" must be a text"},
+                    "strings[0].id: must be a text"},
         DamagedCase{
             "two entries with one id",
             R"({ "strings": [ { "id": "k", "languages": [] }, { "id": "k", "languages": [] } ] })",
-            "strings[1] \"k\": the id is used twice"},
+            "strings[1].id: \"k\" is used twice"},
         DamagedCase{"two translations of one language (not the loaded one)",
                     R"({ "strings": [ { "id": "k", "languages": [ { "lang": "es", "value": "a" },
                                                                    { "lang": "es", "value": "b" } ] } ] })",
-                    "two \"es\" translations"},
+                    "strings[0].languages[1].lang: a second \"es\" translation"},
         DamagedCase{
             "value not a text",
             R"({ "strings": [ { "id": "k", "languages": [ { "lang": "en", "value": 1 } ] } ] })",
-            "\"value\" must be a text"},
+            "strings[0].languages[0].value: must be a text"},
         DamagedCase{"translation without lang",
                     R"({ "strings": [ { "id": "k", "languages": [ { "value": "x" } ] } ] })",
-                    "\"lang\" is missing"},
+                    "strings[0].languages[0].lang: is missing"},
         DamagedCase{"languages not texts", R"({ "languages": [1], "strings": [] })",
-                    "languages[0]"},
+                    "languages[0]: must be a text"},
         DamagedCase{"name list without names",
                     R"({ "strings": [], "cpuNames": [ { "lang": "en" } ] })",
-                    "cpuNames[0]: \"names\" is missing"},
+                    "cpuNames[0].names: is missing"},
         DamagedCase{
             "two name lists of one language",
             R"({ "strings": [], "cpuNames": [ { "lang": "en", "names": "a" }, { "lang": "en", "names": "b" } ] })",
-            "a second name list"},
+            "cpuNames[1].lang: a second name list"},
         DamagedCase{
             "nested too deeply",
             "{ \"strings\": [], \"x\": " + std::string(200, '[') + std::string(200, ']') + " }",
-            "nested too deeply"}),
+            "(document): nested deeper than 32 levels"}),
     [](const auto& info) {
       std::string n;
       for (char ch : std::string(info.param.name))

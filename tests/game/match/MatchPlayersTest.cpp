@@ -1,5 +1,7 @@
 #include "MatchFixture.h"
 
+#include <optional>
+
 #include "engine/core/Random.h"
 
 using namespace match_test;
@@ -7,46 +9,60 @@ using namespace match_test;
 using MatchPlayersTest = MatchFixture;
 
 TEST_F(MatchPlayersTest, PlayersComeFromTheStoredSettingsOrTheirDefaults) {
+  // The fixture's list holds four schemes. Absent values are std::nullopt.
+  using Stored = std::optional<int>;
   struct Case {
-    int color, alternate;
-    std::string name;
-    int wantColor, wantSecondary;
+    const char* what;
+    Stored color1, alternate1, color2, alternate2;
+    int want1, wantSecondary1, want2, wantSecondary2;
   };
   const Case cases[] = {
-      {0, 0, "", 0, 1},  // never chose: two different colours
-      {2, 3, "Ana", 2, 3},
-      {0, 2, "Bo", 0, 2},  // one of them chosen: taken as stored
-      {3, 0, "Cy", 3, 0},
+      {"fresh store: two people never look alike", {}, {}, {}, {}, 0, 1, 1, 0},
+      {"as stored", 2, 3, 1, 0, 2, 3, 1, 0},
+      {"one of a pair chosen: taken as stored", 0, 2, 3, 0, 0, 2, 3, 0},
+      {"equal colours: player two takes the next scheme", 2, 3, 2, 3, 2, 3, 3, 3},
+      {"equal at the end of the list: the one before", 3, 0, 3, 1, 3, 0, 2, 1},
+      {"player two's default equal to player one's choice", 1, 0, {}, {}, 1, 0, 2, 0},
+  };
+  auto store = [](const IntSetting& key, Stored v) {
+    if (v)
+      Setting::Set(key, *v);
+    else
+      Setting::Clear(key);
   };
   for (const auto& c : cases) {
-    Prefs::SetInt(Setting::PlayerOneColor, c.color);
-    Prefs::SetInt(Setting::PlayerOneAlternateColor, c.alternate);
-    Prefs::SetString(Setting::PlayerOneName, c.name);
-    Prefs::SetInt(Setting::PlayerTwoColor, c.color);
-    Prefs::SetInt(Setting::PlayerTwoAlternateColor, c.alternate);
-    Prefs::SetString(Setting::PlayerTwoName, c.name);
+    store(Setting::PlayerOneColor, c.color1);
+    store(Setting::PlayerOneAlternateColor, c.alternate1);
+    store(Setting::PlayerTwoColor, c.color2);
+    store(Setting::PlayerTwoAlternateColor, c.alternate2);
     MatchPlayers players(false);
+    EXPECT_EQ(players[0]->colorIndex, c.want1) << c.what;
+    EXPECT_EQ(players[0]->secondaryColorIndex, c.wantSecondary1) << c.what;
+    EXPECT_EQ(players[1]->colorIndex, c.want2) << c.what;
+    EXPECT_EQ(players[1]->secondaryColorIndex, c.wantSecondary2) << c.what;
+    EXPECT_EQ(players[1]->color(), &(*players.colorList)[c.want2]) << c.what;
     for (int i = 0; i < 2; ++i) {
-      auto p = players[i];
-      EXPECT_EQ(p->id, i);
-      EXPECT_FALSE(p->isCPU);
-      EXPECT_EQ(p->colorIndex, c.wantColor) << c.name;
-      EXPECT_EQ(p->secondaryColorIndex, c.wantSecondary) << c.name;
-      EXPECT_EQ(p->color(), &(*players.colorList)[c.wantColor]);
-    }
-    if (c.name.empty()) {
-      EXPECT_EQ(players[0]->name, ui::LocaleManager::Localized("label-playerOne"));
-      EXPECT_EQ(players[1]->name, ui::LocaleManager::Localized("label-playerTwo"));
-      EXPECT_NE(players[0]->name, "label-playerOne");
-    } else {
-      EXPECT_EQ(players[0]->name, c.name);
+      EXPECT_EQ(players[i]->id, i);
+      EXPECT_FALSE(players[i]->isCPU);
     }
   }
 }
 
+TEST_F(MatchPlayersTest, NamesAreStoredOrTheLocalisedLabels) {
+  MatchPlayers unnamed(false);
+  EXPECT_EQ(unnamed[0]->name, ui::LocaleManager::Localized("label-playerOne"));
+  EXPECT_EQ(unnamed[1]->name, ui::LocaleManager::Localized("label-playerTwo"));
+  EXPECT_NE(unnamed[0]->name, "label-playerOne");
+  Setting::Set(Setting::PlayerOneName, "Ana");
+  Setting::Set(Setting::PlayerTwoName, "Bo");
+  MatchPlayers named(false);
+  EXPECT_EQ(named[0]->name, "Ana");
+  EXPECT_EQ(named[1]->name, "Bo");
+}
+
 TEST_F(MatchPlayersTest, TheComputerGetsADrawnNameAndAnotherColour) {
-  Prefs::SetInt(Setting::PlayerOneColor, 2);
-  Prefs::SetInt(Setting::PlayerOneAlternateColor, 1);
+  Setting::Set(Setting::PlayerOneColor, 2);
+  Setting::Set(Setting::PlayerOneAlternateColor, 1);
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     engine::Random::InitState(seed);
     MatchPlayers players(true);
@@ -75,11 +91,32 @@ TEST_F(MatchPlayersTest, SwapAndReplaceKeepThePlayerObjects) {
   EXPECT_THROW(given[2], std::out_of_range);
 }
 
-TEST_F(MatchPlayersTest, AStoredColourOutsideTheListFails) {
-  Prefs::SetInt(Setting::PlayerOneColor, 9);
-  EXPECT_THROW(MatchPlayers(false), std::out_of_range);
-  Prefs::SetInt(Setting::PlayerOneColor, 0);
-  Prefs::SetInt(Setting::PlayerTwoAlternateColor, -2);
-  EXPECT_THROW(MatchPlayers(false), std::out_of_range);
-  EXPECT_NO_THROW(MatchPlayers(true));  // player two's settings are not read for the computer
+// A catalogue update with fewer schemes must not stop the game: a stored colour beyond the list
+// (or below 0) falls back to its key's default, with a warning naming the key.
+TEST_F(MatchPlayersTest, AStoredColourOutsideTheListFallsBackToTheDefault) {
+  struct Case {
+    IntSetting key;
+    int stored;
+    int player;
+    bool secondary;
+    int want;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {Setting::PlayerOneColor, 99, 0, false, 0, "Setting \"PlayerOneColor\": colour 99 is not"},
+      {Setting::PlayerOneColor, -1, 0, false, 0, "Setting \"PlayerOneColor\": stored value -1 "},
+      {Setting::PlayerTwoColor, 4, 1, false, 1, "Setting \"PlayerTwoColor\": colour 4 is not"},
+      {Setting::PlayerTwoAlternateColor, 200, 1, true, 0,
+       "Setting \"PlayerTwoAlternateColor\": colour 200 is not"},
+  };
+  for (const Case& c : cases) {
+    Prefs::DeleteAll();
+    world.log().Clear();
+    Prefs::SetInt(c.key.name, c.stored);
+    std::unique_ptr<MatchPlayers> players;
+    ASSERT_NO_THROW(players = std::make_unique<MatchPlayers>(false)) << c.key.name;
+    auto p = (*players)[c.player];
+    EXPECT_EQ(c.secondary ? p->secondaryColorIndex : p->colorIndex, c.want) << c.key.name;
+    EXPECT_GE(world.log().CountPrefix(c.warning), 1u) << c.key.name;
+  }
 }

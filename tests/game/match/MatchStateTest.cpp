@@ -32,9 +32,9 @@ int GoalsOf(IMatchState& s, int player) {
 using MatchStateTest = MatchFixture;
 
 TEST_F(MatchStateTest, AMatchPlayedThroughWithOwnGoalsAndBothClocks) {
-  Prefs::SetInt(Setting::MatchTime, 3);
+  Setting::Set(Setting::MatchTime, 3);
   MatchState state(false);
-  Prefs::SetInt(Setting::MatchTime, 1);  // read once, at construction
+  Setting::Set(Setting::MatchTime, 1);  // read once, at construction
   EXPECT_FALSE(state.Started());
   EXPECT_EQ(state.Mode(), MatchMode::Match);
 
@@ -129,7 +129,7 @@ TEST_F(MatchStateTest, ScorelessMatchIsATieAndAnEarlyEndIsEnded) {
 }
 
 TEST_F(MatchStateTest, ComputerLevelComesFromTheSettingInASinglePlayerMatch) {
-  Prefs::SetInt(Setting::AILevel, 3);
+  Setting::Set(Setting::AILevel, 3);
   MatchState one(true), two(false);
   one.StartMatch();
   two.StartMatch();
@@ -230,7 +230,7 @@ TEST_F(MatchStateTest, ShootoutIsDecidedExactlyWhenTheRulesSay) {
 }
 
 TEST_F(MatchStateTest, ShootoutHasNoMatchClock) {
-  Prefs::SetInt(Setting::MatchTime, 1);
+  Setting::Set(Setting::MatchTime, 1);
   PenaltyMatchState state(nullptr, true);
   state.StartMatch();
   EXPECT_TRUE(state.MatchTimer().Stopped());

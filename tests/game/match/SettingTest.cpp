@@ -12,28 +12,88 @@ using namespace match_test;
 extern char** environ;
 
 TEST(Setting, KeysAreTheirNamesButTheMisspelledSensitivity) {
-  EXPECT_EQ(Setting::ControlSensitiviry, "ControlSensitivity");
-  EXPECT_EQ(Setting::SinglePlayerVictoriesInARow, "SinglePlayerVictoriesInARow");
+  EXPECT_STREQ(Setting::ControlSensitiviry.name, "ControlSensitivity");
+  EXPECT_STREQ(Setting::SinglePlayerVictoriesInARow.name, "SinglePlayerVictoriesInARow");
+  EXPECT_STREQ(Setting::CurrentLanguage.name, "CurrentLanguage");
   EXPECT_EQ(Constants::UserPreferences, "/user_prefs.db");
 }
 
 TEST(Setting, AFreshStoreGivesEveryReaderTheTableDefaults) {
   testing_support::World world;
-  EXPECT_EQ(Setting::GetMatchTime(), 3);
-  EXPECT_EQ(Setting::GetTurnTimer(), 15);
-  EXPECT_EQ(Setting::GetAILevel(), 1);
-  EXPECT_EQ(Setting::GetVolume(), 9);
-  EXPECT_EQ(Setting::GetCameraIndex(), 1);
-  EXPECT_EQ(Setting::GetControlSensitivity(), 3);
-  // Flags: absent is off whichever default a reader passes; only 1 is on.
-  EXPECT_FALSE(Setting::IsOn(Setting::Turbo, Setting::Default::TurboAfterGoal));
-  EXPECT_FALSE(Setting::IsOn(Setting::Turbo, Setting::Default::TurboOnResume));
-  EXPECT_FALSE(Setting::IsOn(Setting::Vibration, Setting::Default::Vibration));
-  EXPECT_TRUE(Setting::IsOn(Setting::EnableBoost, Setting::Default::EnableBoost));
-  Prefs::SetInt(Setting::Turbo, 2);
-  EXPECT_FALSE(Setting::IsOn(Setting::Turbo, Setting::Default::TurboOnResume));
-  Prefs::SetInt(Setting::Turbo, 1);
-  EXPECT_TRUE(Setting::IsOn(Setting::Turbo, Setting::Default::TurboAfterGoal));
+  EXPECT_EQ(Setting::Get(Setting::MatchTime), 3);
+  EXPECT_EQ(Setting::Get(Setting::TurnTimer), 15);
+  EXPECT_EQ(Setting::Get(Setting::AILevel), 1);
+  EXPECT_EQ(Setting::Get(Setting::Volume), 9);
+  EXPECT_EQ(Setting::Get(Setting::CameraIndex), 1);
+  EXPECT_EQ(Setting::Get(Setting::ControlSensitiviry), 3);
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), -1);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "");
+  // Flags: absent is off, only 1 is on.
+  EXPECT_FALSE(Setting::IsOn(Setting::Turbo));
+  EXPECT_FALSE(Setting::IsOn(Setting::Vibration));
+  EXPECT_FALSE(Setting::IsOn(Setting::Head2Head));
+  EXPECT_TRUE(Setting::IsOn(Setting::EnableBoost));
+  Setting::Set(Setting::Turbo, 0);
+  EXPECT_FALSE(Setting::IsOn(Setting::Turbo));
+  Setting::Set(Setting::Turbo, 1);
+  EXPECT_TRUE(Setting::IsOn(Setting::Turbo));
+}
+
+// A stored value outside its key's range, or of another type, is logged once and the default
+// serves; nothing is written back.
+TEST(Setting, StoredValuesOutsideTheirRangeGiveTheDefaultWithOneWarning) {
+  struct Case {
+    IntSetting key;
+    engine::PrefValue stored;
+    int expected;
+    bool warned;
+  };
+  const Case cases[] = {
+      {Setting::MatchTime, 2147483647, 3, true},
+      {Setting::MatchTime, -5, 3, true},
+      {Setting::MatchTime, std::string("ten"), 3, true},
+      {Setting::MatchTime, 2.5f, 3, true},
+      {Setting::MatchTime, 120, 120, false},
+      {Setting::TurnTimer, 0, 15, true},
+      {Setting::TurnTimer, 1, 1, false},
+      {Setting::AILevel, 6, 1, true},
+      {Setting::Volume, 11, 9, true},
+      {Setting::Volume, 0, 0, false},
+      {Setting::PlayerOneColor, -1, 0, true},
+      {Setting::CameraIndex, 256, 1, true},
+      {Setting::Turbo, 2, 0, true},
+      {Setting::ControlSensitiviry, 7, 3, true},
+  };
+  for (const Case& c : cases) {
+    testing_support::World world;
+    engine::LogCapture log;
+    engine::Prefs::Store().Set(c.key.name, c.stored);
+    EXPECT_EQ(Setting::Get(c.key), c.expected) << c.key.name;
+    EXPECT_EQ(Setting::Get(c.key), c.expected) << c.key.name;
+    size_t warnings = log.CountPrefix("Setting \"" + std::string(c.key.name) + "\": stored value");
+    EXPECT_EQ(warnings, c.warned ? 1u : 0u) << c.key.name;
+    EXPECT_EQ(*engine::Prefs::Get(c.key.name), c.stored) << "written back: " << c.key.name;
+  }
+  // Texts too long for their key.
+  testing_support::World world;
+  engine::Prefs::SetString(Setting::PlayerOneName.name, std::string(500, 'x'));
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "");
+  engine::Prefs::SetInt(Setting::PlayerOneName.name, 4);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "");
+}
+
+TEST(Setting, ValuesOutsideTheRangeAreNotStored) {
+  testing_support::World world;
+  engine::LogCapture log;
+  Setting::Set(Setting::MatchTime, 7);
+  Setting::Set(Setting::MatchTime, 0);
+  Setting::Set(Setting::MatchTime, int64_t{1} << 40);
+  EXPECT_EQ(Setting::Get(Setting::MatchTime), 7);
+  EXPECT_EQ(log.CountPrefix("Setting \"MatchTime\": "), 2u);
+  Setting::Set(Setting::PlayerTwoName, std::string(129, 'y'));
+  EXPECT_FALSE(engine::Prefs::HasKey(Setting::PlayerTwoName.name));
+  Setting::Clear(Setting::MatchTime);
+  EXPECT_EQ(Setting::Get(Setting::MatchTime), 3);
 }
 
 // ---- Surviving a restart ---------------------------------------------------------------------
@@ -44,12 +104,12 @@ TEST(SettingRestartWriter, DISABLED_WriterProcess) {
   const char* dir = std::getenv("MORVANTIS_PREFS_DIR");
   ASSERT_NE(dir, nullptr);
   Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(std::string(dir) + "/prefs.sqlite"));
-  Prefs::SetString(Setting::PlayerOneName, "Inês");
-  Prefs::SetString(Setting::PlayerTwoName, "Bruno");
-  Prefs::SetInt(Setting::PlayerOneColor, 3);
-  Prefs::SetInt(Setting::PlayerOneAlternateColor, 2);
-  Prefs::SetInt(Setting::MatchTime, 5);
-  Prefs::SetInt(Setting::AILevel, 2);
+  Setting::Set(Setting::PlayerOneName, "Inês");
+  Setting::Set(Setting::PlayerTwoName, "Bruno");
+  Setting::Set(Setting::PlayerOneColor, 3);
+  Setting::Set(Setting::PlayerOneAlternateColor, 2);
+  Setting::Set(Setting::MatchTime, 5);
+  Setting::Set(Setting::AILevel, 2);
   std::_Exit(0);
 }
 

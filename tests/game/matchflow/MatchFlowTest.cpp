@@ -77,7 +77,7 @@ TEST_F(MatchFlow, AShotThatStopsOnTheBoardPassesTheTurnWithItsRebounds) {
 }
 
 TEST_F(MatchFlow, TurnTimeUpPassesTheTurnWithoutAShot) {
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 3);
+  m::Setting::Set(m::Setting::TurnTimer, 3);
   Start(2);
   ASSERT_TRUE(WaitForShot(0));
   Vector3 before = CoinPosition();
@@ -89,7 +89,7 @@ TEST_F(MatchFlow, TurnTimeUpPassesTheTurnWithoutAShot) {
 }
 
 TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 4);
+  m::Setting::Set(m::Setting::TurnTimer, 4);
   Start(2);
   ClearNails();
   ASSERT_TRUE(WaitForShot(0));
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Goals, MatchGoals,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchFlow, TurboAfterAGoal) {
-  engine::Prefs::SetInt(m::Setting::Turbo, 1);
+  m::Setting::Set(m::Setting::Turbo, 1);
   Start(2);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.35f);  // resume uses the turbo rule too
   ClearNails();
@@ -328,8 +328,8 @@ TEST_F(MatchFlow, UserEndingTheMatchCutsTheSlowMotionShort) {
 }
 
 TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) {
-  engine::Prefs::SetInt(m::Setting::MatchTime, 1);
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 100);
+  m::Setting::Set(m::Setting::MatchTime, 1);
+  m::Setting::Set(m::Setting::TurnTimer, 100);
   Start(2);
   ASSERT_TRUE(WaitForPhase(TurnController::Ending, 62));
   auto events = Events();
@@ -341,8 +341,8 @@ TEST_F(MatchFlow, MatchTimeUpEndsWithTheFinalWhistleAfterOneSecondOfSlowMotion) 
 }
 
 TEST_F(MatchFlow, ADrawnMatchContinuesIntoATieBreakerShootout) {
-  engine::Prefs::SetInt(m::Setting::MatchTime, 1);
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 100);
+  m::Setting::Set(m::Setting::MatchTime, 1);
+  m::Setting::Set(m::Setting::TurnTimer, 100);
   Start(2);
   ASSERT_TRUE(WaitForPhase(TurnController::Ended, 63));
   auto drawn = mc().MatchState();

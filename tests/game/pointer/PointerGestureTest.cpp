@@ -187,19 +187,19 @@ INSTANTIATE_TEST_SUITE_P(Curve, PointerSensitivity,
                                            SensitivityCase{4, 0.3535534f}, SensitivityCase{5, 0.5f},
                                            SensitivityCase{6, 0.7071068f}));
 
-TEST_F(PointerGesture, OutOfRangeSensitivityKeepsThePowerInRange) {
+TEST_F(PointerGesture, OutOfRangeSensitivityFallsBackToTheDefaultCurve) {
   // 9 would raise the drag to the power -1: twice the full power at the midpoint, infinite at the
-  // minimum.
+  // minimum. The setting's range refuses it and the default curve (3) serves.
   engine::Prefs::SetInt("ControlSensitivity", 9);
   Vector2 at = w.AtDistance(0.9f);
   w.PressAndAim(w.AtDistance(2), at);
   EXPECT_EQ(w.pointer().Magnitude(), 0.0f);
-  EXPECT_EQ(w.pointer().PowerPercentage(), 1.0f);
+  EXPECT_EQ(w.pointer().PowerPercentage(), 0.0f);
   Vector2 mid = w.AtDistance(2.5f);
   w.input().MouseMove(mid);
   w.world().Frame();
-  EXPECT_EQ(w.pointer().PowerPercentage(), 1.0f);
-  EXPECT_EQ(w.world().log().CountPrefix("ControlSensitivity 9 is out of range"), 1u);
+  EXPECT_NEAR(w.pointer().PowerPercentage(), 0.25f, 1e-3f);
+  EXPECT_EQ(w.world().log().CountPrefix("Setting \"ControlSensitivity\": stored value 9 "), 1u);
   w.Release(mid);
   ASSERT_EQ(w.table().shots, 1);
   EXPECT_TRUE(std::isfinite(glm::length(w.table().velocityAtShot)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/core/Random.h"
@@ -58,6 +59,26 @@ TEST(Interval, IntegerRange) {
     EXPECT_GE(v, -3);
     EXPECT_LE(v, 0);
   }
+}
+
+// Scaling by a large integer once overflowed 32 bits (undefined behaviour, and a wrong end).
+TEST(Interval, IntegerScalingByLargeFactorsGivesTheEnds) {
+  struct Case {
+    IntInterval range;
+    int32_t t;
+    int32_t expected;
+  };
+  const int32_t kMax = std::numeric_limits<int32_t>::max();
+  const int32_t kMin = std::numeric_limits<int32_t>::min();
+  const Case cases[] = {
+      {{2, 10}, 1, 10},        {{2, 10}, 1000000000, 10}, {{2, 10}, kMax, 10},
+      {{2, 10}, kMin, 2},      {{kMin, kMax}, 1, kMax},   {{kMin, kMax}, kMax, kMax},
+      {{kMin, kMax}, 0, kMin}, {{kMin, kMax}, -7, kMin},  {{-5, 5}, 300000000, 5},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.range * c.t, c.expected) << c.range.ToString() << " × " << c.t;
+  EXPECT_FLOAT_EQ(IntInterval(kMin, kMax).InverseLerp(kMax), 1.0f);
+  EXPECT_FLOAT_EQ(IntInterval(kMin, kMax).InverseLerp(kMin), 0.0f);
 }
 
 TEST(Lottery, DrawsStayInTheirRanges) {
