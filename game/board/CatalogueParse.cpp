@@ -326,15 +326,28 @@ std::shared_ptr<const ui::ColorTemplateList> ParseColors(const std::string& text
 }
 
 // ---- board layout ----
+const BoardPart* PlayingSurface(const BoardLayout& layout) {
+  const engine::Vector3 c = layout.centreSpot;
+  for (const auto& p : layout.parts)
+    if (p.role == PartRole::Field && std::abs(c.x - p.center.x) <= p.size.x * 0.5f &&
+        std::abs(c.z - p.center.z) <= p.size.z * 0.5f)
+      return &p;
+  return nullptr;
+}
+
 namespace {
 BoardPart ReadPart(const Reader& r, const Json& v, const std::string& p) {
-  static const std::set<std::string> roles{"field", "wall", "net", "goal", "outside"};
+  static const std::map<std::string, PartRole> roles{{"field", PartRole::Field},
+                                                     {"wall", PartRole::Wall},
+                                                     {"net", PartRole::Net},
+                                                     {"goal", PartRole::Goal},
+                                                     {"outside", PartRole::Outside}};
   r.ObjectAt(v, p);
   BoardPart part;
   part.name = r.Text(v, "name", p);
-  part.role = r.Text(v, "role", p);
-  if (!roles.count(part.role))
-    r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
+  auto role = roles.find(r.Text(v, "role", p));
+  if (role == roles.end()) r.Fail(p + ".role", "must be one of field, wall, net, goal, outside");
+  part.role = role->second;
   part.shape = r.Text(v, "shape", p, std::string("box"));
   if (part.shape != "box" && part.shape != "cylinder")
     r.Fail(p + ".shape", "must be box or cylinder");

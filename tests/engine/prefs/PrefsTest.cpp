@@ -98,10 +98,11 @@ TEST(SqlitePrefs, RowsThatCannotBeValuesAreSkippedWithALineEachAndTheRestIsRead)
   WriteRows(file, inserts);
   LogCapture log;
   SqlitePrefsStore s(file);
-  for (auto& c : cases)
-    if (!c.warning.empty())
-      EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences file " + file + ": " + c.warning), 1u)
-          << c.row;
+  for (auto& c : cases) {
+    if (c.warning.empty()) continue;
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences file " + file + ": " + c.warning), 1u)
+        << c.row;
+  }
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u);
   EXPECT_TRUE(s.movedAside().empty());
   EXPECT_EQ(std::get<int>(*s.Get("AILevel")), 4);

@@ -109,7 +109,7 @@ TEST_F(MatchFlow, ACoinThatNeverSleepsIsStoppedSoTheTurnEnds) {
 // A shot that keeps travelling long past the turn time (taken late in the turn, or running long)
 // is in play: the guard leaves it alone, and the turn ends when the coin comes to rest.
 TEST_F(MatchFlow, ALongShotInPlayIsNeverStopped) {
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 3);
+  m::Setting::Set(m::Setting::TurnTimer, 3);
   Start(2);
   ClearNails();
   ASSERT_TRUE(WaitForShot(0));
@@ -434,7 +434,7 @@ TEST_F(Shootout, AKickOutOfBoundsIsAMissAndTheNextKickerTakesHisSpot) {
 // After a penalty goal the turn clock stands still, so the next kick has no time limit: a kick
 // taken long after the turn began is played out like any other.
 TEST_F(Shootout, ALateKickAfterAGoalIsPlayedOut) {
-  engine::Prefs::SetInt(m::Setting::TurnTimer, 3);
+  m::Setting::Set(m::Setting::TurnTimer, 3);
   Start(2, m::MatchMode::Shootout);
   ClearNails();
   Kick(true);
