@@ -36,8 +36,8 @@ struct Window {
 struct FramingWorld {
   FramingWorld(Window window, int view) {
     engine::Platform::SetScreenSize(window.width, window.height);
-    engine::Prefs::SetInt(m::Setting::MatchTime, 1);
-    engine::Prefs::SetInt(m::Setting::CameraIndex, view);
+    m::Setting::Set(m::Setting::MatchTime, 1);
+    m::Setting::Set(m::Setting::CameraIndex, view);
     m::scene::MatchSceneOptions options;
     options.demo = true;
     scene = std::make_unique<m::scene::MatchScene>(world.engine(), options);
@@ -75,7 +75,8 @@ struct FramingWorld {
   // The coin and the corners of the goal the player in charge attacks.
   std::vector<Vector3> Watched() {
     std::vector<Vector3> points{mc().CurrentCoin()->transform().position()};
-    auto* goal = scene->environment->Field->GoalColliders[mc().MatchState()->CurrentPlayer().Slot()];
+    auto* goal =
+        scene->environment->Field->GoalColliders[mc().MatchState()->CurrentPlayer().Slot()];
     for (auto* c : goal->gameObject().GetComponents<engine::Collider>()) {
       const engine::Bounds b = c->bounds();
       for (int i = 0; i < 8; ++i)
@@ -112,8 +113,8 @@ TEST(CameraFraming, CoinAndAttackedGoalStayClearAtEveryTurnStartAndWhileAiming) 
               for (const Vector3& p : w.Watched()) {
                 std::string problem = w.Problem(p);
                 if (!problem.empty() && failures++ < 3)
-                  ADD_FAILURE() << "turn " << turns << ": point " << p.x << "," << p.y << ","
-                                << p.z << " " << problem;
+                  ADD_FAILURE() << "turn " << turns << ": point " << p.x << "," << p.y << "," << p.z
+                                << " " << problem;
               }
             }
             previous = phase;
