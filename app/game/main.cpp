@@ -23,6 +23,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/window/Window.h"
 #include "game/board/Catalogue.h"
+#include "game/customise/CustomFormation.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
 #include "game/scene/MainGameScene.h"
@@ -93,9 +94,16 @@ int main(int argc, char** argv) {
   engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data + "/prefs.sqlite"));
 
   // The catalogue and the texts are checked before a window opens: a bad file stops here with one
-  // line naming it and the field.
+  // line naming it and the field. The player's own formation, when one is saved, takes the place
+  // of the Custom formation.
   try {
-    m::Catalogue::LoadForStartUp();
+    auto loaded = m::Catalogue::LoadForStartUp();
+    auto catalogue =
+        m::customise::WithSavedCustomFormation(loaded, m::customise::CustomFormationFile());
+    if (catalogue != loaded) {
+      m::Catalogue::SetCurrent(catalogue);
+      catalogue->Apply();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvantis: %s\n", e.what());
     return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "game/board/Catalogue.h"
+#include "game/customise/CustomFormation.h"
 #include "game/controller/CPUController.h"
 #include "game/match/IMatchState.h"
 #include "game/match/MatchController.h"
@@ -70,12 +74,51 @@ bool PlayOut(engine::Engine& engine, m::MatchController& match, const Options& o
   return false;
 }
 
+// The stored "Formation" the option stands for (checked against the catalogue at start).
+int FormationIndex(const Options& o) {
+  if (o.formation == "random") return -1;
+  if (o.formation == "custom") return m::customise::CustomFormationIndex(*m::Catalogue::Current());
+  return std::stoi(o.formation);
+}
+
+// Makes the catalogue current, with the saved Custom formation when it is asked for. False with
+// a line on standard error when the option names no formation.
+bool PrepareCatalogue(const Options& o) {
+  auto catalogue = m::Catalogue::Load();
+  if (o.formation == "custom") {
+    if (m::customise::CustomFormationIndex(*catalogue) < 0) {
+      std::fprintf(stderr,
+                   "morvantis-sim: --formation custom: the catalogue has no Custom formation\n");
+      return false;
+    }
+    const std::string file = m::customise::CustomFormationFile();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+      std::fprintf(
+          stderr, "morvantis-sim: no saved formation in %s: the stock Custom formation is played\n",
+          file.c_str());
+    catalogue = m::customise::WithSavedCustomFormation(catalogue, file);
+  } else if (o.formation != "random") {
+    int count = static_cast<int>(catalogue->formations.formations.size());
+    if (std::stoi(o.formation) >= count) {
+      std::fprintf(stderr,
+                   "morvantis-sim: --formation \"%s\": the catalogue has %d formations (0 to %d)\n",
+                   o.formation.c_str(), count, count - 1);
+      return false;
+    }
+  }
+  m::Catalogue::SetCurrent(catalogue);
+  catalogue->Apply();
+  return true;
+}
+
 Result PlayMatch(const Options& o, int index) {
   Result r;
   engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
   m::Setting::Set(m::Setting::MatchTime, o.matchTime);
   m::Setting::Set(m::Setting::TurnTimer, o.turnTime);
   m::Setting::Set(m::Setting::AILevel, o.levelB);
+  m::Setting::Set(m::Setting::Formation, FormationIndex(o));
   engine::Random::InitState(static_cast<unsigned>(o.seed) * 7919u + static_cast<unsigned>(index));
 
   auto wallStart = std::chrono::steady_clock::now();
@@ -176,11 +219,37 @@ void AddSimOptions(engine::CommandLine& cli, SimOptions& o) {
                 o.minForce = static_cast<float>(f[0]);
                 o.maxForce = static_cast<float>(f[1]);
                 return std::nullopt;
-              });
+              })
+      .Custom("--formation", "N|custom|random",
+              "the formation of every match: its index in the catalogue, the one saved in the data "
+              "folder (custom), or one drawn each match (random, the default)",
+              [&o](std::string_view v) -> std::optional<std::string> {
+                if (v == "custom" || v == "random") {
+                  o.formation = std::string(v);
+                  return std::nullopt;
+                }
+                std::int64_t n = 0;
+                if (auto e = engine::CommandLine::ReadInteger(v, 0, 99, n))
+                  return "is not custom, random or " + e->substr(e->find("a whole"));
+                o.formation = std::to_string(n);
+                return std::nullopt;
+              })
+      .Text("--data-dir", "DIR", "the data folder (where --formation custom is read from)",
+            &o.dataDir);
 }
 
 int RunMatchSimulation(const SimOptions& o) {
   engine::Log::SetConsole(true, false);
+  if (!o.dataDir.empty()) engine::Platform::SetDataPath(o.dataDir);
+  try {
+    if (!PrepareCatalogue(o)) {
+      std::fprintf(stderr, "Try \"morvantis-sim --help\" for the options.\n");
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvantis-sim: %s\n", e.what());
+    return 1;
+  }
 
   Result total;
   int wins[2] = {0, 0};
@@ -230,16 +299,17 @@ int RunMatchSimulation(const SimOptions& o) {
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
   std::printf(
-      "{\"summary\":true,\"matches\":%d,\"seed\":%lld,\"levels\":[%d,%d],\"wins\":[%d,%d],"
+      "{\"summary\":true,\"matches\":%d,\"seed\":%lld,\"levels\":[%d,%d],\"formation\":\"%s\","
+      "\"wins\":[%d,%d],"
       "\"draws\":%"
       "d,"
       "\"score\":[%d,%d],\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
       "\"throwIns\":%d,\"throwInsPerMatch\":%.2f,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],"
       "\"stalledCoins\":%d,\"settledCoins\":%d,\"longestTurn\":%.2f,"
       "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f}\n",
-      o.matches, static_cast<long long>(o.seed), o.levelA, o.levelB, wins[0], wins[1], draws,
-      total.score[0], total.score[1], total.shots[0], total.shots[1], total.goals[0],
-      total.goals[1], total.ownGoals, total.outOfBounds, total.throwIns,
+      o.matches, static_cast<long long>(o.seed), o.levelA, o.levelB, o.formation.c_str(), wins[0],
+      wins[1], draws, total.score[0], total.score[1], total.shots[0], total.shots[1],
+      total.goals[0], total.goals[1], total.ownGoals, total.outOfBounds, total.throwIns,
       o.matches > 0 ? static_cast<double>(total.throwIns) / o.matches : 0.0, total.turnTimeOuts,
       total.blunders[0], total.blunders[1], total.stalledCoins, total.settledCoins,
       total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed);

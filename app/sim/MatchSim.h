@@ -2,6 +2,7 @@
 // Whole matches on the real board and the real loop, with no window, both sides played by the
 // computer opponent. One JSON line per match, then a summary line.
 #include <cstdint>
+#include <string>
 
 #include "engine/platform/CommandLine.h"
 
@@ -18,6 +19,9 @@ struct SimOptions {
   float frame = 0.1f;  // seconds of game time per frame
   // Shot strengths of both computers in place of the authored ones (for fitting them).
   float minForce = -1, maxForce = -1;
+  // "random" (drawn every match), "custom" (the one saved in the data folder) or an index.
+  std::string formation = "random";
+  std::string dataDir;
 };
 
 // Declares the simulation's options on the program's command line.

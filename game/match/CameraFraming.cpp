@@ -48,7 +48,8 @@ void Collect(engine::Transform& t, const std::vector<std::string>& names,
     bool named = false;
     for (const auto& n : names) named = named || go.name == n;
     if (named) {
-      if (auto* rect = go.GetComponent<engine::ui::RectTransform>()) out.push_back(rect->screenRect());
+      if (auto* rect = go.GetComponent<engine::ui::RectTransform>())
+        out.push_back(rect->screenRect());
       continue;
     }
     Collect(*child, names, out);

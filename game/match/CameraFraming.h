@@ -5,8 +5,8 @@
 // Must: say whether every key point lies in front of the camera, inside the window by a margin,
 // and outside every interface rectangle; give the key points of a turn; collect the interface's
 // rectangles from the play screen.
-// Assumes: rectangles are screen pixels with the origin at the bottom-left (engine::ui::ScreenRect),
-// the camera's viewport is the whole window.
+// Assumes: rectangles are screen pixels with the origin at the bottom-left
+// (engine::ui::ScreenRect), the camera's viewport is the whole window.
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +24,8 @@ namespace com::quennerbolt::morvantis {
 using InterfaceRects = std::function<std::vector<engine::ui::ScreenRect>()>;
 
 // The first key point that is not clear (its index), or -1 when all are: in front of the camera,
-// inside the window by `marginPixels`, and outside every rectangle of `blocked` grown by the margin.
+// inside the window by `marginPixels`, and outside every rectangle of `blocked` grown by the
+// margin.
 int FirstUnclearPoint(const engine::Camera& camera, const std::vector<engine::Vector3>& points,
                       const std::vector<engine::ui::ScreenRect>& blocked, float marginPixels);
 
