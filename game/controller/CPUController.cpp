@@ -13,6 +13,7 @@
 #include "game/controller/AIHelper.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/BaseMatchController.h"
+#include "game/match/Controller.h"
 #include "game/utils/Lottery.h"
 
 namespace com::quennerbolt::morvantis {
@@ -20,7 +21,8 @@ namespace com::quennerbolt::morvantis {
 using engine::Vector3;
 
 void CPUController::Awake() {
-  matchController = gameObject().scene().FindObjectOfType<BaseMatchController>(true);
+  if (!matchController)
+    matchController = gameObject().scene().FindObjectOfType<BaseMatchController>(true);
   physicsMask = engine::LayerMask::GetMask({"Wall", "Nail", "Objective"});
   nailLayer = engine::LayerMask::NameToLayer("Nail");
 }
@@ -36,6 +38,7 @@ Vector3 CPUController::Start() const {
 
 void CPUController::Enable() {
   if (!matchController) matchController = BaseMatchController::Instance;
+  if (!matchController) matchController = Controller::Instance();
   SetEnabled(true);
   playing = true;
   variance = std::pow(2.0f, 5.0f - level) / 100.0f;

@@ -16,7 +16,7 @@ class CoinDescriptionList;
 
 namespace com::quennerbolt::morvantis {
 
-class BaseMatchController;
+class IBaseGameController;
 
 class CPUController : public engine::Behaviour, public controller::IInputController {
  public:
@@ -42,7 +42,8 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   ShootProperties sp;
   int nailLayer = 0;
   std::shared_ptr<const ::CoinDescriptionList> coinList;
-  BaseMatchController* matchController = nullptr;
+  // The controller of play: the match controller, or the challenge controller.
+  IBaseGameController* matchController = nullptr;
 
   // Counters for the simulator and the tests: shots taken and blunders among them.
   int shots = 0;
