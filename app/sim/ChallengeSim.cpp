@@ -132,15 +132,16 @@ int RunChallengeSimulation(const SimOptions& sim, const ChallengeOptions& o) {
       std::fflush(stdout);
     }
   }
-  double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::string best, runsBest;
-  for (const auto& [id, points] : stored) best += fmt::format("{}\"{}\":{}", best.empty() ? "" : ",", id, points);
+  for (const auto& [id, points] : stored)
+    best += fmt::format("{}\"{}\":{}", best.empty() ? "" : ",", id, points);
   for (const auto& [id, points] : bestOfRuns)
     runsBest += fmt::format("{}\"{}\":{}", runsBest.empty() ? "" : ",", id, points);
-  std::printf("{\"summary\":true,\"runs\":%d,\"unfinished\":%d,\"best\":{%s},\"bestOfRuns\":{%s},"
-              "\"wallSeconds\":%.2f}\n",
-              runs, unfinished, best.c_str(), runsBest.c_str(), wall);
+  std::printf(
+      "{\"summary\":true,\"runs\":%d,\"unfinished\":%d,\"best\":{%s},\"bestOfRuns\":{%s},"
+      "\"wallSeconds\":%.2f}\n",
+      runs, unfinished, best.c_str(), runsBest.c_str(), wall);
   return unfinished ? 1 : 0;
 }
 

@@ -215,8 +215,9 @@ engine::Routine ChallengeController::RemoveCoin(engine::GameObject* coin) {
   co_await engine::Wait{1.0f};
   CoinContainer* container = CoinContainer::From(coin);
   if (!container) co_return;
-  auto it = std::find_if(coins.begin(), coins.end(),
-                         [&](const std::unique_ptr<CoinContainer>& c) { return c.get() == container; });
+  auto it = std::find_if(coins.begin(), coins.end(), [&](const std::unique_ptr<CoinContainer>& c) {
+    return c.get() == container;
+  });
   std::unique_ptr<CoinContainer> owned;
   if (it != coins.end()) {
     owned = std::move(*it);

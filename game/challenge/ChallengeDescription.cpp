@@ -88,8 +88,7 @@ std::map<std::string, std::shared_ptr<const GridMap>> ReadMaps(const Reader& r, 
       if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
           !p[2].is_number())
         r.Fail(path + "[" + std::to_string(i) + "]", "must be three numbers [x, y, z]");
-      map->positions.push_back(
-          {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+      map->positions.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
     }
     maps[name] = std::move(map);
   }

@@ -25,18 +25,18 @@ struct ChallengeDescription {
   std::string challengeName = "Challenge";  // a text key of the localisation table
   std::string descriptionKey;               // text key of the one-line description
   Difficulty difficulty = Difficulty::Intermidiate;
-  int32_t basePoints = 100;                  // points for each goal
-  int32_t bonusPoints = 1;                   // unit of the trick bonus
-  utils::IntInterval multiplier{0, 8};       // max: the highest multiplier
-  float multiplierExpiration = 1.5f;         // seconds an idle multiplier lasts
-  float maxTime = 60;                        // seconds, starting length
-  float onScoreBonusTime = 15;               // seconds, time bonus of the first goal
-  float onScoreTimeFactor = 0.9f;            // applied to the time bonus after each goal
-  float spawnTime = 2;                       // seconds, first interval between spawns
-  float minSpawnTime = 1;                    // seconds, shortest interval between spawns
-  float spawnIncrement = 0.9f;               // applied to the interval after each timed spawn
-  int32_t coinId = -1;                       // coin handed to the coin constructor
-  int32_t seed = 0;                          // seed of the spawn positions
+  int32_t basePoints = 100;             // points for each goal
+  int32_t bonusPoints = 1;              // unit of the trick bonus
+  utils::IntInterval multiplier{0, 8};  // max: the highest multiplier
+  float multiplierExpiration = 1.5f;    // seconds an idle multiplier lasts
+  float maxTime = 60;                   // seconds, starting length
+  float onScoreBonusTime = 15;          // seconds, time bonus of the first goal
+  float onScoreTimeFactor = 0.9f;       // applied to the time bonus after each goal
+  float spawnTime = 2;                  // seconds, first interval between spawns
+  float minSpawnTime = 1;               // seconds, shortest interval between spawns
+  float spawnIncrement = 0.9f;          // applied to the interval after each timed spawn
+  int32_t coinId = -1;                  // coin handed to the coin constructor
+  int32_t seed = 0;                     // seed of the spawn positions
   std::shared_ptr<const GridMap> map;
 };
 

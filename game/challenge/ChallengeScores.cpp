@@ -31,7 +31,8 @@ std::map<int32_t, ChallengeScore> ChallengeScores::Read(const std::string& file)
   try {
     json doc = json::parse(text.str());
     for (const auto& entry : doc.at("scores")) {
-      ChallengeScore s{entry.at("challengeId").get<int32_t>(), entry.at("highScore").get<int32_t>()};
+      ChallengeScore s{entry.at("challengeId").get<int32_t>(),
+                       entry.at("highScore").get<int32_t>()};
       out[s.challengeId] = s;
     }
   } catch (const json::exception&) {

@@ -97,11 +97,11 @@ TEST_P(ChallengeFile, NamesTheFileAndTheField) {
   }
 }
 
-#define ONE(extra)                                                                           \
-  R"({"maps":{"a":[[0,0,0]]},"challenges":[{"id":1,"level":1,"challengeName":"n",)"          \
-  R"("description":"d","difficulty":"Basic","basePoints":100,"bonusPoints":1,)"              \
-  R"("multiplier":{"min":0,"max":8},"multiplierExpiration":1.5,"maxTime":60,)"               \
-  R"("onScoreBonusTime":15,"onScoreTimeFactor":0.9,"spawnTime":2,"minSpawnTime":1,)"         \
+#define ONE(extra)                                                                   \
+  R"({"maps":{"a":[[0,0,0]]},"challenges":[{"id":1,"level":1,"challengeName":"n",)"  \
+  R"("description":"d","difficulty":"Basic","basePoints":100,"bonusPoints":1,)"      \
+  R"("multiplier":{"min":0,"max":8},"multiplierExpiration":1.5,"maxTime":60,)"       \
+  R"("onScoreBonusTime":15,"onScoreTimeFactor":0.9,"spawnTime":2,"minSpawnTime":1,)" \
   R"("spawnIncrement":0.9,"coinId":-1,"seed":0,"map":"a")" extra "}]}"
 
 INSTANTIATE_TEST_SUITE_P(
