@@ -80,15 +80,14 @@ void AddChallengeOptions(engine::CommandLine& cli, ChallengeOptions& o) {
                return std::nullopt;
              })
       .Integer("--runs", "N", "with --challenge: the runs of each challenge", 1, 100000, &o.runs)
-      .Integer("--level", "L", "with --challenge: the level of the computer's aim", 1, 5, &o.level)
-      .Text("--data-dir", "DIR", "the data folder, where the best challenge scores are kept",
-            &o.dataDir);
+      .Integer("--level", "L", "with --challenge: the level of the computer's aim", 1, 5, &o.level);
 }
 
 int RunChallengeSimulation(const SimOptions& sim, const ChallengeOptions& o) {
   engine::Log::SetConsole(true, false);
   const int wanted = o.challenge == "all" ? 0 : std::stoi(o.challenge);
-  if (!o.dataDir.empty()) engine::Platform::SetDataPath(o.dataDir);
+  // The best scores live in the data folder (--data-dir, read with the match options).
+  if (!sim.dataDir.empty()) engine::Platform::SetDataPath(sim.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(engine::Platform::DataPath(), ec);
   if (ec) {

@@ -13,10 +13,9 @@ struct ChallengeOptions {
   std::string challenge;  // an id or "all"; empty: no challenges (matches are played)
   int runs = 1;
   int level = 5;  // the computer's aim
-  std::string dataDir;
 };
 
-// Declares --challenge, --runs, --level and --data-dir.
+// Declares --challenge, --runs and --level (--data-dir is the match options').
 void AddChallengeOptions(engine::CommandLine& cli, ChallengeOptions& options);
 
 // Plays the challenges (seed and frame from `sim`); returns the exit code.
