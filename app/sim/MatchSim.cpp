@@ -234,7 +234,8 @@ void AddSimOptions(engine::CommandLine& cli, SimOptions& o) {
                 o.formation = std::to_string(n);
                 return std::nullopt;
               })
-      .Text("--data-dir", "DIR", "the data folder (where --formation custom is read from and the best challenge "
+      .Text("--data-dir", "DIR",
+            "the data folder (where --formation custom is read from and the best challenge "
             "scores are kept)",
             &o.dataDir);
 }

@@ -20,7 +20,7 @@ void ChallengeCameraController::Awake() {
     controller =
         gameObject().scene().FindObjectOfType<com::quennerbolt::morvantis::ChallengeController>(
             true);
-  cameraIndex = engine::Prefs::GetInt(Setting::CameraIndex, 1);
+  cameraIndex = Setting::Get(Setting::CameraIndex);
 }
 
 const CameraTemplate* ChallengeCameraController::Current() const {
@@ -32,7 +32,7 @@ const CameraTemplate* ChallengeCameraController::Current() const {
 void ChallengeCameraController::SetTemplate(const std::shared_ptr<const CameraTemplate>& view) {
   auto it = std::find(templates.begin(), templates.end(), view);
   if (it != templates.end()) cameraIndex = static_cast<int>(it - templates.begin());
-  engine::Prefs::SetInt(Setting::CameraIndex, cameraIndex);
+  Setting::Set(Setting::CameraIndex, cameraIndex);
   UpdateCamera(true);
 }
 
