@@ -18,6 +18,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/LocalAccount.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
@@ -54,7 +55,10 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720;
   engine::RenderQuality quality = engine::RenderQuality::Auto;
   engine::CommandLine cli("morvantis", "The game in a window.");
+  std::string user;
   cli.Text("--data-dir", "DIR", "the data folder, where settings and records are kept", &dataDir)
+      .Text("--user", "NAME", "sign in to the game service as NAME, not as this computer's account",
+            &user)
       .Custom("--windowed", "WxH",
               "open a window of this size (160x120 to 16384x16384, default 1280x720)",
               [&](std::string_view v) -> std::optional<std::string> {
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
               });
   cli.ParseOrExit(argc, argv);
   if (!dataDir.empty()) engine::Platform::SetDataPath(dataDir);
+  if (!user.empty()) engine::services::LocalAccount::SetUserName(user);
   if (benchmarkFrames > 0) autoplay = true;
   // Benchmark runs draw the same boards and shots every time, so runs compare.
   if (benchmarkFrames > 0) engine::Random::InitState(20261223);

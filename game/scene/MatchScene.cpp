@@ -13,6 +13,9 @@
 #include "game/controller/PointerInputController.h"
 #include "game/events/EventQueue.h"
 #include "game/events/Invoker.h"
+#include "engine/services/ServiceOverlay.h"
+#include "game/achievements/LeaderboardManager.h"
+#include "game/session/SessionManager.h"
 #include "game/match/CameraTemplate.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchController.h"
@@ -68,6 +71,13 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
   // The bus and the Invoker come first: components subscribe to the bus at their creation.
   bus = scene.CreateObject("EventQueue")->AddComponent<EventQueue>();
   invoker = scene.CreateObject("Invoker")->AddComponent<Invoker>();
+  // Then the game service: the overlay delivers the client's answers every frame.
+  if (options.gameService) {
+    scene.CreateObject("GameService")->AddComponent<engine::services::ServiceOverlay>();
+    auto* o = scene.CreateObject("SessionManager");
+    leaderboards = o->AddComponent<LeaderboardManager>();
+    session = o->AddComponent<session::SessionManager>();
+  }
 
   BoardScene board = BuildBoardScene(scene, catalogue);
   environment = board.environment;

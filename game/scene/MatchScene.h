@@ -21,6 +21,10 @@ class Invoker;
 class MatchCameraController;
 class MatchController;
 class MatchReplay;
+class LeaderboardManager;
+namespace session {
+class SessionManager;
+}
 class SoundSource;
 class TurnPanel;
 class CoinController;
@@ -40,6 +44,9 @@ struct MatchSceneOptions {
   float demoLevel = 1;
   // Builds the input controller of the people in place of the pointer input (tests).
   std::function<controller::IInputController*(engine::Scene&)> playerInput;
+  // Runs the game service: the session manager with the leaderboard manager on its object, and
+  // the service's overlay (its answers, screens and toasts).
+  bool gameService = false;
 };
 
 class MatchScene {
@@ -70,6 +77,9 @@ class MatchScene {
   MatchController* match = nullptr;
   // The replay of the last finished turn (the in-game replay button calls ReplayButton()).
   MatchReplay* replay = nullptr;
+  // With the game service only.
+  session::SessionManager* session = nullptr;
+  LeaderboardManager* leaderboards = nullptr;
 
  private:
   std::unique_ptr<engine::PhysicsWorld> physics_;

@@ -1,0 +1,311 @@
+#include "engine/services/ServiceOverlay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+
+namespace engine::services {
+
+namespace eui = engine::ui;
+
+namespace {
+
+// The service's own look: light panels, one teal accent, grey for what is locked.
+const Color kVeil{0.0f, 0.02f, 0.04f, 0.62f};
+const Color kPanel{0.96f, 0.97f, 0.98f, 1};
+const Color kRow{1, 1, 1, 1};
+const Color kRowMine{0.85f, 0.96f, 0.94f, 1};
+const Color kInk{0.13f, 0.15f, 0.18f, 1};
+const Color kSoft{0.42f, 0.45f, 0.5f, 1};
+const Color kAccent{0.0f, 0.55f, 0.52f, 1};
+const Color kGold{0.93f, 0.71f, 0.16f, 1};
+const Color kLocked{0.7f, 0.72f, 0.75f, 1};
+const Color kTrack{0.86f, 0.88f, 0.9f, 1};
+constexpr int kRowsPerPage = 7;
+
+GameObject* Box(Scene& scene, Transform* parent, const std::string& name, Vector2 anchor,
+                Vector2 position, Vector2 size) {
+  GameObject* go = scene.CreateObject(name, parent);
+  auto* rt = go->AddComponent<eui::RectTransform>();
+  rt->Anchor(anchor, position, size);
+  return go;
+}
+
+eui::Image* Fill(GameObject* go, Color color, float radius) {
+  auto* img = go->AddComponent<eui::Image>();
+  img->color = color;
+  img->cornerRadius = radius;
+  return img;
+}
+
+eui::Text* Label(Scene& scene, Transform* parent, const std::string& name, const std::string& text,
+                 Vector2 anchor, Vector2 position, Vector2 size, float fontSize, Color color,
+                 eui::TextAnchor align = eui::TextAnchor::MiddleLeft, bool bold = false) {
+  GameObject* go = Box(scene, parent, name, anchor, position, size);
+  auto* t = go->AddComponent<eui::Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = align;
+  t->fontStyle = bold ? eui::FontStyle::Bold : eui::FontStyle::Normal;
+  t->bestFit = true;
+  t->minSize = fontSize * 0.6f;
+  return t;
+}
+
+eui::Button* Pill(Scene& scene, Transform* parent, const std::string& name, const std::string& text,
+                  Vector2 anchor, Vector2 position, Vector2 size, Color color, Color ink) {
+  GameObject* go = Box(scene, parent, name, anchor, position, size);
+  Fill(go, color, size.y / 2);
+  auto* button = go->AddComponent<eui::Button>();
+  Label(scene, &go->transform(), "Label", text, {0.5f, 0.5f}, {0, 0}, size - Vector2{24, 8},
+        size.y * 0.45f, ink, eui::TextAnchor::MiddleCenter, true);
+  return button;
+}
+
+}  // namespace
+
+GameObject* ServiceOverlay::MakeCanvas(const std::string& name, int order) {
+  Scene& scene = gameObject().scene();
+  GameObject* go = scene.CreateObject(name);
+  auto* canvas = go->AddComponent<eui::Canvas>();
+  canvas->referenceResolution = {1920, 1080};
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->sortingOrder = order;
+  go->AddComponent<eui::RectTransform>()->Stretch();
+  return go;
+}
+
+void ServiceOverlay::Attach(const std::shared_ptr<GameServiceClient>& client) {
+  if (auto old = client_.lock()) {
+    old->OnUnlocked.Unsubscribe(unlockHandle_);
+    old->OnShowScreen.Unsubscribe(showHandle_);
+  }
+  client_ = client;
+  if (!client) return;
+  unlockHandle_ = client->OnUnlocked.Subscribe([this](const AchievementRecord& r) { ShowToast(r); });
+  showHandle_ = client->OnShowScreen.Subscribe(
+      [this](ServiceScreen screen, const std::string& board) { Show(screen, board); });
+}
+
+void ServiceOverlay::Update() {
+  auto client = GameServiceClient::Current();
+  if (client != client_.lock()) Attach(client);
+  if (client) client->Pump();
+  if (toast_ && Time::unscaledTime() >= toastUntil_) {
+    Destroy(toast_);
+    toast_ = nullptr;
+    toastText_.clear();
+  }
+  if (screen_ != Screen::None && Input::GetKeyDown(Key::Escape)) Close();
+}
+
+void ServiceOverlay::OnDestroy() {
+  Attach(nullptr);
+  screenRoot_ = nullptr;
+  toast_ = nullptr;
+}
+
+void ServiceOverlay::Close() {
+  if (screenRoot_) Destroy(screenRoot_);
+  screenRoot_ = nullptr;
+  screen_ = Screen::None;
+}
+
+void ServiceOverlay::Show(ServiceScreen screen, const std::string& board) {
+  Close();
+  if (screen == ServiceScreen::Achievements) {
+    screen_ = Screen::Achievements;
+    BuildAchievements();
+  } else {
+    screen_ = Screen::Leaderboards;
+    BuildLeaderboards(board);
+  }
+}
+
+void ServiceOverlay::BuildAchievements() {
+  auto client = client_.lock();
+  if (!client) return;
+  Scene& scene = gameObject().scene();
+  const auto& cat = client->catalogue();
+  const std::string lang = client->language();
+  auto list = client->Achievements();
+  int unlocked = 0, points = 0, total = 0;
+  for (auto& a : list) {
+    total += a.points;
+    if (a.completed) {
+      ++unlocked;
+      points += a.points;
+    }
+  }
+  int pages = std::max(1, (static_cast<int>(list.size()) + kRowsPerPage - 1) / kRowsPerPage);
+  auto page = std::make_shared<int>(0);
+  scene.Build([&] {
+    screenRoot_ = MakeCanvas("ServiceAchievements", SortingOrder);
+    Fill(screenRoot_, kVeil, 0);
+    GameObject* panel =
+        Box(scene, &screenRoot_->transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {1500, 1000});
+    Fill(panel, kPanel, 26);
+    Transform* p = &panel->transform();
+    Label(scene, p, "Title", cat.Label("achievements", lang), {0.5f, 1}, {-300, -60}, {800, 80},
+          52, kInk, eui::TextAnchor::MiddleLeft, true);
+    Label(scene, p, "Summary",
+          fmt::format(fmt::runtime(cat.Label("summary", lang)), unlocked, list.size(), points,
+                      total),
+          {0.5f, 1}, {-300, -115}, {800, 44}, 30, kSoft);
+    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70},
+                       {200, 76}, kAccent, Color(1, 1, 1, 1));
+    close->onClick += [this] { Close(); };
+    // One page of rows, rebuilt when the page changes.
+    GameObject* rows = Box(scene, p, "Rows", {0.5f, 0.5f}, {0, -30}, {1400, 760});
+    auto* pageText =
+        Label(scene, p, "Page", "", {0.5f, 0}, {0, 55}, {300, 50}, 30, kSoft,
+              eui::TextAnchor::MiddleCenter);
+    auto fillPage = [this, rows, pageText, list, page, pages, cat, lang] {
+      Scene& s = gameObject().scene();
+      for (Transform* child : rows->transform().children()) Destroy(&child->gameObject());
+      s.Build([&] {
+        for (int i = 0; i < kRowsPerPage; ++i) {
+          size_t index = static_cast<size_t>(*page * kRowsPerPage + i);
+          if (index >= list.size()) break;
+          const AchievementRecord& a = list[index];
+          GameObject* row = Box(s, &rows->transform(), "Row" + std::to_string(index), {0.5f, 1},
+                                {0, -54.0f - 108.0f * i}, {1400, 96});
+          Fill(row, kRow, 16);
+          Transform* r = &row->transform();
+          GameObject* badge = Box(s, r, "Icon", {0, 0.5f}, {60, 0}, {76, 76});
+          Fill(badge, a.completed ? kGold : (a.hidden ? kLocked : kAccent), 38);
+          Label(s, &badge->transform(), "Glyph", a.hidden ? "?" : a.icon, {0.5f, 0.5f}, {0, 0},
+                {64, 60}, 34, Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
+          std::string name = a.hidden ? cat.Label("hidden", lang) : a.title;
+          std::string text = a.hidden ? cat.Label("hidden-description", lang) : a.description;
+          Label(s, r, "Name", name, {0, 0.5f}, {560, 20}, {880, 44}, 32, kInk,
+                eui::TextAnchor::MiddleLeft, true);
+          Label(s, r, "Description", text, {0, 0.5f}, {560, -22}, {880, 38}, 24, kSoft);
+          std::string state = a.completed ? cat.Label("unlocked", lang)
+                                          : cat.Label(a.hidden ? "hidden-state" : "locked", lang);
+          Label(s, r, "State", state, {1, 0.5f}, {-130, 20}, {220, 40}, 26,
+                a.completed ? kAccent : kSoft, eui::TextAnchor::MiddleCenter, true);
+          Label(s, r, "Points", fmt::format("{} XP", a.points), {1, 0.5f}, {-130, -20},
+                {220, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
+          if (a.incremental && !a.hidden) {
+            GameObject* track = Box(s, r, "Progress", {1, 0.5f}, {-390, -16}, {240, 16});
+            Fill(track, kTrack, 8);
+            GameObject* bar = Box(s, &track->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {240, 16});
+            auto* fill = Fill(bar, a.completed ? kGold : kAccent, 8);
+            fill->type = eui::ImageType::Filled;
+            fill->fillMethod = eui::FillMethod::Horizontal;
+            fill->SetFillAmount(a.totalSteps > 0 ? float(a.currentSteps) / a.totalSteps : 0);
+            Label(s, r, "Steps", fmt::format("{}/{}", a.currentSteps, a.totalSteps), {1, 0.5f},
+                  {-390, 16}, {240, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
+          }
+        }
+        return rows;
+      });
+      pageText->text = fmt::format("{} / {}", *page + 1, pages);
+    };
+    fillPage();
+    auto* prev = Pill(scene, p, "Previous", "<", {0.5f, 0}, {-240, 55}, {120, 64}, kTrack, kInk);
+    auto* next = Pill(scene, p, "Next", ">", {0.5f, 0}, {240, 55}, {120, 64}, kTrack, kInk);
+    prev->onClick += [page, fillPage] {
+      if (*page > 0) --*page, fillPage();
+    };
+    next->onClick += [page, pages, fillPage] {
+      if (*page + 1 < pages) ++*page, fillPage();
+    };
+    return screenRoot_;
+  });
+}
+
+void ServiceOverlay::BuildLeaderboards(const std::string& board) {
+  auto client = client_.lock();
+  if (!client) return;
+  Scene& scene = gameObject().scene();
+  const auto& cat = client->catalogue();
+  const std::string lang = client->language();
+  std::string me = client->localUser().id;
+  scene.Build([&] {
+    screenRoot_ = MakeCanvas("ServiceLeaderboards", SortingOrder);
+    Fill(screenRoot_, kVeil, 0);
+    GameObject* panel =
+        Box(scene, &screenRoot_->transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {1500, 1000});
+    Fill(panel, kPanel, 26);
+    Transform* p = &panel->transform();
+    Label(scene, p, "Title", cat.Label("leaderboards", lang), {0.5f, 1}, {-300, -60}, {800, 80},
+          52, kInk, eui::TextAnchor::MiddleLeft, true);
+    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70},
+                       {200, 76}, kAccent, Color(1, 1, 1, 1));
+    close->onClick += [this] { Close(); };
+    // The boards side by side (or the one asked for across the panel).
+    std::vector<const LeaderboardDef*> boards;
+    for (auto& b : cat.leaderboards)
+      if (board.empty() || b.id == board) boards.push_back(&b);
+    int columns = std::max(1, static_cast<int>(boards.size()));
+    float width = 1400.0f / columns;
+    for (int c = 0; c < columns && c < static_cast<int>(boards.size()); ++c) {
+      const LeaderboardDef& def = *boards[static_cast<size_t>(c)];
+      GameObject* col = Box(scene, p, "Board" + std::to_string(c), {0, 1},
+                            {50 + width * (c + 0.5f), -520}, {width - 20, 760});
+      Fill(col, kRow, 18);
+      Transform* t = &col->transform();
+      Label(scene, t, "Name", cat.Text(def.name, lang), {0.5f, 1}, {0, -45}, {width - 50, 60}, 32,
+            kAccent, eui::TextAnchor::MiddleCenter, true);
+      auto scores = client->store().Scores(def.id);
+      if (scores.empty())
+        Label(scene, t, "Empty", cat.Label("no-scores", lang), {0.5f, 1}, {0, -140},
+              {width - 50, 50}, 26, kSoft, eui::TextAnchor::MiddleCenter);
+      // The first rows, and the signed-in user's own row when it is further down.
+      std::vector<const StoredScore*> shown;
+      for (size_t i = 0; i < scores.size() && i < 9; ++i) shown.push_back(&scores[i]);
+      for (size_t i = 9; i < scores.size(); ++i)
+        if (scores[i].user == me) shown.push_back(&scores[i]);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const StoredScore& s = *shown[i];
+        GameObject* row = Box(scene, t, "Row" + std::to_string(i), {0.5f, 1},
+                              {0, -120.0f - 68.0f * i}, {width - 40, 60});
+        Fill(row, s.user == me ? kRowMine : kPanel, 12);
+        Transform* r = &row->transform();
+        Label(scene, r, "Rank", fmt::format("{}", s.rank), {0, 0.5f}, {40, 0}, {60, 46}, 28, kSoft,
+              eui::TextAnchor::MiddleCenter, true);
+        Label(scene, r, "Name", s.userName, {0, 0.5f}, {80 + (width - 260) / 2, 0},
+              {width - 260, 46}, 26, kInk, eui::TextAnchor::MiddleLeft, s.user == me);
+        Label(scene, r, "Score", fmt::format("{}", s.value), {1, 0.5f}, {-70, 0}, {120, 46}, 28,
+              kInk, eui::TextAnchor::MiddleRight, true);
+      }
+    }
+    return screenRoot_;
+  });
+}
+
+void ServiceOverlay::ShowToast(const AchievementRecord& record) {
+  auto client = client_.lock();
+  if (!client) return;
+  Scene& scene = gameObject().scene();
+  if (toast_) Destroy(toast_);
+  const std::string lang = client->language();
+  toastText_ = record.title;
+  scene.Build([&] {
+    toast_ = MakeCanvas("ServiceToast", SortingOrder + 1);
+    GameObject* bar = Box(scene, &toast_->transform(), "Toast", {0.5f, 1}, {0, -80}, {760, 110});
+    auto* img = Fill(bar, Color(0.1f, 0.12f, 0.14f, 0.94f), 55);
+    img->raycastTarget = false;
+    Transform* t = &bar->transform();
+    GameObject* badge = Box(scene, t, "Icon", {0, 0.5f}, {62, 0}, {80, 80});
+    Fill(badge, kGold, 40)->raycastTarget = false;
+    Label(scene, &badge->transform(), "Glyph", record.icon, {0.5f, 0.5f}, {0, 0}, {66, 60}, 34,
+          Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
+    Label(scene, t, "Caption", client->catalogue().Label("toast", lang), {0, 0.5f}, {400, 22},
+          {560, 40}, 26, Color(0.7f, 0.93f, 0.9f, 1));
+    Label(scene, t, "Name", record.title, {0, 0.5f}, {400, -18}, {560, 46}, 34,
+          Color(1, 1, 1, 1), eui::TextAnchor::MiddleLeft, true);
+    return toast_;
+  });
+  toastUntil_ = Time::unscaledTime() + ToastSeconds;
+}
+
+}  // namespace engine::services
