@@ -265,7 +265,7 @@ void GameServiceClient::LoadScores(const std::string& leaderboardId, const Score
     answer.maxRange = static_cast<int>(all.size());
     std::vector<ScoreRecord> picked;
     for (auto& s : all) {
-      ScoreRecord r{leaderboardId, s.user, s.userName, s.value, s.rank, s.updated,
+      ScoreRecord r{leaderboardId,          s.user, s.userName, s.value, s.rank, s.updated,
                     std::to_string(s.value)};
       if (s.user == user.id) answer.localUserScore = r;
       bool wanted = query.userIds.empty() || std::find(query.userIds.begin(), query.userIds.end(),
@@ -297,7 +297,8 @@ void GameServiceClient::ShowAchievements() {
 }
 
 void GameServiceClient::ShowLeaderboards(const std::string& leaderboardId) {
-  Answer([this, leaderboardId] { OnShowScreen.Invoke(ServiceScreen::Leaderboards, leaderboardId); });
+  Answer(
+      [this, leaderboardId] { OnShowScreen.Invoke(ServiceScreen::Leaderboards, leaderboardId); });
 }
 
 }  // namespace engine::services

@@ -134,8 +134,8 @@ class GameServiceClient {
   void Answer(std::function<void()> answer);
   std::optional<AchievementRecord> Record(const std::string& id) const;
   // Applies a change to one achievement and stores it; false when it cannot be done.
-  bool Change(const std::string& id, const std::function<bool(const AchievementDef&,
-                                                               StoredAchievement&)>& change,
+  bool Change(const std::string& id,
+              const std::function<bool(const AchievementDef&, StoredAchievement&)>& change,
               bool& unlockedNow);
   void AnswerAchievement(const std::string& id, bool ok, bool unlockedNow,
                          std::function<void(bool, AchievementRecord)> callback);

@@ -88,7 +88,8 @@ void ServiceOverlay::Attach(const std::shared_ptr<GameServiceClient>& client) {
   }
   client_ = client;
   if (!client) return;
-  unlockHandle_ = client->OnUnlocked.Subscribe([this](const AchievementRecord& r) { ShowToast(r); });
+  unlockHandle_ =
+      client->OnUnlocked.Subscribe([this](const AchievementRecord& r) { ShowToast(r); });
   showHandle_ = client->OnShowScreen.Subscribe(
       [this](ServiceScreen screen, const std::string& board) { Show(screen, board); });
 }
@@ -152,20 +153,19 @@ void ServiceOverlay::BuildAchievements() {
         Box(scene, &screenRoot_->transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {1500, 1000});
     Fill(panel, kPanel, 26);
     Transform* p = &panel->transform();
-    Label(scene, p, "Title", cat.Label("achievements", lang), {0.5f, 1}, {-300, -60}, {800, 80},
-          52, kInk, eui::TextAnchor::MiddleLeft, true);
-    Label(scene, p, "Summary",
-          fmt::format(fmt::runtime(cat.Label("summary", lang)), unlocked, list.size(), points,
-                      total),
-          {0.5f, 1}, {-300, -115}, {800, 44}, 30, kSoft);
-    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70},
-                       {200, 76}, kAccent, Color(1, 1, 1, 1));
+    Label(scene, p, "Title", cat.Label("achievements", lang), {0.5f, 1}, {-300, -60}, {800, 80}, 52,
+          kInk, eui::TextAnchor::MiddleLeft, true);
+    Label(
+        scene, p, "Summary",
+        fmt::format(fmt::runtime(cat.Label("summary", lang)), unlocked, list.size(), points, total),
+        {0.5f, 1}, {-300, -115}, {800, 44}, 30, kSoft);
+    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70}, {200, 76},
+                       kAccent, Color(1, 1, 1, 1));
     close->onClick += [this] { Close(); };
     // One page of rows, rebuilt when the page changes.
     GameObject* rows = Box(scene, p, "Rows", {0.5f, 0.5f}, {0, -30}, {1400, 760});
-    auto* pageText =
-        Label(scene, p, "Page", "", {0.5f, 0}, {0, 55}, {300, 50}, 30, kSoft,
-              eui::TextAnchor::MiddleCenter);
+    auto* pageText = Label(scene, p, "Page", "", {0.5f, 0}, {0, 55}, {300, 50}, 30, kSoft,
+                           eui::TextAnchor::MiddleCenter);
     auto fillPage = [this, rows, pageText, list, page, pages, cat, lang] {
       Scene& s = gameObject().scene();
       for (Transform* child : rows->transform().children()) Destroy(&child->gameObject());
@@ -191,8 +191,8 @@ void ServiceOverlay::BuildAchievements() {
                                           : cat.Label(a.hidden ? "hidden-state" : "locked", lang);
           Label(s, r, "State", state, {1, 0.5f}, {-130, 20}, {220, 40}, 26,
                 a.completed ? kAccent : kSoft, eui::TextAnchor::MiddleCenter, true);
-          Label(s, r, "Points", fmt::format("{} XP", a.points), {1, 0.5f}, {-130, -20},
-                {220, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
+          Label(s, r, "Points", fmt::format("{} XP", a.points), {1, 0.5f}, {-130, -20}, {220, 34},
+                24, kSoft, eui::TextAnchor::MiddleCenter);
           if (a.incremental && !a.hidden) {
             GameObject* track = Box(s, r, "Progress", {1, 0.5f}, {-390, -16}, {240, 16});
             Fill(track, kTrack, 8);
@@ -236,10 +236,10 @@ void ServiceOverlay::BuildLeaderboards(const std::string& board) {
         Box(scene, &screenRoot_->transform(), "Panel", {0.5f, 0.5f}, {0, 0}, {1500, 1000});
     Fill(panel, kPanel, 26);
     Transform* p = &panel->transform();
-    Label(scene, p, "Title", cat.Label("leaderboards", lang), {0.5f, 1}, {-300, -60}, {800, 80},
-          52, kInk, eui::TextAnchor::MiddleLeft, true);
-    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70},
-                       {200, 76}, kAccent, Color(1, 1, 1, 1));
+    Label(scene, p, "Title", cat.Label("leaderboards", lang), {0.5f, 1}, {-300, -60}, {800, 80}, 52,
+          kInk, eui::TextAnchor::MiddleLeft, true);
+    auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70}, {200, 76},
+                       kAccent, Color(1, 1, 1, 1));
     close->onClick += [this] { Close(); };
     // The boards side by side (or the one asked for across the panel).
     std::vector<const LeaderboardDef*> boards;
@@ -301,8 +301,8 @@ void ServiceOverlay::ShowToast(const AchievementRecord& record) {
           Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
     Label(scene, t, "Caption", client->catalogue().Label("toast", lang), {0, 0.5f}, {400, 22},
           {560, 40}, 26, Color(0.7f, 0.93f, 0.9f, 1));
-    Label(scene, t, "Name", record.title, {0, 0.5f}, {400, -18}, {560, 46}, 34,
-          Color(1, 1, 1, 1), eui::TextAnchor::MiddleLeft, true);
+    Label(scene, t, "Name", record.title, {0, 0.5f}, {400, -18}, {560, 46}, 34, Color(1, 1, 1, 1),
+          eui::TextAnchor::MiddleLeft, true);
     return toast_;
   });
   toastUntil_ = Time::unscaledTime() + ToastSeconds;

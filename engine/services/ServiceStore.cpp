@@ -182,7 +182,8 @@ std::vector<StoredScore> ServiceStore::Scores(const std::string& board) const {
     s.userName = st.Text(1);
     s.value = sqlite3_column_int64(st.st, 2);
     s.updated = sqlite3_column_int64(st.st, 3);
-    s.rank = out.empty() ? 1 : (out.back().value == s.value ? out.back().rank : int(out.size()) + 1);
+    s.rank =
+        out.empty() ? 1 : (out.back().value == s.value ? out.back().rank : int(out.size()) + 1);
     out.push_back(std::move(s));
   }
   return out;

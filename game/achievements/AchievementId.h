@@ -86,18 +86,10 @@ class AchievementId {
 
   // Steps of each incremental achievement, by identifier.
   static inline const std::map<std::string, int32_t> IncrementalAchievements = {
-      {SinglePlayerMaster, 700},
-      {Fifth, 5},
-      {Tenth, 10},
-      {Twentieth, 20},
-      {Fiftieth, 50},
-      {Centennial, 100},
-      {PullAFifty, 50},
-      {PullAHundred, 100},
-      {PullATovrasco, 200},
-      {PullABelquino, 500},
-      {PullAAmbrel, 1000},
-      {GotSomeMileage, 7004},
+      {SinglePlayerMaster, 700}, {Fifth, 5},          {Tenth, 10},
+      {Twentieth, 20},           {Fiftieth, 50},      {Centennial, 100},
+      {PullAFifty, 50},          {PullAHundred, 100}, {PullATovrasco, 200},
+      {PullABelquino, 500},      {PullAAmbrel, 1000}, {GotSomeMileage, 7004},
   };
 
   // Every identifier, in the order of the enumeration.

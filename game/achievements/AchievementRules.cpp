@@ -198,20 +198,34 @@ void GetSomeMileageRule::CacheCounter() { StoreCounter(Setting::Flicks); }
 // ---- MasterRule ----
 
 MasterRule::MasterRule(LocalAchievements* owner) : AchievementRule(owner) {
-  dependencies = {{5, A::NailedThatCoin},       {5, A::Victory},
-                  {10, A::ZeroedIn},            {10, A::TurnAround},
-                  {15, A::FiveIsAMagicNumber},  {5, A::Fifth},
-                  {5, A::Tenth},                {10, A::Twentieth},
-                  {15, A::Fiftieth},            {20, A::Centennial},
-                  {15, A::FiveInARow},          {15, A::HighFive},
-                  {15, A::HighTen},             {10, A::NotThatEasyHuh},
-                  {15, A::TieBreaker},          {20, A::ShootOut},
-                  {10, A::ILoveThatDolphin},    {10, A::OwnNo},
-                  {15, A::Flipped},             {15, A::AllBetsAreOff},
-                  {15, A::WoodYouNailThatCoin}, {20, A::OneTouch},
-                  {5, A::PullAFifty},           {5, A::PullAHundred},
-                  {10, A::PullATovrasco},       {15, A::PullABelquino},
-                  {20, A::PullAAmbrel},         {20, A::GotSomeMileage}};
+  dependencies = {{5, A::NailedThatCoin},
+                  {5, A::Victory},
+                  {10, A::ZeroedIn},
+                  {10, A::TurnAround},
+                  {15, A::FiveIsAMagicNumber},
+                  {5, A::Fifth},
+                  {5, A::Tenth},
+                  {10, A::Twentieth},
+                  {15, A::Fiftieth},
+                  {20, A::Centennial},
+                  {15, A::FiveInARow},
+                  {15, A::HighFive},
+                  {15, A::HighTen},
+                  {10, A::NotThatEasyHuh},
+                  {15, A::TieBreaker},
+                  {20, A::ShootOut},
+                  {10, A::ILoveThatDolphin},
+                  {10, A::OwnNo},
+                  {15, A::Flipped},
+                  {15, A::AllBetsAreOff},
+                  {15, A::WoodYouNailThatCoin},
+                  {20, A::OneTouch},
+                  {5, A::PullAFifty},
+                  {5, A::PullAHundred},
+                  {10, A::PullATovrasco},
+                  {15, A::PullABelquino},
+                  {20, A::PullAAmbrel},
+                  {20, A::GotSomeMileage}};
 }
 
 void MasterRule::Process(const MatchEvent& e) {
@@ -276,8 +290,8 @@ void PlayerGoalsRule::CacheCounter() { StoreCounter(Setting::SinglePlayerGoals);
 // ---- SinglePlayerEventsRule ----
 
 SinglePlayerEventsRule::SinglePlayerEventsRule(LocalAchievements* owner) : SimpleRule(owner) {
-  items = {A::NailedThatCoin, A::ZeroedIn,      A::TurnAround,     A::FiveIsAMagicNumber,
-           A::FiveInARow,     A::HighFive,      A::HighTen,        A::NotThatEasyHuh,
+  items = {A::NailedThatCoin, A::ZeroedIn, A::TurnAround, A::FiveIsAMagicNumber,
+           A::FiveInARow,     A::HighFive, A::HighTen,    A::NotThatEasyHuh,
            A::OwnNo,          A::Victory};
   OnMainLoop(
       [this] { victoriesInARow = engine::Prefs::GetInt(Setting::SinglePlayerVictoriesInARow, 0); });
@@ -358,8 +372,8 @@ void SinglePlayerShootoutRule::Process(const MatchEvent& e) {
 
 SinglePlayerVictoryRule::SinglePlayerVictoryRule(LocalAchievements* owner)
     : IncrementalRule(owner) {
-  items = {{5, A::Fifth}, {10, A::Tenth}, {20, A::Twentieth}, {50, A::Fiftieth},
-           {100, A::Centennial}};
+  items = {
+      {5, A::Fifth}, {10, A::Tenth}, {20, A::Twentieth}, {50, A::Fiftieth}, {100, A::Centennial}};
   LoadCounter(Setting::SinglePlayerVictories);
 }
 void SinglePlayerVictoryRule::Process(const MatchEvent& e) {

@@ -54,11 +54,12 @@ engine::Task LeaderboardManager::LoadPlayer() {
     auto& boards = p->Leaderboards();
     for (auto& board : boards.Values()) {
       auto score = board->localUserScore();
-      engine::Log::Info(fmt::format("LB[{}] ==> user score: {}", board->title(),
-                                    score ? score->value : 0));
+      engine::Log::Info(
+          fmt::format("LB[{}] ==> user score: {}", board->title(), score ? score->value : 0));
     }
     std::array<std::shared_ptr<social::ILeaderboard>, 2> single = {
-        boards.At(LeaderboardId::SinglePlayerScore), boards.At(LeaderboardId::SinglePlayerVictories)};
+        boards.At(LeaderboardId::SinglePlayerScore),
+        boards.At(LeaderboardId::SinglePlayerVictories)};
     std::array<std::shared_ptr<social::ILeaderboard>, 2> two = {
         boards.At(LeaderboardId::Head2HeadScore), boards.At(LeaderboardId::Head2HeadVictories)};
     auto totals = std::make_shared<std::array<int64_t, 4>>();

@@ -136,8 +136,7 @@ void PlayerStats::OnVictory(const MatchEvent& e) {
   Award(PointsType::Victory);
   auto* controller = BaseMatchController::Instance;
   auto state = controller ? controller->MatchState() : nullptr;
-  if (state && state->TotalScore()[static_cast<size_t>(1 - Id())] == 0)
-    Award(PointsType::Flawless);
+  if (state && state->TotalScore()[static_cast<size_t>(1 - Id())] == 0) Award(PointsType::Flawless);
 }
 
 }  // namespace com::quennerbolt::morvantis

@@ -40,8 +40,8 @@ constexpr std::array<PointsType, 8> kOrder = {
 constexpr std::array<int64_t, 8> kAmounts = {5, 50, 15, 0, 1, 5, 5, 5};
 const std::array<std::string, 10>& Keys() {
   static const std::array<std::string, 10> keys = {
-      "txt-goal",         "txt-victory",   "txt-flawless",  "txt-achievement", "txt-pins-rebound",
-      "txt-wall-rebound", "txt-long-shot", "txt-from-center", "txt-generic",   "txt-sum"};
+      "txt-goal",         "txt-victory",   "txt-flawless",    "txt-achievement", "txt-pins-rebound",
+      "txt-wall-rebound", "txt-long-shot", "txt-from-center", "txt-generic",     "txt-sum"};
   return keys;
 }
 int IndexOf(PointsType type) {

@@ -118,10 +118,13 @@ void SessionManager::Authenticated() {
   if (leaderboards) leaderboards->LoadPlayer();
   // 5. The player's service name as player one's name, unless one is set.
   std::string name = user ? user->userName() : std::string();
-  I::Add([name] {
-    if (engine::Prefs::GetString(Setting::PlayerOneName, Setting::Default::PlayerOneName).empty())
-      engine::Prefs::SetString(Setting::PlayerOneName, name);
-  }, 0, true);
+  I::Add(
+      [name] {
+        if (engine::Prefs::GetString(Setting::PlayerOneName, Setting::Default::PlayerOneName)
+                .empty())
+          engine::Prefs::SetString(Setting::PlayerOneName, name);
+      },
+      0, true);
 }
 
 std::string SessionManager::ReadUserRecord() const {

@@ -23,8 +23,9 @@ bool CallAndWait(const std::function<void(std::function<void()> release)>& call)
   auto done = std::make_shared<std::binary_semaphore>(0);
   m::I::Add([call, done] { call([done] { done->release(); }); }, 0, true);
   // Waits in short slices, so that a main loop that has ended (no Invoker left) ends the wait too.
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(static_cast<int>(AndroidPlatform::AnswerTimeout * 1000));
+  auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::milliseconds(static_cast<int>(AndroidPlatform::AnswerTimeout * 1000));
   while (std::chrono::steady_clock::now() < deadline) {
     if (done->try_acquire_for(std::chrono::milliseconds(20))) return true;
     if (!m::Invoker::Instance()) return false;
@@ -129,10 +130,9 @@ void Achievement::Unlock() {
   // An incremental one is completed as a whole (100 percent), not by the steps still pending.
   m::I::Add(
       [self] {
-        self->client_->ReportProgress(self->id(), 100.0,
-                                      [self](bool ok, const AchievementRecord& record) {
-                                        self->OnReport(ok, record, 0);
-                                      });
+        self->client_->ReportProgress(
+            self->id(), 100.0,
+            [self](bool ok, const AchievementRecord& record) { self->OnReport(ok, record, 0); });
       },
       0, true);
 }
@@ -245,7 +245,7 @@ void Leaderboard::LoadScores(std::function<void(bool)> callback) {
                                         s.userId, s.userName, s.rank});
         self->local_.reset();
         if (auto& l = answer.localUserScore)
-          self->local_ = Score{l->leaderboardId, l->value,  l->date, l->formattedValue,
+          self->local_ = Score{l->leaderboardId, l->value,    l->date, l->formattedValue,
                                l->userId,        l->userName, l->rank};
       }
     }
@@ -293,7 +293,8 @@ std::vector<Score> Leaderboard::LoadScoresNow(std::optional<Range> range,
         },
         0, true);
     auto wait = std::chrono::duration<float>(LoadScoresTimeout);
-    (void)loadSemaphore.try_acquire_for(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+    (void)loadSemaphore.try_acquire_for(
+        std::chrono::duration_cast<std::chrono::milliseconds>(wait));
     return scores();
   } catch (const std::exception& e) {
     Log::Error(std::string("Failed to load leaderboard: ") + e.what());

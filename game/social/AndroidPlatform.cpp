@@ -79,11 +79,10 @@ void AndroidPlatform::SignInNow() {
     client->Authenticate([self, client](engine::services::SignInStatus status) {
       Log::Info("Sign in status: " + std::string(engine::services::ToString(status)));
       switch (status) {
-        case engine::services::SignInStatus::Success:
-          {
-            std::lock_guard lock(self->mutex_);
-            self->user_ = std::make_shared<social::User>(client);
-          }
+        case engine::services::SignInStatus::Success: {
+          std::lock_guard lock(self->mutex_);
+          self->user_ = std::make_shared<social::User>(client);
+        }
           self->SetState(social::State::Authenticated);
           break;
         case engine::services::SignInStatus::InternalError:
@@ -122,8 +121,7 @@ void AndroidPlatform::LoadAchievementsNow() {
           self->SetState(social::State::Online);
         });
   } catch (const std::exception& e) {
-    Log::Error(std::string("Failed to load achievements: ") + e.what() + "\n" +
-               typeid(e).name());
+    Log::Error(std::string("Failed to load achievements: ") + e.what() + "\n" + typeid(e).name());
   }
 }
 
@@ -137,7 +135,8 @@ engine::Task AndroidPlatform::LoadLeaderboards(std::vector<std::string> ids) {
     {
       std::lock_guard lock(self->leaderboards_.Lock());
       self->leaderboards_.Clear();
-      for (const auto& id : ids) self->leaderboards_.Set(id, std::make_shared<Leaderboard>(client, id));
+      for (const auto& id : ids)
+        self->leaderboards_.Set(id, std::make_shared<Leaderboard>(client, id));
       for (auto& board : self->leaderboards_.Values())
         handles.push_back(std::static_pointer_cast<Leaderboard>(board));
     }
