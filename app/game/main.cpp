@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<m::scene::MainGameScene> game;
   try {
     m::scene::MainGameSceneOptions so;
+    so.gameService = true;
     so.autoplay = autoplay;
     game = std::make_unique<m::scene::MainGameScene>(engine, so);
   } catch (const std::exception& e) {

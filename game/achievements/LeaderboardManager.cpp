@@ -44,9 +44,14 @@ void LeaderboardManager::Listen(const GameEventPtr& data) {
 }
 
 engine::Task LeaderboardManager::LoadPlayer() {
-  return engine::Task::Run([this] {
-    if (!platform) platform = social::PlatformSelector::Instance();
-    auto p = platform;
+  auto loaded = boards_;
+  return engine::Task::Run([loaded] {
+    std::shared_ptr<social::ISocialPlatform> p;
+    {
+      std::lock_guard lock(loaded->mutex);
+      if (!loaded->platform) loaded->platform = social::PlatformSelector::Instance();
+      p = loaded->platform;
+    }
     if (!p) throw std::runtime_error("no platform");
     p->LoadLeaderboards({LeaderboardId::SinglePlayerScore, LeaderboardId::SinglePlayerVictories,
                          LeaderboardId::Head2HeadScore, LeaderboardId::Head2HeadVictories})
@@ -69,34 +74,34 @@ engine::Task LeaderboardManager::LoadPlayer() {
       auto score = all[i]->localUserScore();
       (*totals)[i] = score ? score->value : 0;
     }
-    std::lock_guard lock(mutex_);
-    singlePlayerBoards = single;
-    twoPlayerBoards = two;
-    userScore_ = totals;
+    std::lock_guard lock(loaded->mutex);
+    loaded->singlePlayerBoards = single;
+    loaded->twoPlayerBoards = two;
+    loaded->userScore = totals;
   });
 }
 
 bool LeaderboardManager::Loaded() const {
-  std::lock_guard lock(mutex_);
-  return userScore_ != nullptr;
+  std::lock_guard lock(boards_->mutex);
+  return boards_->userScore != nullptr;
 }
 
 std::array<int64_t, 4> LeaderboardManager::userScore() const {
-  std::lock_guard lock(mutex_);
-  return userScore_ ? *userScore_ : std::array<int64_t, 4>{};
+  std::lock_guard lock(boards_->mutex);
+  return boards_->userScore ? *boards_->userScore : std::array<int64_t, 4>{};
 }
 
 void LeaderboardManager::Post() {
   int id = playerId.load();
   if (id < 0 || !social::PlatformSelector::Active()) return;
-  std::lock_guard lock(mutex_);
-  if (!userScore_) return;
+  std::lock_guard lock(boards_->mutex);
+  if (!boards_->userScore) return;
   int64_t score = currentScore_.load();
   if (score <= 0) return;  // a match without points posts nothing, not even a victory
   bool single = playerMode.load() == PlayerMode::SinglePlayer;
-  auto& boards = single ? singlePlayerBoards : twoPlayerBoards;
-  int64_t& points = (*userScore_)[single ? 0 : 2];
-  int64_t& victories = (*userScore_)[single ? 1 : 3];
+  auto& boards = single ? boards_->singlePlayerBoards : boards_->twoPlayerBoards;
+  int64_t& points = (*boards_->userScore)[single ? 0 : 2];
+  int64_t& victories = (*boards_->userScore)[single ? 1 : 3];
   points += score;
   boards[0]->ReportScore(points);
   auto* controller = BaseMatchController::Instance;

@@ -49,11 +49,16 @@ class LeaderboardManager : public engine::Behaviour, public IEventSubscriber {
   std::atomic<int32_t> cpuLevel{0};
   std::atomic<int32_t> playerId{-1};
   std::atomic<morvantis::PlayerMode> playerMode{morvantis::PlayerMode::SinglePlayer};
-  std::shared_ptr<social::ISocialPlatform> platform;
-  mutable std::mutex mutex_;  // the handles and totals are replaced together
-  std::array<std::shared_ptr<social::ILeaderboard>, 2> singlePlayerBoards;
-  std::array<std::shared_ptr<social::ILeaderboard>, 2> twoPlayerBoards;
-  std::shared_ptr<std::array<int64_t, 4>> userScore_;
+  // What the loading replaces, together under one lock; shared with the loading task, which may
+  // outlive the component.
+  struct Boards {
+    std::mutex mutex;
+    std::shared_ptr<social::ISocialPlatform> platform;
+    std::array<std::shared_ptr<social::ILeaderboard>, 2> singlePlayerBoards;
+    std::array<std::shared_ptr<social::ILeaderboard>, 2> twoPlayerBoards;
+    std::shared_ptr<std::array<int64_t, 4>> userScore;
+  };
+  std::shared_ptr<Boards> boards_ = std::make_shared<Boards>();
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -46,7 +46,7 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   MatchSceneOptions mo;
   mo.demo = options.autoplay;
   mo.demoLevel = options.autoplayLevel;
-  mo.gameService = true;
+  mo.gameService = options.gameService;
   matchScene = std::make_unique<MatchScene>(engine, mo);
   auto catalogue = Catalogue::Current();
 

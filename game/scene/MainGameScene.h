@@ -36,6 +36,8 @@ struct MainGameSceneOptions {
   float autoplayLevel = 3;
   // Seconds the end screen stays in attract mode before the next match.
   float autoplayPause = 4;
+  // Runs the game service (sign-in, achievements, leaderboards) over the data folder.
+  bool gameService = false;
 };
 
 class MainGameScene {
