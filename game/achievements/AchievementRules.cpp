@@ -60,11 +60,11 @@ void SimpleRule::ValidateRule() {
   if (items.empty()) RemoveSelf();
 }
 
-void IncrementalRule::LoadCounter(const std::string& key) {
-  OnMainLoop([this, key] { counter = engine::Prefs::GetInt(key, 0); });
+void IncrementalRule::LoadCounter(IntSetting key) {
+  OnMainLoop([this, key] { counter = Setting::Get(key); });
 }
-void IncrementalRule::StoreCounter(const std::string& key) {
-  OnMainLoop([this, key] { engine::Prefs::SetInt(key, counter.load()); });
+void IncrementalRule::StoreCounter(IntSetting key) {
+  OnMainLoop([this, key] { Setting::Set(key, counter.load()); });
 }
 
 void IncrementalRule::Increment(int amount) {
@@ -293,8 +293,7 @@ SinglePlayerEventsRule::SinglePlayerEventsRule(LocalAchievements* owner) : Simpl
   items = {A::NailedThatCoin, A::ZeroedIn, A::TurnAround, A::FiveIsAMagicNumber,
            A::FiveInARow,     A::HighFive, A::HighTen,    A::NotThatEasyHuh,
            A::OwnNo,          A::Victory};
-  OnMainLoop(
-      [this] { victoriesInARow = engine::Prefs::GetInt(Setting::SinglePlayerVictoriesInARow, 0); });
+  OnMainLoop([this] { victoriesInARow = Setting::Get(Setting::SinglePlayerVictoriesInARow); });
 }
 
 void SinglePlayerEventsRule::Process(const MatchEvent& e) {
@@ -333,9 +332,8 @@ void SinglePlayerEventsRule::OnEnded(const MatchEvent& e) {
       Unlock(A::TurnAround);
     if (p > 4) Unlock(A::FiveIsAMagicNumber);
     victoriesInARow += 1;
-    OnMainLoop([this] {
-      engine::Prefs::SetInt(Setting::SinglePlayerVictoriesInARow, victoriesInARow.load());
-    });
+    OnMainLoop(
+        [this] { Setting::Set(Setting::SinglePlayerVictoriesInARow, victoriesInARow.load()); });
     if (victoriesInARow > 4) Unlock(A::FiveInARow);
     if (p > 4 && matchTime <= 180) Unlock(A::HighFive);
     if (p + c > 9 && matchTime <= 180) Unlock(A::HighTen);

@@ -11,6 +11,7 @@
 
 #include "game/events/EventQueue.h"
 #include "game/match/MatchMode.h"
+#include "game/match/Setting.h"
 
 namespace com::quennerbolt::social {
 class IAchievement;
@@ -61,8 +62,8 @@ class IncrementalRule : public AchievementRule {
  protected:
   void Increment(int amount);
   // Reads the stored counter into `counter` on the main loop.
-  void LoadCounter(const std::string& key);
-  void StoreCounter(const std::string& key);
+  void LoadCounter(IntSetting key);
+  void StoreCounter(IntSetting key);
   std::atomic<int32_t> counter{0};
   std::atomic<bool> active{false};
   std::vector<std::pair<int32_t, std::string>> items;

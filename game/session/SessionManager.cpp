@@ -120,9 +120,8 @@ void SessionManager::Authenticated() {
   std::string name = user ? user->userName() : std::string();
   I::Add(
       [name] {
-        if (engine::Prefs::GetString(Setting::PlayerOneName, Setting::Default::PlayerOneName)
-                .empty())
-          engine::Prefs::SetString(Setting::PlayerOneName, name);
+        if (Setting::Get(Setting::PlayerOneName).empty())
+          Setting::Set(Setting::PlayerOneName, name);
       },
       0, true);
 }

@@ -37,14 +37,14 @@ class StateRecorder : public m::IEventSubscriber {
 TEST_F(ProgressWorld, ThePlatformGoesOnlineAndTheFirstSignInResetsThePreferences) {
   {
     engine::SqlitePrefsStore before(dir.path() + "/prefs.sqlite");
-    before.Set(m::Setting::MatchTime, 7);  // left by someone before
+    before.Set(m::Setting::MatchTime.name, 7);  // left by someone before
   }
   Start("Ana");
   // The states of a second sign-in, as the bus carries them.
   StateRecorder recorder;
   m::Q::Subscribe(&recorder, {m::GameEventType::SessionEvent});
-  EXPECT_EQ(engine::Prefs::GetInt(m::Setting::MatchTime, 3), 3);  // erased for the new user
-  EXPECT_EQ(engine::Prefs::GetString(m::Setting::PlayerOneName), "Ana");
+  EXPECT_EQ(m::Setting::Get(m::Setting::MatchTime), 3);  // erased for the new user
+  EXPECT_EQ(m::Setting::Get(m::Setting::PlayerOneName), "Ana");
   auto user = platform().User();
   ASSERT_TRUE(user);
   EXPECT_EQ(UserRecord(dir.path()), user->id() + "-Ana");
@@ -64,16 +64,16 @@ TEST_F(ProgressWorld, ThePlatformGoesOnlineAndTheFirstSignInResetsThePreferences
 
 TEST_F(ProgressWorld, TheSameUserKeepsThePreferencesAndAnotherUserStartsFromDefaults) {
   Start("Ana");
-  engine::Prefs::SetInt(m::Setting::MatchTime, 7);
-  engine::Prefs::SetString(m::Setting::PlayerOneName, "Captain");
+  m::Setting::Set(m::Setting::MatchTime, 7);
+  m::Setting::Set(m::Setting::PlayerOneName, "Captain");
   // The same user again (a second run over the same data folder).
   Start("Ana");
-  EXPECT_EQ(engine::Prefs::GetInt(m::Setting::MatchTime, 3), 7);
-  EXPECT_EQ(engine::Prefs::GetString(m::Setting::PlayerOneName), "Captain");
+  EXPECT_EQ(m::Setting::Get(m::Setting::MatchTime), 7);
+  EXPECT_EQ(m::Setting::Get(m::Setting::PlayerOneName), "Captain");
   // Another user on the same computer.
   Start("Bea");
-  EXPECT_EQ(engine::Prefs::GetInt(m::Setting::MatchTime, 3), 3);
-  EXPECT_EQ(engine::Prefs::GetString(m::Setting::PlayerOneName), "Bea");
+  EXPECT_EQ(m::Setting::Get(m::Setting::MatchTime), 3);
+  EXPECT_EQ(m::Setting::Get(m::Setting::PlayerOneName), "Bea");
   EXPECT_EQ(UserRecord(dir.path()), platform().User()->id() + "-Bea");
 }
 
