@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -278,10 +279,18 @@ std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole 
     return FlatNets() ? flat : net;
   }
   const SurfaceMaterial& l = look ? *look : FallbackLook(role);
-  static std::map<std::string, std::shared_ptr<Material>> cache;
-  std::string key = Key(l, role);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  // Renderers showing the same look share one material (and its textures, up to 1024² each), but
+  // the cache does not keep a look alive: when no renderer shows it any more (another board, coin
+  // or nail model), the material and its textures are freed. A long session with a new look every
+  // match therefore holds only the current match's looks.
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<Material>> cache;
+  const std::string key = Key(l, role);
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(key); it != cache.end())
+    if (auto alive = it->second.lock()) return alive;
+  for (auto it = cache.begin(); it != cache.end();)
+    it = it->second.expired() ? cache.erase(it) : std::next(it);
   auto m = Build(l, role);
   cache[key] = m;
   return m;
