@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -131,6 +129,10 @@ void StateMachineBehaviour::Register(const std::string& name, Factory f) {
 bool StateMachineBehaviour::Registered(const std::string& name) {
   return BehaviourRegistry().count(name) > 0;
 }
+StateMachineBehaviour::Factory StateMachineBehaviour::Find(const std::string& name) {
+  auto it = BehaviourRegistry().find(name);
+  return it == BehaviourRegistry().end() ? Factory() : it->second;
+}
 
 // ---------------- controller ----------------
 AnimatorController& AnimatorController::AddParameter(std::string n, AnimatorParameterType type,
@@ -179,158 +181,6 @@ void AnimatorController::Validate() const {
         fail("transition condition on unknown parameter '" + c.parameter + "'");
     if (t.duration < 0) fail("transition to '" + t.to + "' has a negative duration");
   }
-}
-
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
-                                                                 const std::string& name) {
-  using nlohmann::json;
-  auto ctrl = std::make_shared<AnimatorController>();
-  ctrl->name = name;
-  auto fail = [&](const std::string& what) -> void {
-    throw std::runtime_error("Animator controller '" + name + "': " + what);
-  };
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const std::exception& e) {
-    fail(std::string("not valid JSON (") + e.what() + ")");
-  }
-  if (!j.is_object()) fail("the document is not an object");
-  try {
-    if (j.contains("name")) ctrl->name = j["name"].get<std::string>();
-    std::map<std::string, std::shared_ptr<AnimationClip>> clips;
-    if (j.contains("clips")) {
-      if (!j["clips"].is_object()) fail("\"clips\" is not an object");
-      for (auto& [cname, cj] : j["clips"].items()) {
-        auto clip = std::make_shared<AnimationClip>();
-        clip->name = cname;
-        clip->length = cj.value("length", 1.0f);
-        clip->loop = cj.value("loop", false);
-        if (clip->length <= 0) fail("clip '" + cname + "' has a length that is not positive");
-        for (auto& tj : cj.value("tracks", json::array())) {
-          std::vector<Keyframe> keys;
-          for (auto& kj : tj.at("keys")) {
-            Keyframe k;
-            std::string ease = "linear";
-            if (kj.is_array()) {
-              if (kj.size() < 2) fail("clip '" + cname + "' has a key with fewer than two numbers");
-              k.time = kj[0].get<float>();
-              k.value = kj[1].get<float>();
-              if (kj.size() > 2) ease = kj[2].get<std::string>();
-            } else {
-              k.time = kj.at("t").get<float>();
-              k.value = kj.at("v").get<float>();
-              ease = kj.value("ease", std::string("linear"));
-            }
-            auto e = EaseFromName(ease);
-            if (!e) fail("clip '" + cname + "' uses the unknown easing '" + ease + "'");
-            k.ease = *e;
-            keys.push_back(k);
-          }
-          if (keys.empty()) fail("clip '" + cname + "' has a track without keys");
-          clip->Track(tj.value("path", std::string()), tj.at("component").get<std::string>(),
-                      tj.at("property").get<std::string>(), std::move(keys));
-        }
-        for (auto& ej : cj.value("events", json::array())) {
-          AnimationEvent e;
-          e.time = ej.at("time").get<float>();
-          e.functionName = ej.at("function").get<std::string>();
-          e.stringParameter = ej.value("string", std::string());
-          e.floatParameter = ej.value("float", 0.0f);
-          e.intParameter = ej.value("int", 0);
-          clip->events.push_back(e);
-        }
-        std::stable_sort(clip->events.begin(), clip->events.end(),
-                         [](auto& a, auto& b) { return a.time < b.time; });
-        clips[cname] = clip;
-      }
-    }
-    for (auto& pj : j.value("parameters", json::array())) {
-      std::string type = pj.at("type").get<std::string>();
-      AnimatorParameterType t;
-      if (type == "trigger")
-        t = AnimatorParameterType::Trigger;
-      else if (type == "bool")
-        t = AnimatorParameterType::Bool;
-      else if (type == "float")
-        t = AnimatorParameterType::Float;
-      else if (type == "int")
-        t = AnimatorParameterType::Int;
-      else {
-        fail("parameter type '" + type + "' is not trigger, bool, float or int");
-        continue;
-      }
-      float def = 0;
-      if (pj.contains("default"))
-        def = pj["default"].is_boolean() ? (pj["default"].get<bool>() ? 1.0f : 0.0f)
-                                         : pj["default"].get<float>();
-      ctrl->AddParameter(pj.at("name").get<std::string>(), t, def);
-    }
-    for (auto& sj : j.at("states")) {
-      auto& s = ctrl->AddState(sj.at("name").get<std::string>());
-      s.speed = sj.value("speed", 1.0f);
-      s.tag = sj.value("tag", std::string());
-      if (sj.contains("clip")) {
-        std::string c = sj["clip"].get<std::string>();
-        auto it = clips.find(c);
-        if (it == clips.end()) fail("state '" + s.name + "' uses the unknown clip '" + c + "'");
-        s.clip = it->second;
-      }
-      for (auto& bj : sj.value("behaviours", json::array())) {
-        std::string b = bj.get<std::string>();
-        auto it = BehaviourRegistry().find(b);
-        if (it == BehaviourRegistry().end())
-          fail("state '" + s.name + "' uses the unknown behaviour '" + b + "'");
-        s.behaviours.push_back(it->second);
-      }
-    }
-    ctrl->defaultState = j.value("defaultState", std::string());
-    auto readTransition = [&](const json& tj, bool any) {
-      AnimatorTransition t;
-      t.from = any ? "" : tj.at("from").get<std::string>();
-      t.to = tj.at("to").get<std::string>();
-      t.duration = tj.value("duration", 0.0f);
-      if (tj.contains("exitTime")) {
-        t.hasExitTime = true;
-        t.exitTime = tj["exitTime"].get<float>();
-      }
-      t.canTransitionToSelf = tj.value("canTransitionToSelf", false);
-      for (auto& cj : tj.value("conditions", json::array())) {
-        AnimatorCondition c;
-        c.parameter = cj.at("param").get<std::string>();
-        std::string mode = cj.value("mode", std::string("if"));
-        if (mode == "if")
-          c.mode = ConditionMode::If;
-        else if (mode == "ifNot")
-          c.mode = ConditionMode::IfNot;
-        else if (mode == "greater")
-          c.mode = ConditionMode::Greater;
-        else if (mode == "less")
-          c.mode = ConditionMode::Less;
-        else if (mode == "equals")
-          c.mode = ConditionMode::Equals;
-        else if (mode == "notEqual")
-          c.mode = ConditionMode::NotEqual;
-        else
-          fail("condition mode '" + mode + "' is unknown");
-        c.threshold = cj.value("threshold", 0.0f);
-        t.conditions.push_back(c);
-      }
-      ctrl->transitions.push_back(std::move(t));
-    };
-    for (auto& tj : j.value("anyState", json::array())) readTransition(tj, true);
-    for (auto& tj : j.value("transitions", json::array())) readTransition(tj, false);
-  } catch (const nlohmann::json::exception& e) {
-    fail(std::string("bad or missing field (") + e.what() + ")");
-  }
-  ctrl->Validate();
-  return ctrl;
-}
-
-std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& resource) {
-  auto text = Resources::Load(resource);
-  if (!text) throw std::runtime_error("Animator controller resource '" + resource + "' not found");
-  return FromJson(*text, resource);
 }
 
 // ---------------- event receivers ----------------

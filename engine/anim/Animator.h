@@ -132,6 +132,8 @@ class StateMachineBehaviour {
   // Names usable from controller JSON.
   static void Register(const std::string& name, Factory factory);
   static bool Registered(const std::string& name);
+  /// The factory registered under `name` (empty when there is none).
+  static Factory Find(const std::string& name);
 };
 
 struct AnimatorState {
@@ -166,7 +168,8 @@ class AnimatorController {
   // Checks names used by transitions and the default state; throws std::runtime_error.
   void Validate() const;
 
-  // Reads a controller; throws std::runtime_error naming the controller and the bad field.
+  // Reads a controller with the engine's validating JSON reader; throws JsonError
+  // "NAME: FIELD: PROBLEM" (NAME is `name`, or the resource's file for Load).
   static std::shared_ptr<AnimatorController> FromJson(const std::string& text,
                                                       const std::string& name = "controller");
   // Reads the JSON resource `name` (engine::Resources).

@@ -265,7 +265,11 @@ TEST(AnimatorJson, BadControllersNameTheProblem) {
       {R"({"states": [{"name": "A", "behaviours": ["Ghost"]}]})", "unknown behaviour 'Ghost'"},
       {R"({"parameters": [{"name": "P", "type": "colour"}], "states": [{"name": "A"}]})",
        "parameter type 'colour'"},
-      {R"({"states": [{"nom": "A"}]})", "bad or missing field"},
+      {R"({"states": [{"nom": "A"}]})", "menu: states[0].name: is missing"},
+      {R"({"clips": {"C": {"length": 1e300}}, "states": [{"name": "A"}]})",
+       "menu: clips.C.length: must lie between 0.001 and 3600"},
+      {R"({"states": [{"name": "A", "speed": "fast"}]})",
+       "menu: states[0].speed: must be a number"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -274,7 +278,7 @@ TEST(AnimatorJson, BadControllersNameTheProblem) {
       ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
       std::string what = e.what();
-      EXPECT_NE(what.find("'menu'"), std::string::npos) << what;
+      EXPECT_EQ(what.rfind("menu: ", 0), 0u) << what;
       EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
     }
   }
