@@ -37,7 +37,7 @@ struct GameRun {
 
 // Runs the game with `assets` as its assets folder and `data` as its data folder.
 GameRun RunGame(const std::string& assets, const std::string& data, const std::string& args,
-            const std::string& prefix = "") {
+                const std::string& prefix = "") {
   const std::string err = data + "/stderr.txt";
   const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 MORVANTIS_ASSETS=" + Quote(assets) + " " +
                           prefix + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " +
@@ -87,8 +87,7 @@ TEST(GameStart, DamagedTextsOrCatalogueStopWithOneLineAndStatusOne) {
        "localization.json: (document): not valid JSON"},
       {"wrong type", [&](auto& a) { Write(loc(a), "[1, 2, 3]"); },
        "localization.json: (document): must be an object"},
-      {"missing key",
-       [&](auto& a) { Write(loc(a), R"({"languages": ["en"], "cpuNames": []})"); },
+      {"missing key", [&](auto& a) { Write(loc(a), R"({"languages": ["en"], "cpuNames": []})"); },
        "localization.json: strings: is missing"},
       {"no computer names",
        [&](auto& a) { Write(loc(a), R"({"languages": ["en"], "strings": []})"); },
@@ -170,10 +169,10 @@ TEST(GameStart, DamagedStoredSettingsAreLoggedAndTheGameStarts) {
     sqlite3_close(db);
   }
   const std::string shot = dir.path() + "/shot.png";
-  GameRun r = RunGame(std::string(MORVANTIS_SOURCE_DIR) + "/assets", dir.path(),
-                  "--autoplay --windowed 640x360 --screenshot " + Quote(shot) +
-                      " --screenshot-after 1",
-                  "xvfb-run -a -s '-screen 0 640x360x24' ");
+  GameRun r =
+      RunGame(std::string(MORVANTIS_SOURCE_DIR) + "/assets", dir.path(),
+              "--autoplay --windowed 640x360 --screenshot " + Quote(shot) + " --screenshot-after 1",
+              "xvfb-run -a -s '-screen 0 640x360x24' ");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(shot)) << r.err;
   for (const char* said : {"a row without a key is skipped",
