@@ -128,7 +128,13 @@ struct FormationTemplate {
     engine::Vector3 position{0};
     float rotationY = 0;  // degrees
     int keeperSide = -1;  // the player who attacks the goal this nail keeps; −1: not a keeper
+    int team = 0;         // the player whose nail this is (a keeper's is the other side's)
   };
+  // The kick-off lane: the first stretch straight from the centre spot towards each goal that no
+  // nail may stand in, so the obvious first shot is not sent straight back; the defence in front
+  // of each goal may still stand in the middle.
+  static constexpr float kickOffLaneHalfWidth = 0.8f;  // units either side of the board's axis
+  static constexpr float kickOffLaneLength = 3.5f;     // units from the centre towards each goal
   std::string id;
   std::string formationName;
   NailFormationType formationType = NailFormationType::Sparse;

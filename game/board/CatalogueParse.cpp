@@ -260,6 +260,14 @@ NailFormationType FormationType(const Reader& r, const Json& v, const std::strin
   r.Fail(p + ".formationType", "must be one of Sparse, Tight, Packed, Custom");
 }
 
+// A length for a message: "0.8", "3.5".
+std::string Number(float value) {
+  std::string text = std::to_string(value);
+  while (text.size() > 1 && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
 void ReadFormationNails(const Reader& r, const Json& v, const std::string& p,
                         FormationTemplate& f) {
   const Json& nails = r.Array(v, "nails", p, 2, kMaxNailsPerFormation);
@@ -273,6 +281,15 @@ void ReadFormationNails(const Reader& r, const Json& v, const std::string& p,
     if (r.Has(nv, "keeper")) {
       s.keeperSide = r.Int(nv, "keeper", np, 0, 1);
       keepers[s.keeperSide]++;
+      s.team = 1 - s.keeperSide;  // a keeper stands in the goal its side attacks
+    } else {
+      s.team = r.Int(nv, "team", np, 0, 1);
+      if (std::abs(s.position.x) < FormationTemplate::kickOffLaneHalfWidth &&
+          std::abs(s.position.z) < FormationTemplate::kickOffLaneLength)
+        r.Fail(np + ".position", "stands in the kick-off lane (|x| below " +
+                                     Number(FormationTemplate::kickOffLaneHalfWidth) + " within " +
+                                     Number(FormationTemplate::kickOffLaneLength) +
+                                     " of the centre)");
     }
     f.nails.push_back(s);
   }

@@ -142,9 +142,17 @@ TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
          for (auto& c : j["list"]) c["weight"] = 5;
        },
        "catalogue/coins.json: list: must hold at least two different weights"},
-      {"formations", [](json& j) { j["formations"][1]["nails"][0].erase("keeper"); },
+      {"formations", [](json& j) { j["formations"][1]["nails"][11]["keeper"] = 1; },
        "catalogue/formations.json: formations[1].nails: must mark exactly two keepers, sides 0 and "
        "1"},
+      {"formations",
+       [](json& j) {
+         j["formations"][2]["nails"][4]["position"] = json::array({0.3, 0, -2.0});
+       },
+       "catalogue/formations.json: formations[2].nails[4].position: stands in the kick-off lane "
+       "(|x| below 0.8 within 3.5 of the centre)"},
+      {"formations", [](json& j) { j["formations"][0]["nails"][3].erase("team"); },
+       "catalogue/formations.json: formations[0].nails[3].team: is missing"},
       {"formations", [](json& j) { j["formations"][0]["formationType"] = "Loose"; },
        "catalogue/formations.json: formations[0].formationType: must be one of Sparse, Tight, "
        "Packed, Custom"},
@@ -260,15 +268,15 @@ TEST(Catalogue, HugeFormationsFailAtOnceAndSpacingIsCheckedBetweenNeighbours) {
   // The largest formation allowed, on a grid 0.5 apart (just far enough), with the two keepers.
   json grid = json::array();
   for (size_t n = 0; n < kMaxNailsPerFormation; ++n)
-    grid.push_back({{"position", {-2.0 + (n % 8) * 0.5, 0, -2.0 + (n / 8) * 0.5}}});
+    grid.push_back({{"position", {1.0 + (n % 8) * 0.5, 0, -2.0 + (n / 8) * 0.5}}, {"team", 0}});
   grid[0]["keeper"] = 0;
   grid[1]["keeper"] = 1;
   doc["formations"][0]["nails"] = grid;
   EXPECT_EQ(ParseFormations(doc.dump(), "catalogue/formations.json")[0]->formation->nails.size(),
             kMaxNailsPerFormation);
   // Two nails in neighbouring cells (across a cell border) are still compared.
-  grid[63]["position"] = {-0.26, 0.0, 1.76};
-  grid[62]["position"] = {-0.24, 0.0, 1.74};
+  grid[63]["position"] = {1.24, 0.0, 1.76};
+  grid[62]["position"] = {1.26, 0.0, 1.74};
   doc["formations"][0]["nails"] = grid;
   EXPECT_THROW(ParseFormations(doc.dump(), "catalogue/formations.json"), CatalogueError);
 }
