@@ -27,6 +27,7 @@
 #include "game/customise/CustomFormation.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
+#include "game/challenge/ui/ChallengeGameScene.h"
 #include "game/scene/MainGameScene.h"
 #include "game/ui/Widgets.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   bool autoplay = false, fullscreen = false;
   int width = 1280, height = 720;
   engine::RenderQuality quality = engine::RenderQuality::Auto;
+  std::string challenge;
   engine::CommandLine cli("morvantis", "The game in a window.");
   std::string user;
   cli.Text("--data-dir", "DIR", "the data folder, where settings and records are kept", &dataDir)
@@ -72,6 +74,15 @@ int main(int argc, char** argv) {
               })
       .Flag("--fullscreen", "open full screen", &fullscreen)
       .Flag("--autoplay", "the computer plays both sides, match after match", &autoplay)
+      .Custom("--challenge", "ID|list",
+              "open the challenge mode: its list, or straight into challenge ID",
+              [&](std::string_view v) -> std::optional<std::string> {
+                std::int64_t id = 0;
+                if (v != "list" && engine::CommandLine::ReadInteger(v, 1, 1000000, id))
+                  return "needs a challenge number from 1 or list";
+                challenge = std::string(v);
+                return std::nullopt;
+              })
       .Text("--screenshot", "FILE", "save a frame as PNG and quit", &screenshot)
       .Real("--screenshot-after", "SECONDS",
             "when to take it, in real seconds after the first frame", 0, 3600, &screenshotAfter)
@@ -163,19 +174,42 @@ int main(int argc, char** argv) {
   // The sound device opens after the first frame (probing for a sound card can take a while).
   engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
 
+  // The game scene, or the challenge mode's scene in its place (one at a time: each clears the
+  // engine's scene when it goes). A switch asked for during a frame happens after it.
   std::unique_ptr<m::scene::MainGameScene> game;
-  try {
-    m::scene::MainGameSceneOptions so;
-    so.gameService = true;
-    so.autoplay = autoplay;
+  std::unique_ptr<m::scene::ChallengeGameScene> challenges;
+  enum class Switch { None, ToGame, ToChallenges } pending = Switch::None;
+  m::scene::MainGameSceneOptions so;
+  so.gameService = true;
+  so.autoplay = autoplay;
+  auto enterChallenges = [&] {
+    game.reset();
+    challenges = std::make_unique<m::scene::ChallengeGameScene>(engine);
+    challenges->onBack = [&pending] { pending = Switch::ToGame; };
+  };
+  auto enterGame = [&] {
+    challenges.reset();
     game = std::make_unique<m::scene::MainGameScene>(engine, so);
+  };
+  try {
+    if (!challenge.empty() && benchmarkFrames == 0) {
+      enterChallenges();
+      if (challenge != "list") {
+        const auto* c = challenges->list.Find(std::stoi(challenge));
+        if (!c) throw std::runtime_error("there is no challenge " + challenge);
+        challenges->Play(*c);
+      }
+    } else {
+      enterGame();
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvantis: the game scene could not be built: %s\n", e.what());
     return 1;
   }
   mark("scene");
-  window->OnFocusChanged += [&game](bool focused) {
+  window->OnFocusChanged += [&](bool focused) {
     if (game) game->FocusChanged(focused);
+    if (challenges) challenges->FocusChanged(focused);
   };
 
   auto start = Clock::now();
@@ -209,6 +243,9 @@ int main(int argc, char** argv) {
     // Benchmark frames advance the game by a steady 60 Hz, so every run plays the same amount.
     engine.Tick(benchmarkFrames > 0 ? 1.0f / 60 : dt);
     auto t1 = Clock::now();
+    if (pending == Switch::ToGame) enterGame();
+    if (pending == Switch::ToChallenges) enterChallenges();
+    pending = Switch::None;
     if (frames == 0) mark("first game frame");
     if (frames == 0)
       firstGameFrameMs = std::chrono::duration<double, std::milli>(t1 - launched).count();

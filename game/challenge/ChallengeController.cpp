@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/board/CoinConstructor.h"
 #include "game/board/CoinContainer.h"
 #include "game/board/CoinController.h"
@@ -198,6 +199,7 @@ void ChallengeController::Score(int goal, engine::GameObject* coin) {
     smokeAnimation->Explode();
   }
   if (auto* look = coin->GetComponent<SurfaceRenderer>()) look->SetEnabled(false);
+  for (auto* mesh : coin->GetComponentsInChildren<engine::MeshRenderer>()) mesh->SetEnabled(false);
   StartCoroutine(RemoveCoin(coin));
 }
 

@@ -53,8 +53,10 @@ void EventAnimator::Update() {
 
 void EventDestructor::Start() {
   label = GetComponentInChildren<engine::ui::Text>();
-  I::Invoke(this, [this] { fade = true; }, fadeTime, true);
-  I::Invoke(this, [this] { gameObject().scene().Destroy(&gameObject()); }, time, true);
+  I::Invoke(
+      this, [this] { fade = true; }, fadeTime, true);
+  I::Invoke(
+      this, [this] { gameObject().scene().Destroy(&gameObject()); }, time, true);
 }
 
 void EventDestructor::LateUpdate() {
@@ -196,12 +198,14 @@ void SpinWheelView::LateUpdate() {
     if (!label) continue;
     // Digit k faces the front when the drum stands at k × 36°.
     float phi = std::remainder(static_cast<float>(k) * 36 - wheel->rotation.x, 360.0f);
-    float c = std::cos(engine::math::Deg2Rad * phi);
-    bool shown = std::abs(phi) < 80;
-    label->color.a = shown ? c : 0;
+    // Only the digit in the drum's window shows, and its neighbour while the drum turns: the
+    // interface cannot clip the rest of the rim.
+    bool shown = std::abs(phi) < 36;
+    float c = std::cos(engine::math::Deg2Rad * phi * 2.5f);
+    label->color.a = shown ? 1 - std::abs(phi) / 36 : 0;
     if (auto* rect = label->GetComponent<engine::ui::RectTransform>())
       rect->anchoredPosition.y = -radius * std::sin(engine::math::Deg2Rad * phi);
-    label->transform().SetLocalScale({1, shown ? c : 0, 1});
+    label->transform().SetLocalScale({1, shown ? std::max(c, 0.0f) : 0, 1});
   }
 }
 

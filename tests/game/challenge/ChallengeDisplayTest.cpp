@@ -31,7 +31,8 @@ class Drums : public ::testing::Test {
     world.scene().Build([&] {
       auto* root = world.scene().CreateObject("Row");
       for (int i = 0; i < count; ++i) {
-        auto* w = world.scene().CreateObject("Drum" + std::to_string(i), &root->transform())
+        auto* w = world.scene()
+                      .CreateObject("Drum" + std::to_string(i), &root->transform())
                       ->AddComponent<SpinWheel>();
         w->reversible = reversible;
         row.push_back(w);

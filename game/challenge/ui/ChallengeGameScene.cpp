@@ -1,0 +1,117 @@
+#include "game/challenge/ui/ChallengeGameScene.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UI.h"
+#include "game/board/Catalogue.h"
+#include "game/challenge/ChallengeCamera.h"
+#include "game/challenge/ChallengeController.h"
+#include "game/challenge/ChallengeScene.h"
+#include "game/challenge/ChallengeScores.h"
+#include "game/challenge/ChallengeState.h"
+#include "game/challenge/ui/ChallengeScreens.h"
+#include "game/controller/ArrowControllerAnimation.h"
+#include "game/events/Invoker.h"
+#include "game/scene/MainGameSceneLook.h"
+#include "game/scene/SoundBank.h"
+
+namespace com::quennerbolt::morvantis::scene {
+
+ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
+    : list(ChallengeList::LoadAuthored()) {
+  mode = std::make_unique<ChallengeScene>(engine);
+  engine::Scene& scene = engine.scene();
+  camera = mode->camera->gameObject().AddComponent<engine::Camera>();
+  camera->gameObject().SetTag("MainCamera");
+  camera->fieldOfView = 45;
+  camera->nearClipPlane = 0.1f;
+  camera->farClipPlane = 120;
+  camera->clearFlags = engine::CameraClearFlags::SolidColor;
+  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
+  // Before the first run the camera looks down the board from behind a goal.
+  camera->transform().SetPosition({0, 9, -13});
+  camera->transform().LookAt({0, 0, 0});
+  DressScene(scene, *Catalogue::Current());
+  if (mode->pointer)
+    controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, mode->pointer);
+  AttachSoundVoices(scene);
+
+  ChallengeController& controller = *mode->challenge;
+  hud = ui::ChallengeHud::Build(scene, controller);
+  pause = ui::ChallengePauseScreen::Build(scene, controller);
+  end = ui::ChallengeEndScreen::Build(scene);
+  listScreen = ui::ChallengeListScreen::Build(scene, list, *mode->scores);
+
+  hud->pause->onClick += [this] { pause->PauseRun(); };
+  controller.OnPointsScored += [this](int32_t) { ++goals; };
+  controller.OnChallengeEnded += [this] {
+    // The final popups and the last coin's puff show for a moment before the end screen.
+    int run = runs;
+    I::Add(
+        [this, run] {
+          if (run == runs) RunEnded();
+        },
+        1.2f, true);
+  };
+  listScreen->onPlay = [this](const ChallengeDescription& c) { Play(c); };
+  listScreen->onBack = [this] {
+    if (onBack) onBack();
+  };
+  pause->onQuit = [this] {
+    mode->challenge->Resume();
+    mode->challenge->EndGame();
+    playing = nullptr;
+    ShowList();
+  };
+  end->onRetry = [this] {
+    if (playing) Play(*playing);
+  };
+  end->onNext = [this] {
+    if (!playing) return;
+    if (const auto* next = list.Next(playing->id)) Play(*next);
+  };
+  end->onBack = [this] { ShowList(); };
+  ShowList();
+}
+
+ChallengeGameScene::~ChallengeGameScene() { mode.reset(); }
+
+void ChallengeGameScene::ShowList() {
+  end->Hide();
+  hud->Hide();
+  engine::Time::SetTimeScale(1);
+  listScreen->Show();
+}
+
+void ChallengeGameScene::Play(const ChallengeDescription& challenge) {
+  playing = list.Find(challenge.id);
+  goals = 0;
+  ++runs;
+  listScreen->Hide();
+  end->Hide();
+  mode->Choose(challenge);
+  mode->challenge->StartChallenge();
+  hud->Show(challenge);
+}
+
+void ChallengeGameScene::RunEnded() {
+  // A run left from the pause screen has no end screen.
+  if (!playing) return;
+  auto* state = mode->challenge->CurrentChallenge();
+  int points = state ? state->Points : 0;
+  bool newBest = mode->scores->Submit(playing->id, points);
+  size_t index = 0;
+  for (size_t i = 0; i < list.challenges.size(); ++i)
+    if (list.challenges[i].id == playing->id) index = i;
+  bool nextOpen =
+      index + 1 < list.challenges.size() && ui::ChallengeUnlocked(list, *mode->scores, index + 1);
+  end->Show(*playing, points, goals, mode->scores->Best(playing->id), newBest, nextOpen);
+}
+
+void ChallengeGameScene::FocusChanged(bool focused) {
+  if (!focused && pause) pause->PauseRun();
+}
+
+}  // namespace com::quennerbolt::morvantis::scene
