@@ -72,7 +72,8 @@ ChallengeListScreen* ChallengeListScreen::Build(engine::Scene& scene, const Chal
     screen = root->AddComponent<ChallengeListScreen>();
     screen->list = &list;
     screen->scores = &scores;
-    engine::GameObject* panel = MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.6f));
+    engine::GameObject* panel =
+        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.6f));
     panel->name = "Challenges";
     PanelLook look;
     look.dropShadow = true;
@@ -119,9 +120,9 @@ void ChallengeListScreen::Show() {
     if (auto* image = rows[i]->GetComponent<eui::Image>())
       image->color = open ? DifficultyColor(c.difficulty) : palette::kGrey;
     auto best = scores->GetScore(c.id);
-    std::string text =
-        !open ? L("label-challenge-locked", {kUnlockScore})
-              : (best ? L("label-best-score", {best->highScore}) : L("label-no-best"));
+    std::string text = !open
+                           ? L("label-challenge-locked", {kUnlockScore})
+                           : (best ? L("label-best-score", {best->highScore}) : L("label-no-best"));
     bests[i]->SetText(text);
     bests[i]->color = open ? palette::kGold : palette::kMuted;
   }
@@ -139,8 +140,8 @@ namespace {
 SpinWheel* DrumRow(engine::Scene& scene, engine::Transform* parent, const std::string& name,
                    int count, Vector2 centre, bool reversible) {
   const float width = 46;
-  engine::GameObject* row = MakeNode(scene, parent, name,
-                                     Place::At(centre, {width * static_cast<float>(count), 84}));
+  engine::GameObject* row =
+      MakeNode(scene, parent, name, Place::At(centre, {width * static_cast<float>(count), 84}));
   SpinWheel* lower = nullptr;
   SpinWheel* lowest = nullptr;
   for (int i = 0; i < count; ++i) {
@@ -175,9 +176,10 @@ ChallengeHud* ChallengeHud::Build(engine::Scene& scene, ChallengeController& con
     hud = root->AddComponent<ChallengeHud>();
     hud->root = root;
     // The information bar along the top.
-    engine::GameObject* barObject =
-        MakeNode(scene, &root->transform(), "InfoBar", Place::Anchored({0.5f, 1}, {0, -80}, {1500, 150}));
-    engine::GameObject* back = MakePanel(scene, &barObject->transform(), "Background", Place::Fill());
+    engine::GameObject* barObject = MakeNode(scene, &root->transform(), "InfoBar",
+                                             Place::Anchored({0.5f, 1}, {0, -80}, {1500, 150}));
+    engine::GameObject* back =
+        MakePanel(scene, &barObject->transform(), "Background", Place::Fill());
     auto& b = back->transform();
     const float columns[] = {-450, 0, 450};
     const char* captions[] = {"label-challenge-time", "label-challenge-points",
@@ -275,7 +277,8 @@ ChallengePauseScreen* ChallengePauseScreen::Build(engine::Scene& scene,
     engine::GameObject* root = MakeScreen(scene, "ChallengePause", 30);
     screen = root->AddComponent<ChallengePauseScreen>();
     screen->controller = &controller;
-    engine::GameObject* panel = MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.55f));
+    engine::GameObject* panel =
+        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.55f));
     panel->name = "Paused";
     PanelLook look;
     look.dropShadow = true;
@@ -307,18 +310,19 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene) {
   scene.Build([&] {
     engine::GameObject* root = MakeScreen(scene, "ChallengeEnd", 35);
     screen = root->AddComponent<ChallengeEndScreen>();
-    engine::GameObject* panel = MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.5f));
+    engine::GameObject* panel =
+        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.5f));
     panel->name = "ChallengeOver";
     PanelLook look;
     look.dropShadow = true;
     engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
                                         Place::At({0, 0}, {900, 720}), palette::kPanel, look);
     auto& t = box->transform();
-    screen->title = MakeLabel(scene, &t, "Title", "", Place::At({0, 270}, {820, 90}), 64,
-                              palette::kGold);
+    screen->title =
+        MakeLabel(scene, &t, "Title", "", Place::At({0, 270}, {820, 90}), 64, palette::kGold);
     screen->points = MakeLabel(scene, &t, "Points", "", Place::At({0, 160}, {820, 110}), 96);
-    screen->goals = MakeLabel(scene, &t, "Goals", "", Place::At({0, 70}, {820, 56}), 40,
-                              palette::kMuted);
+    screen->goals =
+        MakeLabel(scene, &t, "Goals", "", Place::At({0, 70}, {820, 56}), 40, palette::kMuted);
     screen->best = MakeLabel(scene, &t, "Best", "", Place::At({0, 10}, {820, 56}), 40);
     screen->record = MakeLabel(scene, &t, "NewRecord", L("label-new-record"),
                                Place::At({0, -55}, {820, 70}), 56, palette::kGold);

@@ -142,7 +142,9 @@ TEST_F(Display, AGoalsNoticesComeOutOneByOneAndGoAway) {
   shown = Shown();
   ASSERT_EQ(shown.size(), 2u);
   for (auto* a : shown)
-    if (a->eventText == "+ 15") EXPECT_EQ(a->color, engine::Color(1, 0, 0, 1));
+    if (a->eventText == "+ 15") {
+      EXPECT_EQ(a->color, engine::Color(1, 0, 0, 1));
+    }
   world.RunFor(0.2f);
   EXPECT_EQ(Shown().size(), 3u);
   // Each lives two seconds from its release (0.2, 0.4 and 0.6 s).
