@@ -25,6 +25,7 @@
 #include "engine/window/Window.h"
 #include "game/board/Catalogue.h"
 #include "game/customise/CustomFormation.h"
+#include "game/customise/Icons.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
 #include "game/challenge/ui/ChallengeGameScene.h"
@@ -170,6 +171,12 @@ int main(int argc, char** argv) {
     firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
     mark("loading frame");
     engine.scene().Clear();
+  }
+  // The catalogue's icons, drawn once for each item's data and kept in the cache folder (benchmark
+  // runs leave them out, so their figures compare).
+  if (benchmarkFrames == 0) {
+    m::customise::MakeMissingIcons(engine, *window, *m::Catalogue::Current());
+    mark("icons");
   }
   // The sound device opens after the first frame (probing for a sound card can take a while).
   engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);

@@ -386,7 +386,16 @@ void Window::RequestScreenshot(std::string path,
   pending_ = std::make_unique<Pending>(Pending{std::move(path), std::move(done)});
 }
 
+void Window::RequestFrame(std::function<void(const png::Image&)> take) {
+  frameTaker_ = std::move(take);
+}
+
 void Window::EndFrame() {
+  if (frameTaker_) {
+    auto take = std::move(frameTaker_);
+    frameTaker_ = nullptr;
+    take(ReadPixels());
+  }
   if (pending_) {
     auto p = std::move(pending_);
     std::string error;

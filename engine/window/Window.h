@@ -57,6 +57,8 @@ class Window : public Subsystem {
   // Saves the next finished frame to a PNG file (written at the end of that frame).
   void RequestScreenshot(std::string path,
                          std::function<void(bool ok, const std::string& error)> done = nullptr);
+  /// Hands the next finished frame to `take` at the end of that frame (no file).
+  void RequestFrame(std::function<void(const png::Image& frame)> take);
 
   // The input backend, in three steps (BeginFrame runs them over SDL's event queue; tests and
   // programs with their own event loop may call them directly, also on a headless window):
@@ -79,6 +81,7 @@ class Window : public Subsystem {
   bool fullscreen_ = false;
   struct Pending;
   std::unique_ptr<Pending> pending_;
+  std::function<void(const png::Image&)> frameTaker_;
   struct InputState;
   std::unique_ptr<InputState> input_;
 };
