@@ -50,6 +50,12 @@ std::vector<FormationTemplate::Spot> ReadNails(const json& doc) {
       if (!k->is_number_integer() || (*k != 0 && *k != 1))
         throw CatalogueError(field + ".keeper: must be 0 or 1");
       s.keeperSide = k->get<int>();
+      s.team = 1 - s.keeperSide;  // a keeper stands in the goal its side attacks
+    } else {
+      auto t = n.find("team");
+      if (t == n.end() || !t->is_number_integer() || (*t != 0 && *t != 1))
+        throw CatalogueError(field + ".team: must be 0 or 1");
+      s.team = t->get<int>();
     }
     nails.push_back(s);
     if (nails.size() > FormationEditor::kMaxNails)
@@ -82,7 +88,10 @@ bool SaveCustomFormation(const FormationTemplate& formation, const std::string& 
   for (const auto& n : formation.nails) {
     json j = {{"position", {n.position.x, n.position.y, n.position.z}}};
     if (n.rotationY != 0) j["rotationY"] = n.rotationY;
-    if (n.keeperSide >= 0) j["keeper"] = n.keeperSide;
+    if (n.keeperSide >= 0)
+      j["keeper"] = n.keeperSide;
+    else
+      j["team"] = n.team;
     nails.push_back(j);
   }
   json doc = {{"version", 1}, {"from", formation.id}, {"nails", nails}};

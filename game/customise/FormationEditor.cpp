@@ -59,6 +59,8 @@ const char* MessageKey(Refusal refusal) {
       return "message-formation-keeper";
     case Refusal::OnSpot:
       return "message-formation-spot";
+    case Refusal::InKickOffLane:
+      return "message-formation-lane";
     case Refusal::NoSuchNail:
       break;
   }
@@ -77,6 +79,8 @@ const char* Describe(Refusal refusal) {
       return "a keeper must stay in front of its goal";
     case Refusal::OnSpot:
       return "on the centre spot or a kick spot";
+    case Refusal::InKickOffLane:
+      return "in the kick-off lane in front of the centre spot";
     case Refusal::NoSuchNail:
       break;
   }
@@ -132,6 +136,9 @@ std::optional<Refusal> FormationEditor::CheckPlace(int i, engine::Vector3 at) co
     if (Distance2D(at, spot) < rules_.spotClearance || Distance2D(at, -spot) < rules_.spotClearance)
       return Refusal::OnSpot;
   const int keeper = nails_[static_cast<size_t>(i)].keeperSide;
+  if (keeper < 0 && std::abs(at.x - c.x) < FormationTemplate::kickOffLaneHalfWidth &&
+      std::abs(at.z - c.z) < FormationTemplate::kickOffLaneLength)
+    return Refusal::InKickOffLane;
   for (int side : {0, 1}) {
     bool inside = InMouth(MouthOf(layout_, side), rules_, c, at);
     if (keeper == side && !inside) return Refusal::KeeperLeavesMouth;
@@ -183,6 +190,8 @@ std::optional<std::string> FormationEditor::Validate(const BoardLayout& layout,
     int j = partner[i];
     if (j < 0 || (nails[i].keeperSide < 0) != (nails[static_cast<size_t>(j)].keeperSide < 0))
       return fmt::format("nail {}: has no mirror image on the other half", i + 1);
+    if (nails[i].team == nails[static_cast<size_t>(j)].team)
+      return fmt::format("nail {}: its mirror image is of the same team", i + 1);
   }
   // The same checks a move makes, nail by nail, against the formation as it stands.
   FormationEditor probe;

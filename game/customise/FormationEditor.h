@@ -3,11 +3,13 @@
 // is checked before it is taken, and the nail's mirror image on the other half follows it.
 //
 // Must: keep every nail inside the playing area, clear of every other nail, of the centre spot and
-// of the shootout's kick spots; keep outfield nails out of both goal mouths and each keeper inside
+// of the shootout's kick spots; keep outfield nails out of the kick-off lane (the catalogue's rule
+// for every formation) and out of both goal mouths, and each keeper inside
 // the mouth of the goal it keeps; keep the formation point-symmetric through the centre (nail i and
-// its partner at −position), so both players get the same formation; refuse a place with a reason
-// and change nothing then. Assumes the stock formation it starts from is point-symmetric with one
-// keeper per goal (every authored formation is; the constructor throws otherwise).
+// its partner at −position, of the other team), so both players get the same formation; refuse a
+// place with a reason and change nothing then. Assumes the stock formation it starts from is
+// point-symmetric with one keeper per goal (every authored formation is; the constructor throws
+// otherwise).
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,7 @@ enum class Refusal {
   InGoalMouth,        ///< an outfield nail inside a goal mouth
   KeeperLeavesMouth,  ///< a keeper outside the mouth of the goal it keeps
   OnSpot,             ///< on the centre spot or a kick spot
+  InKickOffLane,      ///< an outfield nail straight in front of the centre spot
   NoSuchNail,         ///< the index names no nail
 };
 /// The localisation key of a refusal's message ("message-formation-…").

@@ -66,6 +66,7 @@ TEST(FormationEditor, RefusedPlacesSayWhyAndChangeNothing) {
       {"keeper upfield", keeper, 0.0f, 3.0f, Refusal::KeeperLeavesMouth},
       {"on the centre spot", outfield, 0.2f, 0.1f, Refusal::OnSpot},
       {"on a kick spot", outfield, spot.x + 0.1f, spot.z, Refusal::OnSpot},
+      {"in the kick-off lane", outfield, 0.3f, 2.0f, Refusal::InKickOffLane},
       {"no such nail", 99, 1.0f, 1.0f, Refusal::NoSuchNail},
   };
   const auto before = f.editor.Nails();
@@ -128,6 +129,7 @@ TEST(CustomFormationFile, ASavedFormationReadsBackAndADamagedOneIsRefused) {
     EXPECT_NEAR(back->nails[i].position.x, f.editor.Nails()[i].position.x, 1e-5f);
     EXPECT_NEAR(back->nails[i].position.z, f.editor.Nails()[i].position.z, 1e-5f);
     EXPECT_EQ(back->nails[i].keeperSide, f.editor.Nails()[i].keeperSide);
+    EXPECT_EQ(back->nails[i].team, f.editor.Nails()[i].team);
   }
 
   struct Damaged {
@@ -141,16 +143,22 @@ TEST(CustomFormationFile, ASavedFormationReadsBackAndADamagedOneIsRefused) {
       {"a nail without place", R"({"nails":[{}]})", "nails[0].position"},
       {"a number that is not", R"({"nails":[{"position":[0,0,"x"]}]})", "nails[0].position"},
       {"a keeper of no goal", R"({"nails":[{"position":[0,0,6],"keeper":5}]})", "nails[0].keeper"},
-      {"one nail", R"({"nails":[{"position":[1,0,1]}]})", "even number"},
-      {"no keepers", R"({"nails":[{"position":[1,0,1]},{"position":[-1,0,-1]}]})", "one keeper"},
+      {"no team", R"({"nails":[{"position":[1,0,1]}]})", "nails[0].team: must be 0 or 1"},
+      {"one nail", R"({"nails":[{"position":[1,0,1],"team":0}]})", "even number"},
+      {"no keepers", R"({"nails":[{"position":[1,0,1],"team":0},{"position":[-1,0,-1],"team":1}]})",
+       "one keeper"},
       {"off the board",
        R"({"nails":[{"position":[0,0,6],"keeper":0},{"position":[0,0,-6],"keeper":1},)"
-       R"({"position":[9,0,1]},{"position":[-9,0,-1]}]})",
+       R"({"position":[9,0,1],"team":0},{"position":[-9,0,-1],"team":1}]})",
        "outside the playing area"},
       {"lopsided",
        R"({"nails":[{"position":[0,0,6],"keeper":0},{"position":[0,0,-6],"keeper":1},)"
-       R"({"position":[2,0,1]},{"position":[-1,0,-1]}]})",
+       R"({"position":[2,0,1],"team":0},{"position":[-1,0,-1],"team":1}]})",
        "no mirror image"},
+      {"a mirror of the same team",
+       R"({"nails":[{"position":[0,0,6],"keeper":0},{"position":[0,0,-6],"keeper":1},)"
+       R"({"position":[2,0,1],"team":0},{"position":[-2,0,-1],"team":0}]})",
+       "same team"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
