@@ -1,14 +1,13 @@
 #include "game/challenge/ChallengeDescription.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <set>
 
+#include "engine/resources/JsonReader.h"
 #include "engine/resources/Resources.h"
 
 namespace com::quennerbolt::morvantis {
-
-using nlohmann::json;
 
 const char* ToString(ChallengeDescription::Difficulty difficulty) {
   switch (difficulty) {
@@ -26,43 +25,16 @@ const char* ToString(ChallengeDescription::Difficulty difficulty) {
 
 namespace {
 
-class Reader {
+using json = engine::JsonReader::Json;
+
+[[noreturn]] void RaiseChallengeFileError(const std::string& message) {
+  throw ChallengeFileError(message);
+}
+
+// The challenge file on the shared validating reader ("FILE: FIELD: PROBLEM").
+class Reader : public engine::JsonReader {
  public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
-
-  [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-    throw ChallengeFileError(file_ + ": " + field + ": " + problem);
-  }
-  const json& Member(const json& o, const std::string& key, const std::string& path) const {
-    if (!o.is_object()) Fail(path, "must be an object");
-    auto it = o.find(key);
-    if (it == o.end()) Fail(path + "." + key, "is missing");
-    return *it;
-  }
-  double Number(const json& o, const std::string& key, const std::string& path, double lo,
-                double hi) const {
-    const json& v = Member(o, key, path);
-    if (!v.is_number()) Fail(path + "." + key, "must be a number");
-    double d = v.get<double>();
-    if (d < lo || d > hi)
-      Fail(path + "." + key, "must be from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return d;
-  }
-  int32_t Int(const json& o, const std::string& key, const std::string& path, double lo,
-              double hi) const {
-    const json& v = Member(o, key, path);
-    if (!v.is_number_integer()) Fail(path + "." + key, "must be a whole number");
-    return static_cast<int32_t>(Number(o, key, path, lo, hi));
-  }
-  std::string Text(const json& o, const std::string& key, const std::string& path) const {
-    const json& v = Member(o, key, path);
-    if (!v.is_string() || v.get<std::string>().empty())
-      Fail(path + "." + key, "must be a text that is not empty");
-    return v.get<std::string>();
-  }
-
- private:
-  std::string file_;
+  explicit Reader(const std::string& file) : engine::JsonReader(file, &RaiseChallengeFileError) {}
 };
 
 ChallengeDescription::Difficulty DifficultyOf(const Reader& r, const std::string& name,
@@ -75,21 +47,16 @@ ChallengeDescription::Difficulty DifficultyOf(const Reader& r, const std::string
 
 std::map<std::string, std::shared_ptr<const GridMap>> ReadMaps(const Reader& r, const json& doc) {
   std::map<std::string, std::shared_ptr<const GridMap>> maps;
-  const json& list = r.Member(doc, "maps", "(document)");
-  if (!list.is_object() || list.empty()) r.Fail("maps", "must be an object with at least one map");
+  const json& list = r.Object(doc, "maps", "");
+  if (list.empty()) r.Fail("maps", "must be an object with at least one map");
   for (const auto& [name, positions] : list.items()) {
     std::string path = "maps." + name;
-    if (!positions.is_array() || positions.empty())
-      r.Fail(path, "must be a list of at least one position");
+    r.ArrayAt(positions, path, 1, 1024);
     auto map = std::make_shared<GridMap>();
     map->name = name;
-    for (size_t i = 0; i < positions.size(); ++i) {
-      const json& p = positions[i];
-      if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
-          !p[2].is_number())
-        r.Fail(path + "[" + std::to_string(i) + "]", "must be three numbers [x, y, z]");
-      map->positions.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-    }
+    // World units: the board is 9 × 14.
+    for (size_t i = 0; i < positions.size(); ++i)
+      map->positions.push_back(r.Vec3At(positions[i], Reader::At(path, i), -100, 100));
     maps[name] = std::move(map);
   }
   return maps;
@@ -99,25 +66,27 @@ ChallengeDescription ReadChallenge(
     const Reader& r, const json& c, const std::string& path,
     const std::map<std::string, std::shared_ptr<const GridMap>>& maps) {
   ChallengeDescription d;
-  d.id = r.Int(c, "id", path, 1, 1e6);
-  d.level = r.Int(c, "level", path, 1, 1e6);
+  d.id = r.Int(c, "id", path, 1, 1000000);
+  d.level = r.Int(c, "level", path, 1, 1000000);
   d.challengeName = r.Text(c, "challengeName", path);
   d.descriptionKey = r.Text(c, "description", path);
   d.difficulty = DifficultyOf(r, r.Text(c, "difficulty", path), path + ".difficulty");
-  d.basePoints = r.Int(c, "basePoints", path, 0, 1e6);
-  d.bonusPoints = r.Int(c, "bonusPoints", path, 0, 1e6);
-  const json& m = r.Member(c, "multiplier", path);
+  d.basePoints = r.Int(c, "basePoints", path, 0, 1000000);
+  d.bonusPoints = r.Int(c, "bonusPoints", path, 0, 1000000);
+  r.ObjectAt(c, path);
+  const json& m = r.Object(c, "multiplier", path);
   d.multiplier = utils::IntInterval(r.Int(m, "min", path + ".multiplier", 0, 1000),
                                     r.Int(m, "max", path + ".multiplier", 1, 1000));
-  d.multiplierExpiration = static_cast<float>(r.Number(c, "multiplierExpiration", path, 0.1, 600));
-  d.maxTime = static_cast<float>(r.Number(c, "maxTime", path, 1, 3600));
-  d.onScoreBonusTime = static_cast<float>(r.Number(c, "onScoreBonusTime", path, 0, 600));
-  d.onScoreTimeFactor = static_cast<float>(r.Number(c, "onScoreTimeFactor", path, 0, 1));
-  d.spawnTime = static_cast<float>(r.Number(c, "spawnTime", path, 0, 600));
-  d.minSpawnTime = static_cast<float>(r.Number(c, "minSpawnTime", path, 0, 600));
-  d.spawnIncrement = static_cast<float>(r.Number(c, "spawnIncrement", path, 0, 10));
-  d.coinId = r.Int(c, "coinId", path, -1, 1e6);
-  d.seed = r.Int(c, "seed", path, -2147483648.0, 2147483647.0);
+  d.multiplierExpiration = r.Float(c, "multiplierExpiration", path, 0.1, 600);
+  d.maxTime = r.Float(c, "maxTime", path, 1, 3600);
+  d.onScoreBonusTime = r.Float(c, "onScoreBonusTime", path, 0, 600);
+  d.onScoreTimeFactor = r.Float(c, "onScoreTimeFactor", path, 0, 1);
+  d.spawnTime = r.Float(c, "spawnTime", path, 0, 600);
+  d.minSpawnTime = r.Float(c, "minSpawnTime", path, 0, 600);
+  d.spawnIncrement = r.Float(c, "spawnIncrement", path, 0, 10);
+  d.coinId = r.Int(c, "coinId", path, -1, 1000000);
+  d.seed = r.Int(c, "seed", path, std::numeric_limits<int32_t>::min(),
+                 std::numeric_limits<int32_t>::max());
   std::string map = r.Text(c, "map", path);
   auto it = maps.find(map);
   if (it == maps.end()) r.Fail(path + ".map", "names no map of the file: " + map);
@@ -129,19 +98,13 @@ ChallengeDescription ReadChallenge(
 
 ChallengeList ChallengeList::Parse(const std::string& text, const std::string& file) {
   Reader r(file);
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    r.Fail("(document)", std::string("not valid JSON (") + e.what() + ")");
-  }
+  const json doc = r.Parse(text);
   auto maps = ReadMaps(r, doc);
-  const json& list = r.Member(doc, "challenges", "(document)");
-  if (!list.is_array() || list.empty()) r.Fail("challenges", "must be a list of challenges");
+  const json& list = r.Array(doc, "challenges", "", 1, 256);
   ChallengeList out;
   std::set<int32_t> ids;
   for (size_t i = 0; i < list.size(); ++i) {
-    std::string path = "challenges[" + std::to_string(i) + "]";
+    std::string path = Reader::At("challenges", i);
     ChallengeDescription d = ReadChallenge(r, list[i], path, maps);
     if (!ids.insert(d.id).second) r.Fail(path + ".id", "is used twice: " + std::to_string(d.id));
     out.challenges.push_back(std::move(d));
@@ -152,7 +115,9 @@ ChallengeList ChallengeList::Parse(const std::string& text, const std::string& f
 ChallengeList ChallengeList::LoadAuthored() {
   const std::string name = "challenges/challenges";
   auto text = engine::Resources::Load(name);
-  if (!text) throw ChallengeFileError("challenges/challenges.json: (document): is missing");
+  if (!text)
+    throw ChallengeFileError("challenges/challenges.json: (file): is missing (assets folder " +
+                             engine::Resources::Root() + ")");
   return Parse(*text, "challenges/challenges.json");
 }
 

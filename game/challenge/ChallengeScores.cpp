@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <fstream>
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/JsonReader.h"
 
 namespace com::quennerbolt::morvantis {
 
@@ -28,14 +31,27 @@ std::map<int32_t, ChallengeScore> ChallengeScores::Read(const std::string& file)
   if (!in) return out;
   std::stringstream text;
   text << in.rdbuf();
+  in.close();
   try {
-    json doc = json::parse(text.str());
-    for (const auto& entry : doc.at("scores")) {
-      ChallengeScore s{entry.at("challengeId").get<int32_t>(),
-                       entry.at("highScore").get<int32_t>()};
+    const engine::JsonReader r(FileName);
+    const engine::JsonReader::Json doc = r.Parse(text.str());
+    const auto& list = r.Array(doc, "scores", "", 0, 100000);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string p = engine::JsonReader::At("scores", i);
+      r.ObjectAt(list[i], p);
+      ChallengeScore s{r.Int(list[i], "challengeId", p, 1, 1000000),
+                       r.Int(list[i], "highScore", p, 0, std::numeric_limits<int32_t>::max())};
       out[s.challengeId] = s;
     }
-  } catch (const json::exception&) {
+  } catch (const engine::JsonError& e) {
+    // The next best score would write over the file: keep the damaged one for inspection.
+    std::string aside = file + ".damaged";
+    for (int n = 2; std::filesystem::exists(aside); ++n)
+      aside = file + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    engine::Log::Error(std::string(e.what()) + "; the best scores start empty" +
+                       (ec ? std::string() : " and the file was moved to " + aside));
     return {};
   }
   return out;

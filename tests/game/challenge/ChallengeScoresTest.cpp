@@ -58,11 +58,31 @@ TEST_F(Scores, SubmitNeverLowersABestAndStoresNoEmptyRun) {
   EXPECT_EQ(Make(File())->Best(1), 301);
 }
 
-TEST_F(Scores, AnUnreadableFileGivesAnEmptyTable) {
-  for (const char* text : {"", "{", "[1,2]", R"({"scores":[{"challengeId":"x"}]})"}) {
-    SCOPED_TRACE(text);
-    std::ofstream(File(), std::ios::trunc) << text;
+// A damaged table gives an empty one with one line naming the field, and is kept aside so that the
+// next best score does not write over it.
+TEST_F(Scores, ADamagedFileGivesAnEmptyTableAndIsKeptAside) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"", "challenge-scores.json: (document): not valid JSON"},
+      {"{", "challenge-scores.json: (document): not valid JSON"},
+      {"[1,2]", "challenge-scores.json: (document): must be an object"},
+      {R"({"scores":[{"challengeId":"x"}]})",
+       "challenge-scores.json: scores[0].challengeId: must be a whole number"},
+      {R"({"scores":[{"challengeId":1,"highScore":4294967396}]})",
+       "challenge-scores.json: scores[0].highScore: must lie between 0 and 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(File() + ".damaged");
+    std::ofstream(File(), std::ios::trunc) << c.text;
+    world.log().Clear();
     EXPECT_TRUE(Make(File())->scores.empty());
+    EXPECT_EQ(world.log().CountPrefix(c.line), 1u);
+    EXPECT_TRUE(std::filesystem::exists(File() + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(File()));
   }
 }
 
@@ -108,14 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, ChallengeFile,
     ::testing::Values(
         BadFile{"NotJson", "{", "challenges.json: (document): not valid JSON"},
-        BadFile{"NoMaps", R"({"challenges":[]})", "challenges.json: (document).maps: is missing"},
+        BadFile{"NoMaps", R"({"challenges":[]})", "challenges.json: maps: is missing"},
         BadFile{"UnknownMap", ONE(R"(,"map":"b")"),
                 "challenges.json: challenges[0].map: names no map of the file: b"},
         BadFile{"BadDifficulty", ONE(R"(,"difficulty":"Easy")"),
                 "challenges.json: challenges[0].difficulty: must be Basic, Intermidiate, "
                 "Advanced or Master"},
         BadFile{"NegativeTime", ONE(R"(,"maxTime":-1)"),
-                "challenges.json: challenges[0].maxTime: must be from 1.000000 to 3600.000000"}),
+                "challenges.json: challenges[0].maxTime: must lie between 1 and 3600"},
+        BadFile{"HugeSeed", ONE(R"(,"seed":4294967296)"),
+                "challenges.json: challenges[0].seed: must lie between -2147483648 and "
+                "2147483647"},
+        BadFile{"FarPosition", R"({"maps":{"a":[[0,0,1e300]]},"challenges":[]})",
+                "challenges.json: maps.a[0][2]: must lie between -100 and 100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChallengeFile, TheAuthoredListHasTwoOfEachDifficultyWithNamesInEveryLanguage) {
