@@ -3,7 +3,14 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/board/Catalogue.h"
 #include "game/challenge/ChallengeCamera.h"
@@ -18,6 +25,51 @@
 #include "game/scene/SoundBank.h"
 
 namespace com::quennerbolt::morvantis::scene {
+
+namespace {
+
+// The look of the smoke puff: grey balls that swell outwards and upwards and fade while the puff
+// shows.
+class SmokePuffLook : public engine::Behaviour {
+ public:
+  SmokeExplosion* smoke = nullptr;
+  std::vector<engine::MeshRenderer*> puffs;
+  std::vector<engine::Vector3> directions;
+
+  void LateUpdate() override {
+    if (!smoke || smoke->duration <= 0) return;
+    float t = 1 - std::max(0.0f, smoke->remaining) / smoke->duration;  // 0 → 1
+    for (size_t i = 0; i < puffs.size(); ++i) {
+      auto& tr = puffs[i]->transform();
+      tr.SetLocalPosition(directions[i] * (0.25f + 0.9f * t) + engine::Vector3{0, 0.6f * t, 0});
+      float size = 0.35f + 0.6f * t;
+      tr.SetLocalScale({size, size, size});
+      puffs[i]->material().SetColor(engine::Color(0.82f, 0.82f, 0.8f, 0.75f * (1 - t)));
+    }
+  }
+};
+
+void DressSmoke(engine::Scene& scene, SmokeExplosion& smoke) {
+  auto material = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, "Smoke");
+  material->blend = engine::BlendMode::Transparent;
+  material->renderQueue = 3000;
+  auto mesh = engine::Mesh::Sphere(0.5f, 16, 8);
+  auto* look = smoke.gameObject().AddComponent<SmokePuffLook>();
+  look->smoke = &smoke;
+  for (int i = 0; i < 7; ++i) {
+    float a = static_cast<float>(i) * engine::math::Pi * 2 / 7;
+    auto* o = scene.CreateObject("Puff" + std::to_string(i), &smoke.transform());
+    o->AddComponent<engine::MeshFilter>()->mesh = mesh;
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->castShadows = false;
+    r->receiveShadows = false;
+    r->SetSharedMaterial(material);
+    look->puffs.push_back(r);
+    look->directions.push_back({std::cos(a), 0.15f * static_cast<float>(i % 3), std::sin(a)});
+  }
+}
+
+}  // namespace
 
 ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
     : list(ChallengeList::LoadAuthored()) {
@@ -37,6 +89,7 @@ ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
   if (mode->pointer)
     controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, mode->pointer);
   AttachSoundVoices(scene);
+  DressSmoke(scene, *mode->smoke);
 
   ChallengeController& controller = *mode->challenge;
   hud = ui::ChallengeHud::Build(scene, controller);
