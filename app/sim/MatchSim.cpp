@@ -27,6 +27,9 @@
 #include "game/match/Setting.h"
 #include "game/scene/MatchRecorder.h"
 #include "game/scene/MatchScene.h"
+#include "app/sim/LocalPlayer.h"
+#include "engine/services/LocalAccount.h"
+#include "game/points/Points.h"
 
 namespace sim {
 
@@ -54,6 +57,8 @@ struct Result {
   double gameSeconds = 0;
   double wallSeconds = 0;
   bool finished = true;
+  long long points[2] = {0, 0};  // each side's match points
+  bool online = true;            // the game service came online before the match (local player)
 };
 
 // Runs frames until the controller has come to rest at the end of a match or shootout.
@@ -112,13 +117,17 @@ bool PrepareCatalogue(const Options& o) {
   return true;
 }
 
-Result PlayMatch(const Options& o, int index) {
-  Result r;
-  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+void ApplySettings(const Options& o) {
   m::Setting::Set(m::Setting::MatchTime, o.matchTime);
   m::Setting::Set(m::Setting::TurnTimer, o.turnTime);
   m::Setting::Set(m::Setting::AILevel, o.levelB);
   m::Setting::Set(m::Setting::Formation, FormationIndex(o));
+}
+
+Result PlayMatch(const Options& o, int index, LocalPlayer* local) {
+  Result r;
+  if (!local) engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+  ApplySettings(o);
   engine::Random::InitState(static_cast<unsigned>(o.seed) * 7919u + static_cast<unsigned>(index));
 
   auto wallStart = std::chrono::steady_clock::now();
@@ -127,6 +136,7 @@ Result PlayMatch(const Options& o, int index) {
     m::scene::MatchSceneOptions options;
     options.demo = true;
     options.demoLevel = static_cast<float>(o.levelA);
+    options.gameService = local != nullptr;
     m::scene::MatchScene built(engine, options);
     m::scene::MatchRecorder recorder;
     auto& match = *built.match;
@@ -136,6 +146,12 @@ Result PlayMatch(const Options& o, int index) {
         cpu->maxForce = o.maxForce;
       }
 
+    if (local) {
+      // Signed in before the first kick-off, as a person who opens the game and plays; a first
+      // sign-in resets the preferences, so the match's settings are applied again.
+      r.online = local->WaitUntilOnline(engine, built, o.frame);
+      ApplySettings(o);
+    }
     match.PlayerCount = 1;
     match.Mode = m::MatchMode::Match;
     match.StartGame(false);
@@ -184,6 +200,11 @@ Result PlayMatch(const Options& o, int index) {
     r.turnTimeOuts = match.turnTimeOuts;
     r.stalledCoins = match.stalledCoins;
     r.settledCoins = match.settledCoins;
+    built.bus->WaitUntilIdle(10);
+    for (int p = 0; p < 2; ++p)
+      if (auto* points = state->PlayerStats()[static_cast<size_t>(p)]->MatchPoints())
+        r.points[p] = points->Total();
+    if (local) r.points[0] = local->Finish(engine, built, o.frame);
   }
   r.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -237,7 +258,13 @@ void AddSimOptions(engine::CommandLine& cli, SimOptions& o) {
       .Text("--data-dir", "DIR",
             "the data folder (where --formation custom is read from and the best challenge "
             "scores are kept)",
-            &o.dataDir);
+            &o.dataDir)
+      .Flag("--local-player",
+            "side 0 is the person signed in to the game service (played by the computer at the "
+            "first level): achievements and leaderboards are kept in the data folder",
+            &o.localPlayer)
+      .Text("--user", "NAME",
+            "with --local-player: sign in as NAME, not as this computer's account", &o.user);
 }
 
 int RunMatchSimulation(const SimOptions& o) {
@@ -253,13 +280,16 @@ int RunMatchSimulation(const SimOptions& o) {
     return 1;
   }
 
+  if (!o.user.empty()) engine::services::LocalAccount::SetUserName(o.user);
+  std::unique_ptr<LocalPlayer> local;
+  if (o.localPlayer) local = std::make_unique<LocalPlayer>();
   Result total;
   int wins[2] = {0, 0};
   int draws = 0, unfinished = 0;
   for (int i = 0; i < o.matches; ++i) {
     Result r;
     try {
-      r = PlayMatch(o, i);
+      r = PlayMatch(o, i, local.get());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "morvantis-sim: match %d failed: %s\n", i + 1, e.what());
       return 1;
@@ -269,7 +299,13 @@ int RunMatchSimulation(const SimOptions& o) {
     else
       draws++;
     if (!r.finished) unfinished++;
+    if (!r.online) {
+      std::fprintf(stderr, "morvantis-sim: match %d: the game service did not come online\n",
+                   i + 1);
+      return 1;
+    }
     for (int p = 0; p < 2; ++p) {
+      total.points[p] += r.points[p];
       total.score[p] += r.score[p];
       total.shots[p] += r.shots[p];
       total.goals[p] += r.goals[p];
@@ -291,12 +327,12 @@ int RunMatchSimulation(const SimOptions& o) {
         "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
         "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
         "\"settledCoins\":%d,\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,"
-        "\"wallSeconds\":%.4f}\n",
+        "\"wallSeconds\":%.4f,\"points\":[%lld,%lld]}\n",
         i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
         r.shootoutScore[0], r.shootoutScore[1], r.winner, r.shots[0], r.shots[1], r.goals[0],
         r.goals[1], r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0],
         r.blunders[1], r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false",
-        r.gameSeconds, r.wallSeconds);
+        r.gameSeconds, r.wallSeconds, r.points[0], r.points[1]);
     std::fflush(stdout);
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
@@ -308,13 +344,15 @@ int RunMatchSimulation(const SimOptions& o) {
       "\"score\":[%d,%d],\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
       "\"throwIns\":%d,\"throwInsPerMatch\":%.2f,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],"
       "\"stalledCoins\":%d,\"settledCoins\":%d,\"longestTurn\":%.2f,"
-      "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f}\n",
+      "\"unfinished\":%d,\"gameSeconds\":%.2f,\"wallSeconds\":%.4f,\"speed\":%.1f,"
+      "\"points\":[%lld,%lld]}\n",
       o.matches, static_cast<long long>(o.seed), o.levelA, o.levelB, o.formation.c_str(), wins[0],
       wins[1], draws, total.score[0], total.score[1], total.shots[0], total.shots[1],
       total.goals[0], total.goals[1], total.ownGoals, total.outOfBounds, total.throwIns,
       o.matches > 0 ? static_cast<double>(total.throwIns) / o.matches : 0.0, total.turnTimeOuts,
       total.blunders[0], total.blunders[1], total.stalledCoins, total.settledCoins,
-      total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed);
+      total.longestTurn, unfinished, total.gameSeconds, total.wallSeconds, speed, total.points[0],
+      total.points[1]);
   return unfinished ? 1 : 0;
 }
 

@@ -22,6 +22,9 @@ struct SimOptions {
   // "random" (drawn every match), "custom" (the one saved in the data folder) or an index.
   std::string formation = "random";
   std::string dataDir;
+  // Side 0 is the person signed in to the local game service (played by the computer).
+  bool localPlayer = false;
+  std::string user;  // the signed-in user's name in place of this computer's account
 };
 
 // Declares the simulation's options on the program's command line.

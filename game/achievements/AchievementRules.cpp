@@ -102,7 +102,12 @@ void IncrementalRule::ValidateRule() {
       items.erase(items.begin() + static_cast<long>(i));
       continue;
     }
-    if (handle->current() < limit) handle->Increment(limit - handle->current());
+    if (handle->current() < limit) {
+      // Progress counted while the service was not told (offline, or another device): sent by
+      // the validation's own flush.
+      handle->Increment(limit - handle->current());
+      rules->SetFlush();
+    }
     ++i;
   }
   if (items.empty())
@@ -250,7 +255,10 @@ void MasterRule::ValidateRule() {
         ++i;
       }
     }
-    if (achievement->current() < count) achievement->Increment(count - achievement->current());
+    if (achievement->current() < count) {
+      achievement->Increment(count - achievement->current());
+      rules->SetFlush();
+    }
     if (achievement->completed()) {
       RemoveSelf();
       Completed(achievement);

@@ -91,26 +91,28 @@ std::array<int64_t, 4> LeaderboardManager::userScore() const {
   return boards_->userScore ? *boards_->userScore : std::array<int64_t, 4>{};
 }
 
-void LeaderboardManager::Post() {
+std::vector<engine::Task> LeaderboardManager::Post() {
+  std::vector<engine::Task> posts;
   int id = playerId.load();
-  if (id < 0 || !social::PlatformSelector::Active()) return;
+  if (id < 0 || !social::PlatformSelector::Active()) return posts;
   std::lock_guard lock(boards_->mutex);
-  if (!boards_->userScore) return;
+  if (!boards_->userScore) return posts;
   int64_t score = currentScore_.load();
-  if (score <= 0) return;  // a match without points posts nothing, not even a victory
+  if (score <= 0) return posts;  // a match without points posts nothing, not even a victory
   bool single = playerMode.load() == PlayerMode::SinglePlayer;
   auto& boards = single ? boards_->singlePlayerBoards : boards_->twoPlayerBoards;
   int64_t& points = (*boards_->userScore)[single ? 0 : 2];
   int64_t& victories = (*boards_->userScore)[single ? 1 : 3];
   points += score;
-  boards[0]->ReportScore(points);
+  posts.push_back(boards[0]->ReportScore(points));
   auto* controller = BaseMatchController::Instance;
   auto state = controller ? controller->MatchState() : nullptr;
   // Only a won match adds its weight (the computer's level, or 1 head to head).
   if (state && state->Winner() == id) {
     victories += single ? cpuLevel.load() : 1;
-    boards[1]->ReportScore(victories);
+    posts.push_back(boards[1]->ReportScore(victories));
   }
+  return posts;
 }
 
 }  // namespace com::quennerbolt::morvantis

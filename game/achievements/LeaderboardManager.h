@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/tasks/Tasks.h"
@@ -36,8 +37,9 @@ class LeaderboardManager : public engine::Behaviour, public IEventSubscriber {
   // Starts loading the player's totals in the background; returns at once (the task is returned
   // for tests and tools).
   engine::Task LoadPlayer();
-  // Main loop, after the results of a match are shown: posts the new totals of its mode.
-  void Post();
+  // Main loop, after the results of a match are shown: posts the new totals of its mode. Returns
+  // the posting tasks (nobody needs to wait for them: the adapter logs a failure).
+  std::vector<engine::Task> Post();
 
   // Read-outs for the results panel, tools and tests.
   int64_t currentScore() const { return currentScore_.load(); }

@@ -52,7 +52,9 @@ class Achievement : public IAchievement, public std::enable_shared_from_this<Ach
 
   int32_t number() const override { return number_; }
   bool incremental() const override;
-  int32_t current() const override { return current_.load(); }
+  // The steps counted here: those sent and those kept for the next Flush (so that a rule asking
+  // twice before a flush does not send the same steps twice).
+  int32_t current() const override { return current_.load() + increment_.load(); }
   int32_t total() const override { return total_; }
   bool cached() const override { return cached_; }
   bool updated() const override { return updated_.load(); }
