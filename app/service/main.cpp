@@ -1,7 +1,7 @@
 // morvantis-service: the local game service's store as JSON lines, or emptied.
 //   morvantis-service --data-dir DIR achievements   one line per achievement of the signed-in user
-//   morvantis-service --data-dir DIR leaderboards   one line per leaderboard: the user's score, rank
-//   morvantis-service --data-dir DIR reset          empties the store (every user)
+//   morvantis-service --data-dir DIR leaderboards   one line per leaderboard: the user's score,
+//   rank morvantis-service --data-dir DIR reset          empties the store (every user)
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   if (!user.empty()) es::LocalAccount::SetUserName(user);
   engine::Log::SetConsole(true, false);
   try {
-    auto client = es::GameServiceClient::Activate(com::quennerbolt::social::AndroidPlatform::ClientOptions());
+    auto client =
+        es::GameServiceClient::Activate(com::quennerbolt::social::AndroidPlatform::ClientOptions());
     if (command == "reset") {
       if (!client->store().Reset()) return 1;
       std::printf("%s\n", json{{"reset", true}, {"store", client->store().path()}}.dump().c_str());

@@ -54,13 +54,13 @@ LocalPlayer::LocalPlayer() {
 
 bool LocalPlayer::WaitUntilOnline(engine::Engine& engine, m::scene::MatchScene& s, float frame) {
   return RunUntil(
-      engine, frame,
-      [&] {
-        auto rules = s.session->Achievements();
-        return com::quennerbolt::social::PlatformSelector::Active() && s.leaderboards->Loaded() &&
-               rules && rules->initialized();
-      },
-      30) &&
+             engine, frame,
+             [&] {
+               auto rules = s.session->Achievements();
+               return com::quennerbolt::social::PlatformSelector::Active() &&
+                      s.leaderboards->Loaded() && rules && rules->initialized();
+             },
+             30) &&
          Settle(engine, frame, [] { return true; });
 }
 

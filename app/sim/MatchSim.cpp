@@ -27,6 +27,7 @@
 #include "game/match/Setting.h"
 #include "game/scene/MatchRecorder.h"
 #include "game/scene/MatchScene.h"
+#include "game/events/EventQueue.h"
 #include "app/sim/LocalPlayer.h"
 #include "engine/services/LocalAccount.h"
 #include "game/points/Points.h"
@@ -69,6 +70,9 @@ bool PlayOut(engine::Engine& engine, m::MatchController& match, const Options& o
   double realStart = engine::Time::realtimeSinceStartup();
   while (engine::Time::realtimeSinceStartup() - realStart < capSeconds) {
     engine.Tick(o.frame);
+    // The frame's records reach their subscribers (the tallies' awards among them) before the
+    // next frame, however busy the machine: the same seed gives the same points.
+    if (auto* bus = m::EventQueue::Instance()) bus->WaitUntilIdle(5);
     double began = match.TurnBeganAt();
     if (began != turnBegan) turnBegan = began;
     if (match.turnController == m::TurnController::Ended) return true;

@@ -53,8 +53,8 @@ std::map<std::string, json> ByName(const std::vector<json>& lines) {
 
 std::map<std::string, json> Service(const std::string& dir, const std::string& user,
                                     const std::string& what) {
-  return ByName(Lines(Bin("morvantis-service") + " --data-dir " + dir + " --user " + user + " " +
-                      what));
+  return ByName(
+      Lines(Bin("morvantis-service") + " --data-dir " + dir + " --user " + user + " " + what));
 }
 
 TEST(LocalPlayer, LeaderboardsAndAchievementsAddUpAcrossRunsAndStayWithTheirUser) {
@@ -87,8 +87,7 @@ TEST(LocalPlayer, LeaderboardsAndAchievementsAddUpAcrossRunsAndStayWithTheirUser
   EXPECT_EQ(boards["Victories against the computer"]["score"], first.wins0 + more.wins0);
   achievements = Service(dir.path(), "ana", "achievements");
   EXPECT_EQ(achievements["Tenth"]["steps"], std::min<long long>(first.wins0 + more.wins0, 10));
-  EXPECT_EQ(achievements["Twentieth"]["steps"],
-            std::min<long long>(first.wins0 + more.wins0, 20));
+  EXPECT_EQ(achievements["Twentieth"]["steps"], std::min<long long>(first.wins0 + more.wins0, 20));
 
   // reset empties the store.
   Lines(Bin("morvantis-service") + " --data-dir " + dir.path() + " reset");
