@@ -176,6 +176,7 @@ void ChallengeController::SpawnCoin(int32_t coinId) {
   if (container->Constructor) container->Constructor->UpdateCoin(false, coinId);
   CoinContainer* raw = container.get();
   coins.push_back(std::move(container));
+  OnCoinSpawned(raw);
   if (!current) {
     SetCurrentCoin(raw);
     if (player) player->Enable();

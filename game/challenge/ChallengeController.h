@@ -84,6 +84,8 @@ class ChallengeController : public engine::Behaviour,
   engine::Event<> OnResetMultiplier;
   // Raised when a run has ended (its final points fixed), after the coins are removed.
   engine::Event<> OnChallengeEnded;
+  // Raised when a coin has been put on the board (the window gives it its voice).
+  engine::Event<CoinContainer*> OnCoinSpawned;
 
   ChallengeController();
   ~ChallengeController() override;

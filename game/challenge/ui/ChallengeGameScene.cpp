@@ -99,6 +99,8 @@ ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
 
   hud->pause->onClick += [this] { pause->PauseRun(); };
   controller.OnPointsScored += [this](int32_t) { ++goals; };
+  // Each new coin is heard: its sounds get a voice like those built with the scene.
+  controller.OnCoinSpawned += [&scene](CoinContainer*) { AttachSoundVoices(scene); };
   controller.OnChallengeEnded += [this] {
     // The final popups and the last coin's puff show for a moment before the end screen.
     int run = runs;
