@@ -25,11 +25,13 @@
 #include "engine/window/Window.h"
 #include "game/board/Catalogue.h"
 #include "game/customise/CustomFormation.h"
+#include "game/customise/CustomiseScreen.h"
 #include "game/customise/Icons.h"
 #include "engine/ui/UI.h"
 #include "game/locale/LocaleManager.h"
 #include "game/challenge/ui/ChallengeGameScene.h"
 #include "game/scene/MainGameScene.h"
+#include "game/scene/MatchScene.h"
 #include "game/ui/Widgets.h"
 
 namespace m = com::quennerbolt::morvantis;
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720;
   engine::RenderQuality quality = engine::RenderQuality::Auto;
   std::string challenge;
+  bool customise = false;
   engine::CommandLine cli("morvantis", "The game in a window.");
   std::string user;
   cli.Text("--data-dir", "DIR", "the data folder, where settings and records are kept", &dataDir)
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
               })
       .Flag("--fullscreen", "open full screen", &fullscreen)
       .Flag("--autoplay", "the computer plays both sides, match after match", &autoplay)
+      .Flag("--customise", "open the customisation screen over the game (boards, formation editor)",
+            &customise)
       .Custom("--challenge", "ID|list",
               "open the challenge mode: its list, or straight into challenge ID",
               [&](std::string_view v) -> std::optional<std::string> {
@@ -208,6 +213,9 @@ int main(int argc, char** argv) {
       }
     } else {
       enterGame();
+      if (customise)
+        m::customise::CustomiseScreen::Open(engine.scene(), game->matchScene->environment,
+                                            m::Catalogue::Current());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvantis: the game scene could not be built: %s\n", e.what());

@@ -1,0 +1,317 @@
+#include "game/customise/CustomiseScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/Texture.h"
+#include "engine/window/Png.h"
+#include "game/board/Environment.h"
+#include "game/customise/CustomFormation.h"
+#include "game/customise/Icons.h"
+#include "game/locale/LocaleManager.h"
+#include "game/match/Setting.h"
+#include "game/ui/Widgets.h"
+
+namespace com::quennerbolt::morvantis::customise {
+namespace {
+
+namespace eui = engine::ui;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using ui::Place;
+namespace palette = ui::palette;
+
+std::string L(const std::string& key) { return ui::LocaleManager::Localized(key); }
+
+// The filter buttons: their control name, their caption, the board type they show ("" = all).
+struct FilterKind {
+  const char* control;
+  const char* caption;
+  const char* type;
+};
+constexpr FilterKind kFilters[] = {
+    {"BoardFilter/All", "label-board-all", ""},
+    {"BoardFilter/Wood", "label-board-wood", "wood"},
+    {"BoardFilter/Plastic", "label-board-plastic", "plastic"},
+    {"BoardFilter/Painted", "label-board-painted", "painted"},
+    {"BoardFilter/Laminate", "label-board-laminate", "laminate"},
+};
+
+// The cached icon as a sprite (nothing when it has not been drawn).
+std::shared_ptr<eui::Sprite> IconSprite(const std::string& file) {
+  if (file.empty()) return nullptr;
+  try {
+    engine::png::Image im = engine::png::Read(file);
+    auto t = std::make_shared<engine::Texture>(im.width, im.height);
+    t->wrap = engine::TextureWrap::Clamp;
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x) {
+        const uint8_t* p =
+            &im.pixels[(static_cast<size_t>(y) * im.width + x) * static_cast<size_t>(im.channels)];
+        // Image rows run top to bottom, texture rows from the bottom up.
+        t->SetPixel(x, im.height - 1 - y, Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1));
+      }
+    t->MarkChanged();
+    return eui::Sprite::FromTexture(t, file);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("Icon not shown: ") + e.what());
+    return nullptr;
+  }
+}
+
+// The board area shown in the top view, in board units: the length across, the width up.
+constexpr float kViewLength = 15.0f, kViewWidth = 10.0f;
+constexpr Vector2 kTopViewSize{780, 520};
+
+}  // namespace
+
+CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
+                                       std::shared_ptr<const Catalogue> catalogue) {
+  GameObject* root = ui::MakeScreen(scene, "Customise", 40);
+  auto* screen = root->AddComponent<CustomiseScreen>();
+  screen->board_ = board;
+  screen->catalogue_ = catalogue ? catalogue : Catalogue::Current();
+  if (auto stock = StockCustomFormation(*screen->catalogue_)) {
+    screen->editor_ = std::make_unique<FormationEditor>(screen->catalogue_->layout, *stock);
+  }
+  auto* panel = ui::MakePanel(scene, &root->transform(), "Panel",
+                              Place::Anchored({0, 0.5f}, {30, 0}, {1180, 1000}));
+  ui::MakeLabel(scene, &panel->transform(), "Title", L("label-customize"),
+                Place::Anchored({0.5f, 1}, {0, -60}, {1000, 80}), 58, palette::kGold);
+  eui::Button* boards = ui::MakeButton(scene, &panel->transform(), "Boards", L("tab-boards"),
+                                       Place::Anchored({0.5f, 1}, {-200, -150}, {360, 80}));
+  eui::Button* formations =
+      ui::MakeButton(scene, &panel->transform(), "Formations", L("tab-formations"),
+                     Place::Anchored({0.5f, 1}, {200, -150}, {360, 80}));
+  eui::Button* back =
+      ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),
+                     Place::Anchored({0.5f, 0}, {0, 60}, {300, 80}), palette::kGrey);
+  screen->boardsPage_ = ui::MakeNode(scene, &panel->transform(), "BoardsPage", Place::Fill());
+  screen->formationsPage_ =
+      ui::MakeNode(scene, &panel->transform(), "FormationsPage", Place::Fill());
+  screen->BuildBoards(&screen->boardsPage_->transform());
+  screen->BuildFormations(&screen->formationsPage_->transform());
+  boards->onClick += [screen] { screen->ShowBoards(); };
+  formations->onClick += [screen] { screen->ShowFormations(); };
+  back->onClick += [screen] {
+    if (screen->onClose) screen->onClose();
+    screen->gameObject().scene().Destroy(&screen->gameObject());
+  };
+  screen->ShowBoards();
+  return screen;
+}
+
+void CustomiseScreen::ShowBoards() {
+  boardsPage_->SetActive(true);
+  formationsPage_->SetActive(false);
+  RefreshBoardButtons();
+}
+
+void CustomiseScreen::ShowFormations() {
+  boardsPage_->SetActive(false);
+  formationsPage_->SetActive(true);
+  PlaceNailDots();
+}
+
+// ---- boards ----
+
+void CustomiseScreen::BuildBoards(engine::Transform* parent) {
+  engine::Scene& scene = gameObject().scene();
+  for (size_t f = 0; f < std::size(kFilters); ++f) {
+    const FilterKind kind = kFilters[f];
+    auto* b = ui::MakeButton(scene, parent, kind.control, L(kind.caption),
+                             Place::Anchored({0.5f, 1}, {-440.0f + 220.0f * f, -250}, {200, 64}),
+                             palette::kGreen);
+    b->onClick += [this, kind] { Filter(kind.type); };
+  }
+  const auto& boards = catalogue_->boardItems;
+  const int columns = 4;
+  for (int i = -1; i < static_cast<int>(boards.size()); ++i) {
+    int slot = i + 1;  // the random button first
+    Vector2 at{-405.0f + 270.0f * (slot % columns), 105.0f - 165.0f * (slot / columns)};
+    BoardButton bb;
+    bb.index = i;
+    std::string control = i < 0 ? "Board/random" : "Board/" + std::to_string(i);
+    std::string caption = i < 0 ? L("label-random") : L(boards[i]->id);
+    bb.button =
+        ui::MakeButton(scene, parent, control, "", Place::At(at, {250, 150}), palette::kGrey);
+    if (auto* label = ui::ButtonLabel(bb.button)) {
+      label->text = caption;
+      label->fontSize = 24;
+      label->gameObject().GetComponent<eui::RectTransform>()->Anchor({0.5f, 0}, {0, 22}, {236, 34});
+    }
+    if (i >= 0) {
+      bb.type = boards[i]->boardType;
+      if (auto sprite = IconSprite(IconFile(*catalogue_, boards[i]->productIcon))) {
+        GameObject* pic = ui::MakeNode(scene, &bb.button->transform(), "Icon",
+                                       Place::Anchored({0.5f, 1}, {0, -10}, {190, 96}));
+        auto* img = pic->AddComponent<eui::Image>();
+        img->sprite = sprite;
+        img->cornerRadius = 8;
+        img->raycastTarget = false;
+      }
+    }
+    bb.button->onClick += [this, i] { ChooseBoard(i); };
+    boardButtons_.push_back(bb);
+  }
+}
+
+void CustomiseScreen::Filter(const std::string& type) {
+  for (auto& bb : boardButtons_)
+    bb.button->gameObject().SetActive(type.empty() || bb.index < 0 || bb.type == type);
+}
+
+void CustomiseScreen::ChooseBoard(int index) {
+  Setting::Set(Setting::BoardIndex, index);
+  if (board_ && board_->Field) board_->Field->SetCurrentTemplate();
+  RefreshBoardButtons();
+}
+
+void CustomiseScreen::RefreshBoardButtons() {
+  int stored = Setting::Get(Setting::BoardIndex);
+  if (stored >= static_cast<int>(catalogue_->boardItems.size())) stored = -1;
+  for (auto& bb : boardButtons_)
+    if (auto* img = bb.button->gameObject().GetComponent<eui::Image>()) {
+      bool selected = bb.index == stored;
+      img->borderColor = selected ? palette::kGold : palette::kPanelBorder;
+      img->borderWidth = selected ? 8 : 3;
+    }
+}
+
+// ---- the formation editor ----
+
+void CustomiseScreen::BuildFormations(engine::Transform* parent) {
+  engine::Scene& scene = gameObject().scene();
+  ui::MakeLabel(scene, parent, "Hint", L("label-formation-hint"),
+                Place::Anchored({0.5f, 1}, {0, -230}, {1050, 50}), 30, palette::kMuted);
+  GameObject* view = ui::MakeNode(scene, parent, "TopView", Place::At({0, -40}, kTopViewSize));
+  auto* felt = view->AddComponent<eui::Image>();
+  felt->color = Color(0.16f, 0.45f, 0.22f, 1);
+  felt->cornerRadius = 12;
+  felt->borderWidth = 4;
+  felt->borderColor = palette::kCream;
+  topView_ = view->GetComponent<eui::RectTransform>();
+  // The half-way line and the two goals, for bearings.
+  auto line = [&](const char* name, Vector2 at, Vector2 size, Color c) {
+    GameObject* o = ui::MakeNode(scene, &view->transform(), name, Place::At(at, size));
+    auto* img = o->AddComponent<eui::Image>();
+    img->color = c;
+    img->raycastTarget = false;
+  };
+  const float unit = kTopViewSize.x / kViewLength;
+  const float goalWidth = 2.2f * unit;
+  line("HalfWay", {0, 0}, {4, kTopViewSize.y - 8}, Color(1, 1, 1, 0.6f));
+  line("GoalLeft", {-7.0f * unit, 0}, {10, goalWidth}, palette::kCream);
+  line("GoalRight", {7.0f * unit, 0}, {10, goalWidth}, palette::kCream);
+  if (editor_)
+    for (size_t i = 0; i < editor_->Nails().size(); ++i) {
+      const auto& n = editor_->Nails()[i];
+      GameObject* dot = ui::MakeNode(scene, &view->transform(), "Nail/" + std::to_string(i),
+                                     Place::At({0, 0}, {30, 30}));
+      auto* img = dot->AddComponent<eui::Image>();
+      img->color = n.team == 0 ? palette::kBlue : palette::kRed;
+      img->cornerRadius = 15;
+      img->borderWidth = n.keeperSide >= 0 ? 5 : 2;
+      img->borderColor = n.keeperSide >= 0 ? palette::kGold : palette::kCream;
+      img->raycastTarget = false;
+      nailDots_.push_back(img);
+    }
+  message = ui::MakeLabel(scene, parent, "Message", "", Place::At({0, -335}, {1050, 44}), 28,
+                          palette::kAmber);
+  auto* save = ui::MakeButton(scene, parent, "FormationSave", L("button-save-formation"),
+                              Place::Anchored({0.5f, 0}, {-330, 60}, {260, 80}), palette::kGreen);
+  auto* reset = ui::MakeButton(scene, parent, "FormationReset", L("button-reset-formation"),
+                               Place::Anchored({0.5f, 0}, {330, 60}, {260, 80}), palette::kOrange);
+  save->onClick += [this] { SaveFormation(); };
+  reset->onClick += [this] { ResetFormation(); };
+}
+
+// Board (x, z) → top-view position: the length (z) across, positive z to the right; x up.
+Vector2 CustomiseScreen::TopViewPoint(float x, float z) const {
+  const float unit = kTopViewSize.x / kViewLength;
+  return {z * unit, x * unit};
+}
+
+bool CustomiseScreen::BoardPoint(Vector2 screen, float& x, float& z) const {
+  Vector2 local;
+  if (!topView_ || !topView_->ScreenPointToLocalPoint(screen, local)) return false;
+  if (std::abs(local.x) > kTopViewSize.x / 2 || std::abs(local.y) > kTopViewSize.y / 2)
+    return false;
+  const float unit = kTopViewSize.x / kViewLength;
+  z = local.x / unit;
+  x = local.y / unit;
+  return std::abs(x) <= kViewWidth / 2 + 1;
+}
+
+void CustomiseScreen::PlaceNailDots() {
+  if (!editor_) return;
+  for (size_t i = 0; i < nailDots_.size(); ++i) {
+    const auto& p = editor_->Nails()[i].position;
+    nailDots_[i]->gameObject().GetComponent<eui::RectTransform>()->anchoredPosition =
+        TopViewPoint(p.x, p.z);
+  }
+}
+
+std::optional<Refusal> CustomiseScreen::DropNail(int nail, float x, float z) {
+  if (!editor_) return Refusal::NoSuchNail;
+  auto refused = editor_->Move(nail, x, z);
+  if (message) message->text = refused ? L(MessageKey(*refused)) : "";
+  PlaceNailDots();
+  return refused;
+}
+
+bool CustomiseScreen::SaveFormation() {
+  if (!editor_) return false;
+  std::string error;
+  FormationTemplate edited = editor_->Result();
+  if (!SaveCustomFormation(edited, CustomFormationFile(), error)) {
+    engine::Log::Error("The formation was not saved: " + error);
+    if (message) message->text = error;
+    return false;
+  }
+  UseCustomFormation(edited);
+  catalogue_ = Catalogue::Current();
+  NailFormationList::SetFormationIndex(CustomFormationIndex(*catalogue_));
+  // The board behind shows it at once (its formation list is the current catalogue's).
+  if (board_) {
+    board_->catalogue = catalogue_;
+    board_->formations = &catalogue_->formations;
+    board_->Refresh(true, nullptr);
+  }
+  if (message) message->text = L("label-formation-saved");
+  return true;
+}
+
+void CustomiseScreen::ResetFormation() {
+  if (!editor_) return;
+  if (auto stock = StockCustomFormation(*Catalogue::Load())) editor_->Reset(*stock);
+  if (message) message->text = "";
+  PlaceNailDots();
+}
+
+void CustomiseScreen::Update() {
+  if (!formationsPage_ || !formationsPage_->activeInHierarchy() || !editor_) return;
+  engine::Vector3 mouse = engine::Input::mousePosition();
+  Vector2 screen{mouse.x, mouse.y};
+  float x = 0, z = 0;
+  if (engine::Input::GetMouseButtonDown(0) && BoardPoint(screen, x, z))
+    dragging_ = editor_->NailAt(x, z, 0.6f);
+  if (dragging_ >= 0 && engine::Input::GetMouseButton(0) && BoardPoint(screen, x, z))
+    nailDots_[static_cast<size_t>(dragging_)]
+        ->gameObject()
+        .GetComponent<eui::RectTransform>()
+        ->anchoredPosition = TopViewPoint(x, z);
+  if (dragging_ >= 0 && engine::Input::GetMouseButtonUp(0)) {
+    if (BoardPoint(screen, x, z))
+      DropNail(dragging_, x, z);
+    else
+      PlaceNailDots();
+    dragging_ = -1;
+  }
+}
+
+}  // namespace com::quennerbolt::morvantis::customise

@@ -1,0 +1,77 @@
+#pragma once
+// The customisation screen over the game's board: the Boards list (a button with its generated
+// icon for every board, the filter by type, the random choice; a choice is stored and dressed on
+// the board behind at once) and the Formations tab with the editor of the Custom formation (a top
+// view of the board: drag a nail, its mirror follows; a refused place says why; Save keeps it in
+// the data folder and the next match plays it; Reset goes back to the stock formation).
+//
+// Control names: "Boards", "Formations", "Board/N" (N the board's index, "Board/random"),
+// "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
+// "CustomiseBack".
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UI.h"
+#include "game/board/Catalogue.h"
+#include "game/customise/FormationEditor.h"
+
+namespace com::quennerbolt::morvantis {
+class Environment;
+}
+
+namespace com::quennerbolt::morvantis::customise {
+
+class CustomiseScreen : public engine::Behaviour {
+ public:
+  /// Opens the screen over `board` (the game scene's board), on the Boards list.
+  static CustomiseScreen* Open(engine::Scene& scene, Environment* board,
+                               std::shared_ptr<const Catalogue> catalogue);
+
+  void ShowBoards();
+  void ShowFormations();
+  /// Shows the boards of one type ("wood", …; "" for all) and the random button.
+  void Filter(const std::string& type);
+  /// Stores board `index` (−1: random) and dresses the board behind with it.
+  void ChooseBoard(int index);
+  /// Saves the edited formation, makes it the one played, shows it on the board behind.
+  bool SaveFormation();
+  void ResetFormation();
+  /// A nail dragged in the top view to (x, z) on the board: taken, or the reason shown.
+  std::optional<Refusal> DropNail(int nail, float x, float z);
+
+  /// The Back button.
+  std::function<void()> onClose;
+
+  FormationEditor* editor() { return editor_.get(); }
+  engine::ui::Text* message = nullptr;
+
+  void Update() override;
+
+ private:
+  void BuildBoards(engine::Transform* parent);
+  void BuildFormations(engine::Transform* parent);
+  void RefreshBoardButtons();
+  void PlaceNailDots();
+  engine::Vector2 TopViewPoint(float x, float z) const;
+  bool BoardPoint(engine::Vector2 screen, float& x, float& z) const;
+
+  Environment* board_ = nullptr;
+  std::shared_ptr<const Catalogue> catalogue_;
+  std::unique_ptr<FormationEditor> editor_;
+  engine::GameObject* boardsPage_ = nullptr;
+  engine::GameObject* formationsPage_ = nullptr;
+  struct BoardButton {
+    int index = -1;
+    std::string type;  // "" for the random button
+    engine::ui::Button* button = nullptr;
+  };
+  std::vector<BoardButton> boardButtons_;
+  engine::ui::RectTransform* topView_ = nullptr;
+  std::vector<engine::ui::Image*> nailDots_;
+  int dragging_ = -1;
+};
+
+}  // namespace com::quennerbolt::morvantis::customise

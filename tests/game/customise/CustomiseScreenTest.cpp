@@ -1,0 +1,120 @@
+// The customisation screen through its named controls, over a real board: a board button stores
+// its board and dresses the board behind, the filter shows one type and the random button, the
+// formation editor refuses a bad place with its message, and Save keeps the formation in the data
+// folder and puts it on the board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/UISystem.h"
+#include "game/board/Environment.h"
+#include "game/customise/CustomFormation.h"
+#include "game/customise/CustomiseScreen.h"
+#include "game/locale/LocaleManager.h"
+#include "game/match/Setting.h"
+#include "game/scene/BoardScene.h"
+#include "game/ui/Widgets.h"
+#include "support/World.h"
+
+namespace {
+
+using namespace com::quennerbolt::morvantis;
+namespace eui = engine::ui;
+
+struct ScreenWorld {
+  testing_support::World world;
+  testing_support::TempDir data;
+  std::unique_ptr<eui::UISystem> system = std::make_unique<eui::UISystem>(world.engine(), false);
+  std::shared_ptr<const Catalogue> catalogue = Catalogue::LoadAndApply();
+  std::unique_ptr<engine::PhysicsWorld> physics = CreatePhysicsWorld(*catalogue);
+  BoardScene board;
+  customise::CustomiseScreen* screen = nullptr;
+
+  ScreenWorld() {
+    engine::Platform::SetDataPath(data.path());
+    Setting::Set(Setting::BoardIndex, 0);
+    board = BuildBoardScene(world.scene(), catalogue);
+    screen = customise::CustomiseScreen::Open(world.scene(), board.environment, catalogue);
+    world.Frames(2);
+  }
+  ~ScreenWorld() {
+    system.reset();
+    Catalogue::LoadAndApply();
+  }
+  bool Press(const std::string& name) {
+    auto* c = ui::FindControl(world.scene(), name);
+    auto* b = dynamic_cast<eui::Button*>(c);
+    if (!b) return false;
+    b->Press();
+    world.Frame();
+    return true;
+  }
+  bool Shown(const std::string& name) { return ui::FindControl(world.scene(), name) != nullptr; }
+};
+
+}  // namespace
+
+TEST(CustomiseScreen, ABoardButtonStoresItsBoardAndDressesTheBoardBehind) {
+  ScreenWorld w;
+  const auto& boards = w.catalogue->boardItems;
+  auto* label =
+      ui::ButtonLabel(dynamic_cast<eui::Button*>(ui::FindControl(w.world.scene(), "Board/2")));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, ui::LocaleManager::Localized(boards[2]->id));
+  ASSERT_TRUE(w.Press("Board/2"));
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), 2);
+  EXPECT_EQ(w.board.environment->Field->constructor->GetTemplate(), boards[2]);
+  ASSERT_TRUE(w.Press("Board/random"));
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), -1);
+}
+
+TEST(CustomiseScreen, TheFilterShowsOneTypeAndTheRandomButton) {
+  ScreenWorld w;
+  const auto& boards = w.catalogue->boardItems;
+  ASSERT_TRUE(w.Press("BoardFilter/Plastic"));
+  EXPECT_TRUE(w.Shown("Board/random"));
+  int plastic = 0;
+  for (size_t i = 0; i < boards.size(); ++i) {
+    bool shown = w.Shown("Board/" + std::to_string(i));
+    EXPECT_EQ(shown, boards[i]->boardType == "plastic") << boards[i]->id;
+    plastic += shown;
+  }
+  EXPECT_GT(plastic, 0);
+  ASSERT_TRUE(w.Press("BoardFilter/All"));
+  for (size_t i = 0; i < boards.size(); ++i) EXPECT_TRUE(w.Shown("Board/" + std::to_string(i)));
+}
+
+TEST(CustomiseScreen, TheEditorRefusesWithAMessageAndSaveKeepsAndShowsTheFormation) {
+  ScreenWorld w;
+  ASSERT_TRUE(w.Press("Formations"));
+  EXPECT_FALSE(w.Shown("Board/0"));
+  EXPECT_TRUE(w.Shown("FormationSave"));
+  auto* editor = w.screen->editor();
+  ASSERT_NE(editor, nullptr);
+  int outfield = -1;
+  for (size_t i = 0; i < editor->Nails().size() && outfield < 0; ++i)
+    if (editor->Nails()[i].keeperSide < 0) outfield = static_cast<int>(i);
+  auto refused = w.screen->DropNail(outfield, 0.3f, 6.2f);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(w.screen->message->text, ui::LocaleManager::Localized(customise::MessageKey(*refused)));
+  EXPECT_FALSE(w.screen->DropNail(outfield, 3.5f, -1.0f).has_value());
+  EXPECT_EQ(w.screen->message->text, "");
+
+  ASSERT_TRUE(w.Press("FormationSave"));
+  EXPECT_TRUE(std::filesystem::exists(w.data.path() + "/custom-formation.json"));
+  EXPECT_EQ(NailFormationList::FormationIndex(),
+            customise::CustomFormationIndex(*Catalogue::Current()));
+  w.world.Frame();
+  bool onBoard = false;
+  for (auto* nail :
+       w.board.environment->NailController->gameObject().GetComponentsInChildren<Nail>()) {
+    auto p = nail->transform().localPosition();
+    onBoard = onBoard || (std::abs(p.x - 3.5f) < 1e-4f && std::abs(p.z + 1.0f) < 1e-4f);
+  }
+  EXPECT_TRUE(onBoard) << "the saved formation is on the board behind";
+
+  ASSERT_TRUE(w.Press("FormationReset"));
+  EXPECT_FALSE(editor->Changed());
+}
