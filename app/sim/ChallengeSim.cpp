@@ -56,7 +56,12 @@ Run PlayRun(const SimOptions& sim, const ChallengeOptions& o,
   built.challenge->OnChallengeEnded += [&] { over = true; };
   built.challenge->StartChallenge();
   // Time bonuses lengthen a run; an hour of game time is far beyond any authored challenge.
-  while (!over && engine::Time::timeAsDouble() < 3600) engine.Tick(sim.frame);
+  while (!over && engine::Time::timeAsDouble() < 3600) {
+    engine.Tick(sim.frame);
+    // The frame's coin records reach the challenge (its trick bonus) before the next frame,
+    // however busy the machine: the same seed gives the same points.
+    built.bus->WaitUntilIdle(5);
+  }
   r.ended = over;
   r.gameSeconds = engine::Time::timeAsDouble();
   if (auto* state = built.challenge->CurrentChallenge()) r.points = state->Points;
