@@ -48,6 +48,11 @@ void NailFormation::SetPin(const NailModelPtr& pin) {
     copy->transform().SetLocalRotation(n->transform().localRotation());
     if (auto* keeper = n->GetComponent<GoalKeeper>())
       copy->AddComponent<GoalKeeper>()->side = keeper->side;
+    if (auto* team = n->GetComponent<NailTeam>()) {
+      auto* t = copy->AddComponent<NailTeam>();
+      t->team = team->team;
+      if (pin->collider) AddTeamMark(scene, *copy, *pin, *t);
+    }
   }
   for (Nail* n : old) scene.Destroy(&n->gameObject());
 }
@@ -105,6 +110,20 @@ engine::GameObject* BuildNail(engine::Scene& scene, const NailModelPtr& model,
   return nail;
 }
 
+void AddTeamMark(engine::Scene& scene, engine::GameObject& nail, const NailModel& model,
+                 NailTeam& team) {
+  static const MaterialPtr unmarked = std::make_shared<SurfaceMaterial>(
+      SurfaceMaterial{"Team mark", engine::Color(0.5f, 0.5f, 0.5f, 1), 0.45f, 0.0f, "plain"});
+  const float radius = model.headRadius + 0.07f, thickness = 0.012f;
+  engine::GameObject* disc = scene.CreateObject("TeamMark", &nail.transform());
+  disc->transform().SetLocalPosition({0, thickness * 0.5f, 0});
+  auto* r = disc->AddComponent<SurfaceRenderer>();
+  r->role = SurfaceRole::Part;
+  r->mesh = {"cylinder", {radius * 2, thickness, radius * 2}, model.segments};
+  r->material = unmarked;
+  team.mark = r;
+}
+
 engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& f,
                                    const NailModelPtr& placeholder, engine::Transform* parent) {
   engine::GameObject* root = scene.CreateObject("Formation " + f->id, parent);
@@ -119,6 +138,7 @@ engine::GameObject* BuildFormation(engine::Scene& scene, const FormationPtr& f,
     n->transform().SetLocalPosition(spot.position);
     n->transform().SetLocalEulerAngles({0, spot.rotationY, 0});
     if (spot.keeperSide >= 0) n->AddComponent<GoalKeeper>()->side = spot.keeperSide;
+    n->AddComponent<NailTeam>()->team = spot.team;
   }
   root->AddComponent<NailController>();
   return root;

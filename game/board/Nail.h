@@ -15,6 +15,19 @@ class GoalKeeper : public engine::Behaviour {
 
 namespace com::quennerbolt::morvantis {
 
+// Whose nail this is (0 or 1; the formation says it), and the flat disc round its foot that wears
+// that team's colour (set by the match's TeamColours).
+class NailTeam : public engine::Behaviour {
+ public:
+  int team = -1;
+  SurfaceRenderer* mark = nullptr;
+};
+
+// Adds the team's base disc to a nail built from `model`: a thin disc on the board a little wider
+// than the head, so it shows from above and from the side and leaves the model's look as it is.
+void AddTeamMark(engine::Scene& scene, engine::GameObject& nail, const NailModel& model,
+                 NailTeam& team);
+
 class Nail : public engine::Behaviour {
  public:
   // The lighter model of the same nail used in the menus' formation previews.

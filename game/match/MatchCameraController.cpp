@@ -238,7 +238,7 @@ void MatchCameraController::PlaceTopView(const CameraTemplate& t) {
   size = std::max(size, t.distance * 0.25f);
   if (cam) cam->orthographicSize = size;
   engine::Quaternion rotation = topRotation;
-  if (landscape) rotation = engine::math::Euler(0, 90, 0) * topRotation;
+  if (landscape) rotation = engine::math::Euler(0, -90, 0) * topRotation;
   tr.SetRotation(rotation);
   // Shift so the board's middle sits in the middle of the free band.
   const float shift = (middle / height - 0.5f) * 2 * size;

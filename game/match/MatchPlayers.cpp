@@ -1,5 +1,8 @@
 #include "game/match/MatchPlayers.h"
 
+#include <cmath>
+#include <vector>
+
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -81,14 +84,43 @@ std::shared_ptr<Player> MatchPlayers::GetPlayer(int index) const {
   return player;
 }
 
+namespace {
+// CIE L*a*b* of a colour given in sRGB (D65 white).
+engine::Vector3 Lab(const engine::Color& c) {
+  auto linear = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  const float r = linear(c.r), g = linear(c.g), b = linear(c.b);
+  const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
+  const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+  const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
+  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+}  // namespace
+
+float MatchPlayers::ColourDistance(const ui::ColorTemplate& a, const ui::ColorTemplate& b) {
+  return glm::length(Lab(a.imageColor) - Lab(b.imageColor));
+}
+
 const ui::ColorTemplate* MatchPlayers::GetCPUColor() const {
   const ui::ColorTemplate* taken = Players[0] ? Players[0]->color() : nullptr;
   if (colorList->Length() < 2)
     throw std::logic_error("MatchPlayers: the colour list needs two colours");
-  for (;;) {
-    const ui::ColorTemplate* drawn = &(*colorList)[engine::Random::Range(0, colorList->Length())];
-    if (drawn != taken) return drawn;
+  // A colour a player tells from player 0's at a glance (on the panels, the goals and the nails'
+  // discs): at least kDistinctColours apart; the farthest one when none is.
+  std::vector<const ui::ColorTemplate*> distinct;
+  const ui::ColorTemplate* farthest = nullptr;
+  float best = -1;
+  for (int i = 0; i < colorList->Length(); ++i) {
+    const ui::ColorTemplate* c = &(*colorList)[i];
+    if (c == taken) continue;
+    const float d = taken ? ColourDistance(*c, *taken) : kDistinctColours;
+    if (d >= kDistinctColours) distinct.push_back(c);
+    if (d > best) best = d, farthest = c;
   }
+  if (distinct.empty()) return farthest;
+  return distinct[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(distinct.size())))];
 }
 
 }  // namespace com::quennerbolt::morvantis

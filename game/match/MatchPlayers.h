@@ -37,8 +37,13 @@ class MatchPlayers : public IMatchPlayers {
   std::shared_ptr<Player> GetPlayer(int index) const;
   // The scheme next to `colour` (the one after it, or before it at the end of the list).
   static int NearestOtherColour(int colour, int length);
-  // A colour of the list other than player 0's; the list must hold at least two colours.
+  // A colour of the list other than player 0's, drawn among those that stand apart from it
+  // (CIE76 ΔE at least kDistinctColours; the farthest when none does); the list must hold at
+  // least two colours.
   const ui::ColorTemplate* GetCPUColor() const;
+  static constexpr float kDistinctColours = 60;
+  // CIE76 distance of two schemes' image colours.
+  static float ColourDistance(const ui::ColorTemplate& a, const ui::ColorTemplate& b);
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -18,6 +18,7 @@
 #include "game/session/SessionManager.h"
 #include "game/match/CameraTemplate.h"
 #include "game/match/MatchCameraController.h"
+#include "game/match/TeamColours.h"
 #include "game/match/MatchController.h"
 #include "game/match/TurnPanel.h"
 #include "game/replay/MatchReplay.h"
@@ -116,6 +117,8 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
     camera->templates = CameraTemplate::LoadAuthored();
     return o;
   });
+
+  scene.CreateObject("TeamColours")->AddComponent<TeamColours>();
 
   auto* sounds = scene.CreateObject("MatchSounds");
   whistle = BuildSource(scene, &sounds->transform(), "Whistle");

@@ -77,6 +77,25 @@ TEST_F(MatchPlayersTest, TheComputerGetsADrawnNameAndAnotherColour) {
   }
 }
 
+// The computer's colour stands apart from player 0's: against a dark blue, never a sky blue or a
+// near-black (ΔE 53 and 54 from it), yet still drawn among the others.
+TEST_F(MatchPlayersTest, TheComputersColourStandsApartFromPlayerOnes) {
+  ui::ColorTemplateList::SetPlayerColors(std::make_shared<ui::ColorTemplateList>(
+      std::vector<ui::ColorTemplate>{Colour(0.043f, 0.235f, 0.549f),     // dark blue
+                                     Colour(0.337f, 0.706f, 0.914f),     // sky blue
+                                     Colour(0.102f, 0.102f, 0.102f),     // near-black
+                                     Colour(0.835f, 0.369f, 0.0f),       // vermilion
+                                     Colour(0.941f, 0.894f, 0.259f)}));  // yellow
+  Setting::Set(Setting::PlayerOneColor, 0);
+  std::set<int> drawn;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    engine::Random::InitState(seed);
+    MatchPlayers players(true);
+    drawn.insert(players[1]->colorIndex);
+  }
+  EXPECT_EQ(drawn, (std::set<int>{3, 4}));
+}
+
 TEST_F(MatchPlayersTest, SwapAndReplaceKeepThePlayerObjects) {
   MatchPlayers players(false);
   auto zero = players[0], one = players[1];

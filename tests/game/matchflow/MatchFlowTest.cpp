@@ -488,3 +488,40 @@ TEST_F(MatchFlow, FacadesFollowTheScenesMatchController) {
 }
 
 }  // namespace matchflow
+
+#include "game/board/Nail.h"
+#include "game/ui/ColorTemplate.h"
+
+namespace matchflow {
+
+// Each team's nails wear its colour on their base discs, the two teams' colours differ, and the
+// discs follow a formation built again for the next match.
+TEST_F(MatchFlow, EveryNailWearsItsTeamsColour) {
+  for (int match = 0; match < 2; ++match) {
+    if (match == 0)
+      Start(1);
+    else
+      mc().StartGame(false);
+    world.Frames(3);  // the old nails go at the end of the frame; the discs take their colours
+    auto colours = state().PlayerColors();
+    ASSERT_NE(colours[0], nullptr);
+    ASSERT_NE(colours[1], nullptr);
+    EXPECT_NE(colours[0]->imageColor, colours[1]->imageColor);
+    int perTeam[2] = {0, 0};
+    for (auto* nail : world.scene().FindObjectsOfType<m::NailTeam>()) {
+      ASSERT_NE(nail->mark, nullptr);
+      ASSERT_TRUE(nail->team == 0 || nail->team == 1);
+      ASSERT_NE(nail->mark->material, nullptr);
+      const engine::Color c = nail->mark->material->color;
+      const engine::Color want = colours[static_cast<size_t>(nail->team)]->imageColor;
+      EXPECT_NEAR(c.r, want.r, 1e-4f);
+      EXPECT_NEAR(c.g, want.g, 1e-4f);
+      EXPECT_NEAR(c.b, want.b, 1e-4f);
+      ++perTeam[nail->team];
+    }
+    EXPECT_EQ(perTeam[0], 11);
+    EXPECT_EQ(perTeam[1], 11);
+  }
+}
+
+}  // namespace matchflow
