@@ -82,21 +82,30 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
                               Place::Anchored({0, 0.5f}, {30, 0}, {1180, 1000}));
   ui::MakeLabel(scene, &panel->transform(), "Title", L("label-customize"),
                 Place::Anchored({0.5f, 1}, {0, -60}, {1000, 80}), 58, palette::kGold);
-  eui::Button* boards = ui::MakeButton(scene, &panel->transform(), "Boards", L("tab-boards"),
-                                       Place::Anchored({0.5f, 1}, {-200, -150}, {360, 80}));
-  eui::Button* formations =
-      ui::MakeButton(scene, &panel->transform(), "Formations", L("tab-formations"),
-                     Place::Anchored({0.5f, 1}, {200, -150}, {360, 80}));
+  auto tab = [&](const char* control, const char* caption, float x) {
+    return ui::MakeButton(scene, &panel->transform(), control, L(caption),
+                          Place::Anchored({0.5f, 1}, {x, -150}, {250, 76}));
+  };
+  eui::Button* boards = tab("Boards", "tab-boards", -405);
+  eui::Button* coins = tab("Coins", "tab-coins", -135);
+  eui::Button* nails = tab("Nails", "tab-nails", 135);
+  eui::Button* formations = tab("Formations", "tab-formations", 405);
   eui::Button* back =
       ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),
                      Place::Anchored({0.5f, 0}, {0, 60}, {300, 80}), palette::kGrey);
   screen->boardsPage_ = ui::MakeNode(scene, &panel->transform(), "BoardsPage", Place::Fill());
   screen->formationsPage_ =
       ui::MakeNode(scene, &panel->transform(), "FormationsPage", Place::Fill());
+  screen->coinsPage_ = ui::MakeNode(scene, &panel->transform(), "CoinsPage", Place::Fill());
+  screen->nailsPage_ = ui::MakeNode(scene, &panel->transform(), "NailsPage", Place::Fill());
   screen->BuildBoards(&screen->boardsPage_->transform());
+  screen->BuildCoins(&screen->coinsPage_->transform());
+  screen->BuildNails(&screen->nailsPage_->transform());
   screen->BuildFormations(&screen->formationsPage_->transform());
   boards->onClick += [screen] { screen->ShowBoards(); };
   formations->onClick += [screen] { screen->ShowFormations(); };
+  coins->onClick += [screen] { screen->ShowCoins(); };
+  nails->onClick += [screen] { screen->ShowNails(); };
   back->onClick += [screen] {
     if (screen->onClose) screen->onClose();
     screen->gameObject().scene().Destroy(&screen->gameObject());
@@ -105,15 +114,18 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   return screen;
 }
 
+void CustomiseScreen::ShowPage(engine::GameObject* page) {
+  for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_})
+    if (p) p->SetActive(p == page);
+}
+
 void CustomiseScreen::ShowBoards() {
-  boardsPage_->SetActive(true);
-  formationsPage_->SetActive(false);
+  ShowPage(boardsPage_);
   RefreshBoardButtons();
 }
 
 void CustomiseScreen::ShowFormations() {
-  boardsPage_->SetActive(false);
-  formationsPage_->SetActive(true);
+  ShowPage(formationsPage_);
   PlaceNailDots();
 }
 
@@ -129,32 +141,14 @@ void CustomiseScreen::BuildBoards(engine::Transform* parent) {
     b->onClick += [this, kind] { Filter(kind.type); };
   }
   const auto& boards = catalogue_->boardItems;
-  const int columns = 4;
   for (int i = -1; i < static_cast<int>(boards.size()); ++i) {
-    int slot = i + 1;  // the random button first
-    Vector2 at{-405.0f + 270.0f * (slot % columns), 105.0f - 165.0f * (slot / columns)};
     BoardButton bb;
     bb.index = i;
     std::string control = i < 0 ? "Board/random" : "Board/" + std::to_string(i);
     std::string caption = i < 0 ? L("label-random") : L(boards[i]->id);
-    bb.button =
-        ui::MakeButton(scene, parent, control, "", Place::At(at, {250, 150}), palette::kGrey);
-    if (auto* label = ui::ButtonLabel(bb.button)) {
-      label->text = caption;
-      label->fontSize = 24;
-      label->gameObject().GetComponent<eui::RectTransform>()->Anchor({0.5f, 0}, {0, 22}, {236, 34});
-    }
-    if (i >= 0) {
-      bb.type = boards[i]->boardType;
-      if (auto sprite = IconSprite(IconFile(*catalogue_, boards[i]->productIcon))) {
-        GameObject* pic = ui::MakeNode(scene, &bb.button->transform(), "Icon",
-                                       Place::Anchored({0.5f, 1}, {0, -10}, {190, 96}));
-        auto* img = pic->AddComponent<eui::Image>();
-        img->sprite = sprite;
-        img->cornerRadius = 8;
-        img->raycastTarget = false;
-      }
-    }
+    bb.button = ItemButton(parent, control, caption, "",
+                           i < 0 ? "" : IconFile(*catalogue_, boards[i]->productIcon), i + 1);
+    if (i >= 0) bb.type = boards[i]->boardType;
     bb.button->onClick += [this, i] { ChooseBoard(i); };
     boardButtons_.push_back(bb);
   }
@@ -174,12 +168,44 @@ void CustomiseScreen::ChooseBoard(int index) {
 void CustomiseScreen::RefreshBoardButtons() {
   int stored = Setting::Get(Setting::BoardIndex);
   if (stored >= static_cast<int>(catalogue_->boardItems.size())) stored = -1;
-  for (auto& bb : boardButtons_)
-    if (auto* img = bb.button->gameObject().GetComponent<eui::Image>()) {
-      bool selected = bb.index == stored;
-      img->borderColor = selected ? palette::kGold : palette::kPanelBorder;
-      img->borderWidth = selected ? 8 : 3;
-    }
+  for (auto& bb : boardButtons_) MarkSelected(bb.button, bb.index == stored);
+}
+
+void CustomiseScreen::MarkSelected(eui::Button* button, bool selected) {
+  if (auto* img = button->gameObject().GetComponent<eui::Image>()) {
+    img->borderColor = selected ? palette::kGold : palette::kPanelBorder;
+    img->borderWidth = selected ? 8 : 3;
+  }
+}
+
+eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::string& control,
+                                         const std::string& caption, const std::string& footer,
+                                         const std::string& iconFile, int slot) {
+  engine::Scene& scene = gameObject().scene();
+  const int columns = 4;
+  Vector2 at{-405.0f + 270.0f * (slot % columns), 105.0f - 165.0f * (slot / columns)};
+  eui::Button* button =
+      ui::MakeButton(scene, parent, control, "", Place::At(at, {250, 150}), palette::kGrey);
+  if (auto* label = ui::ButtonLabel(button)) {
+    label->text = caption;
+    label->fontSize = 24;
+    label->gameObject().GetComponent<eui::RectTransform>()->Anchor(
+        {0.5f, 0}, {0, footer.empty() ? 22.0f : 36.0f}, {236, 30});
+  }
+  if (!footer.empty())
+    ui::MakeLabel(scene, &button->transform(), "Footer", footer,
+                  Place::Anchored({0.5f, 0}, {0, 8}, {236, 26}), 18, palette::kMuted);
+  if (auto sprite = IconSprite(iconFile)) {
+    GameObject* pic = ui::MakeNode(
+        scene, &button->transform(), "Icon",
+        Place::Anchored({0.5f, 1}, {0, -10},
+                        {footer.empty() ? 190.0f : 160.0f, footer.empty() ? 96.0f : 82.0f}));
+    auto* img = pic->AddComponent<eui::Image>();
+    img->sprite = sprite;
+    img->cornerRadius = 8;
+    img->raycastTarget = false;
+  }
+  return button;
 }
 
 // ---- the formation editor ----

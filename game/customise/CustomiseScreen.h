@@ -5,7 +5,8 @@
 // view of the board: drag a nail, its mirror follows; a refused place says why; Save keeps it in
 // the data folder and the next match plays it; Reset goes back to the stock formation).
 //
-// Control names: "Boards", "Formations", "Board/N" (N the board's index, "Board/random"),
+// Control names: "Boards", "Coins", "Nails", "Formations", "Board/N" (N the board's index,
+// "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
 #include <functional>
@@ -31,11 +32,20 @@ class CustomiseScreen : public engine::Behaviour {
                                std::shared_ptr<const Catalogue> catalogue);
 
   void ShowBoards();
+  void ShowCoins();
+  void ShowNails();
   void ShowFormations();
   /// Shows the boards of one type ("wood", …; "" for all) and the random button.
   void Filter(const std::string& type);
   /// Stores board `index` (−1: random) and dresses the board behind with it.
   void ChooseBoard(int index);
+  /// Stores coin `index` (−1: random) and puts it on the board behind.
+  void ChooseCoin(int index);
+  /// Stores nail model `index` (−1: random) and rebuilds the nails behind with it.
+  void ChooseNail(int index);
+  /// A coin button's two lines: "25 cents" and "United States - 1999".
+  static std::string CoinText(const CoinDescription& coin);
+  static std::string CoinFooter(const CoinDescription& coin);
   /// Saves the edited formation, makes it the one played, shows it on the board behind.
   bool SaveFormation();
   void ResetFormation();
@@ -52,6 +62,15 @@ class CustomiseScreen : public engine::Behaviour {
 
  private:
   void BuildBoards(engine::Transform* parent);
+  void BuildCoins(engine::Transform* parent);
+  void BuildNails(engine::Transform* parent);
+  void ShowPage(engine::GameObject* page);
+  // A button of an item list: its picture (the cached icon), its caption and an optional second
+  // line, in grid slot `slot` (four to a row, the random button first).
+  engine::ui::Button* ItemButton(engine::Transform* parent, const std::string& control,
+                                 const std::string& caption, const std::string& footer,
+                                 const std::string& iconFile, int slot);
+  static void MarkSelected(engine::ui::Button* button, bool selected);
   void BuildFormations(engine::Transform* parent);
   void RefreshBoardButtons();
   void PlaceNailDots();
@@ -63,6 +82,9 @@ class CustomiseScreen : public engine::Behaviour {
   std::unique_ptr<FormationEditor> editor_;
   engine::GameObject* boardsPage_ = nullptr;
   engine::GameObject* formationsPage_ = nullptr;
+  engine::GameObject* coinsPage_ = nullptr;
+  engine::GameObject* nailsPage_ = nullptr;
+  std::vector<engine::ui::Button*> coinButtons_, nailButtons_;  // the random button first
   struct BoardButton {
     int index = -1;
     std::string type;  // "" for the random button

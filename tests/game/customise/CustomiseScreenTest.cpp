@@ -118,3 +118,31 @@ TEST(CustomiseScreen, TheEditorRefusesWithAMessageAndSaveKeepsAndShowsTheFormati
   ASSERT_TRUE(w.Press("FormationReset"));
   EXPECT_FALSE(editor->Changed());
 }
+
+TEST(CustomiseScreen, CoinAndNailButtonsStoreTheirChoiceAndShowIt) {
+  ScreenWorld w;
+  const auto& coins = w.catalogue->coins->list;
+  ASSERT_TRUE(w.Press("Coins"));
+  ASSERT_TRUE(w.Shown("Coin/random"));
+  ASSERT_TRUE(w.Shown("Coin/3"));
+  EXPECT_FALSE(w.Shown("Board/0"));
+  ASSERT_TRUE(w.Press("Coin/3"));
+  EXPECT_EQ(Setting::Get(Setting::SelectedCoin), 3);
+  ASSERT_TRUE(w.Press("Coin/random"));
+  EXPECT_EQ(Setting::Get(Setting::SelectedCoin), -1);
+  // A coin's two lines: the amount in its shortest form and the currency, then country and year.
+  CoinDescription half = *coins[0];
+  half.amount = 0.5f;
+  half.currencyName = "euro";
+  half.country = "Spain";
+  half.year = 2002;
+  EXPECT_EQ(customise::CustomiseScreen::CoinText(half), "0.5 euro");
+  EXPECT_EQ(customise::CustomiseScreen::CoinFooter(half), "Spain - 2002");
+
+  ASSERT_TRUE(w.Press("Nails"));
+  ASSERT_TRUE(w.Press("Pin/1"));
+  EXPECT_EQ(Setting::Get(Setting::PinType), 1);
+  auto* formation = w.board.environment->NailController->gameObject().GetComponent<NailFormation>();
+  ASSERT_NE(formation, nullptr);
+  EXPECT_EQ(formation->pinModel, w.catalogue->pins[1]);
+}

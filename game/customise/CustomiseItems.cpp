@@ -1,0 +1,101 @@
+// The coin and nail-model lists of the customisation screen.
+#include <fmt/format.h>
+
+#include "engine/core/Scene.h"
+#include "game/board/CoinConstructor.h"
+#include "game/board/Environment.h"
+#include "game/board/Nail.h"
+#include "game/customise/CustomiseScreen.h"
+#include "game/customise/Icons.h"
+#include "game/locale/LocaleManager.h"
+#include "game/match/Setting.h"
+
+namespace com::quennerbolt::morvantis::customise {
+namespace {
+
+namespace eui = engine::ui;
+
+std::string L(const std::string& key) { return ui::LocaleManager::Localized(key); }
+
+// The icon a coin's picture is kept under.
+std::string CoinIcon(const Catalogue& cat, const CoinDescription& coin) {
+  for (const auto& item : cat.coinItems)
+    if (item->description.get() == &coin && !item->productIcon.empty()) return item->productIcon;
+  return "icons/" + coin.text;
+}
+
+// The coin the match plays with (the scene's coin of the rendered kind).
+CoinConstructor* SceneCoin(engine::Scene& scene) {
+  for (auto* c : scene.FindObjectsOfType<CoinConstructor>())
+    if (c->coinType == CoinType::Render) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string CustomiseScreen::CoinText(const CoinDescription& coin) {
+  // The amount in its shortest general form (0.5, 25, 2), a space, the currency's name.
+  return fmt::format("{} {}", coin.amount, coin.currencyName);
+}
+
+std::string CustomiseScreen::CoinFooter(const CoinDescription& coin) {
+  return coin.country + " - " + std::to_string(coin.year);
+}
+
+void CustomiseScreen::ShowCoins() {
+  ShowPage(coinsPage_);
+  int stored = Setting::Get(Setting::SelectedCoin);
+  if (stored >= static_cast<int>(catalogue_->coins->list.size())) stored = -1;
+  for (size_t i = 0; i < coinButtons_.size(); ++i)
+    MarkSelected(coinButtons_[i], static_cast<int>(i) - 1 == stored);
+}
+
+void CustomiseScreen::ShowNails() {
+  ShowPage(nailsPage_);
+  int stored = Setting::Get(Setting::PinType);
+  if (stored >= catalogue_->pins.Length()) stored = -1;
+  for (size_t i = 0; i < nailButtons_.size(); ++i)
+    MarkSelected(nailButtons_[i], static_cast<int>(i) - 1 == stored);
+}
+
+void CustomiseScreen::BuildCoins(engine::Transform* parent) {
+  const auto& coins = catalogue_->coins->list;
+  for (int i = -1; i < static_cast<int>(coins.size()); ++i) {
+    std::string control = i < 0 ? "Coin/random" : "Coin/" + std::to_string(i);
+    eui::Button* b =
+        i < 0 ? ItemButton(parent, control, L("label-random"), "????", "", 0)
+              : ItemButton(parent, control, CoinText(*coins[i]), CoinFooter(*coins[i]),
+                           IconFile(*catalogue_, CoinIcon(*catalogue_, *coins[i])), i + 1);
+    b->onClick += [this, i] { ChooseCoin(i); };
+    coinButtons_.push_back(b);
+  }
+}
+
+void CustomiseScreen::BuildNails(engine::Transform* parent) {
+  const auto& nails = catalogue_->nailItems;
+  for (int i = -1; i < static_cast<int>(nails.size()); ++i) {
+    std::string control = i < 0 ? "Pin/random" : "Pin/" + std::to_string(i);
+    eui::Button* b = i < 0 ? ItemButton(parent, control, L("label-random"), "", "", 0)
+                           : ItemButton(parent, control, L(nails[i]->id), "",
+                                        IconFile(*catalogue_, nails[i]->productIcon), i + 1);
+    b->onClick += [this, i] { ChooseNail(i); };
+    nailButtons_.push_back(b);
+  }
+}
+
+void CustomiseScreen::ChooseCoin(int index) {
+  Setting::Set(Setting::SelectedCoin, index);
+  if (auto* coin = SceneCoin(gameObject().scene())) coin->UpdateCoin(false, -1);
+  ShowCoins();
+}
+
+void CustomiseScreen::ChooseNail(int index) {
+  Setting::Set(Setting::PinType, index);
+  // The nails behind take the model at once (a random choice draws one).
+  if (board_ && board_->NailController)
+    if (auto* formation = board_->NailController->gameObject().GetComponent<NailFormation>())
+      formation->SetPin(catalogue_->pins.Current());
+  ShowNails();
+}
+
+}  // namespace com::quennerbolt::morvantis::customise
