@@ -356,6 +356,8 @@ void ChallengeEndScreen::Show(const ChallengeDescription& challenge, int pointsO
   best->SetText(bestScore > 0 ? L("label-best-score", {bestScore}) : L("label-no-best"));
   record->gameObject().SetActive(newBest);
   next->SetInteractable(nextUnlocked);
+  if (auto* image = next->GetComponent<eui::Image>())
+    image->color = nextUnlocked ? palette::kBlue : palette::kGrey;
   panel->SetActive(true);
 }
 
