@@ -99,7 +99,7 @@ NailModelPtr PinList::Random() const {
   return pins[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pins.size())))];
 }
 NailModelPtr PinList::Current() const {
-  int i = PinIndex();
+  int i = Setting::GetIndex(Setting::PinType, Length());
   if (i < 0 || i >= static_cast<int>(pins.size())) return Random();
   return pins[static_cast<size_t>(i)];
 }
@@ -119,7 +119,7 @@ FormationPtr NailFormationList::Random() const {
       engine::Random::Range(0, static_cast<int>(formations.size())))];
 }
 FormationPtr NailFormationList::Current() const {
-  int i = FormationIndex();
+  int i = Setting::GetIndex(Setting::Formation, static_cast<int>(formations.size()));
   if (i < 0 || i >= static_cast<int>(formations.size())) return Random();
   return formations[static_cast<size_t>(i)];
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/Prefs.h"
 #include "game/board/SurfaceRenderer.h"
 #include "game/match/Setting.h"
 
@@ -21,9 +20,14 @@ CoinDescriptionPtr CoinConstructor::Pick(int index) const {
   return coinList->list[static_cast<size_t>(index)];
 }
 
+int CoinConstructor::StoredChoice() const {
+  return coinList
+             ? Setting::GetIndex(Setting::SelectedCoin, static_cast<int>(coinList->list.size()))
+             : Setting::Get(Setting::SelectedCoin);
+}
+
 void CoinConstructor::Awake() {
-  if (coinType == CoinType::Render && !coinSet)
-    descriptor = Pick(Setting::Get(Setting::SelectedCoin));
+  if (coinType == CoinType::Render && !coinSet) descriptor = Pick(StoredChoice());
   ApplyTemplate();
 }
 
@@ -36,7 +40,7 @@ void CoinConstructor::UpdateCoin(bool random, int coinId) {
   if (random)
     descriptor = Draw();
   else if (coinId < 0)
-    descriptor = Pick(Setting::Get(Setting::SelectedCoin));
+    descriptor = Pick(StoredChoice());
   else
     descriptor = Pick(coinId);
   ApplyTemplate();

@@ -30,6 +30,8 @@ class CoinConstructor : public engine::Behaviour {
  private:
   CoinDescriptionPtr Pick(int index) const;
   CoinDescriptionPtr Draw() const;
+  // The stored "SelectedCoin", checked against the coin list (−1: draw one).
+  int StoredChoice() const;
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -5,9 +5,6 @@
 
 #include <stdexcept>
 
-#include <fmt/format.h>
-
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
@@ -44,20 +41,6 @@ void MatchPlayers::Set(int index, std::shared_ptr<Player> player) {
 
 void MatchPlayers::Swap() { Players = {Players[1], Players[0]}; }
 
-namespace {
-// A stored colour beyond the list (a catalogue with fewer schemes than before) falls back to the
-// key's default, with a warning; the key's own range has already refused negative ones.
-int StoredColour(const IntSetting& key, int length) {
-  const int c = Setting::Get(key);
-  if (c < length) return c;
-  const int fallback = key.defaultValue < length ? key.defaultValue : 0;
-  engine::Log::Warning(
-      fmt::format("Setting \"{}\": colour {} is not among the {} colours; using {}", key.name, c,
-                  length, fallback));
-  return fallback;
-}
-}  // namespace
-
 int MatchPlayers::NearestOtherColour(int colour, int length) {
   if (length < 2) return colour;
   return colour + 1 < length ? colour + 1 : colour - 1;
@@ -66,10 +49,11 @@ int MatchPlayers::NearestOtherColour(int colour, int length) {
 std::shared_ptr<Player> MatchPlayers::GetPlayer(int index) const {
   const bool one = index == 0;
   const int length = colorList->Length();
-  int c = StoredColour(one ? Setting::PlayerOneColor : Setting::PlayerTwoColor, length);
+  int c = Setting::GetIndex(one ? Setting::PlayerOneColor : Setting::PlayerTwoColor, length);
   // Two people on one device never look alike: player two moves off player one's scheme.
-  if (!one && c == StoredColour(Setting::PlayerOneColor, length)) c = NearestOtherColour(c, length);
-  const int a = StoredColour(
+  if (!one && c == Setting::GetIndex(Setting::PlayerOneColor, length))
+    c = NearestOtherColour(c, length);
+  const int a = Setting::GetIndex(
       one ? Setting::PlayerOneAlternateColor : Setting::PlayerTwoAlternateColor, length);
   std::string n = Setting::Get(one ? Setting::PlayerOneName : Setting::PlayerTwoName);
   if (n.empty()) n = ui::LocaleManager::Localized(one ? "label-playerOne" : "label-playerTwo");

@@ -62,6 +62,15 @@ std::string Setting::Get(const TextSetting& key) {
 
 bool Setting::IsOn(const IntSetting& key) { return Get(key) == 1; }
 
+int32_t Setting::GetIndex(const IntSetting& key, int length) {
+  const int32_t stored = Get(key);
+  if (stored < length) return stored;
+  const int32_t fallback = key.defaultValue < length ? key.defaultValue : 0;
+  WarnOnce(fmt::format("Setting \"{}\": {} is not among the {} entries of its list; using {}",
+                       key.name, stored, length, fallback));
+  return fallback;
+}
+
 void Setting::Set(const IntSetting& key, int64_t value) {
   if (!key.Contains(value)) {
     engine::Log::Error(

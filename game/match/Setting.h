@@ -110,6 +110,10 @@ class Setting {
   static std::string Get(const TextSetting& key);
   /// Get(key) == 1.
   static bool IsOn(const IntSetting& key);
+  /// A stored index into a list of `length` entries: Get(key) when below `length`, else the
+  /// key's default (below `length` too, or 0), with a warning naming the key once per store and
+  /// value. For the colour, coin, nail and formation choices.
+  static int32_t GetIndex(const IntSetting& key, int length);
   /// Stores value; a value outside the key's range is logged as an error and not stored.
   static void Set(const IntSetting& key, int64_t value);
   static void Set(const TextSetting& key, const std::string& value);

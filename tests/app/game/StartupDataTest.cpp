@@ -179,7 +179,7 @@ TEST(GameStart, DamagedStoredSettingsAreLoggedAndTheGameStarts) {
                            "\"TurnTimer\" holds 1099511627776, beyond a 32-bit integer; skipped",
                            "Setting \"MatchTime\": stored value 2147483647 is not a whole number",
                            "Setting \"AILevel\": stored value \"five\" (a text)",
-                           "Setting \"PlayerOneColor\": colour 99 is not among the 8 colours",
+                           "Setting \"PlayerOneColor\": 99 is not among the 8 entries of its list",
                            "Setting \"PlayerOneAlternateColor\": stored value -1",
                            "Setting \"CurrentLanguage\": the texts have no language \"de\""})
     EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;

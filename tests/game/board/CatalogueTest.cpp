@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -317,6 +318,30 @@ TEST(Catalogue, EveryEntryHasATextInEveryLanguage) {
     } catch (const CatalogueError& e) {
       EXPECT_EQ(e.what(), c.message);
     }
+  }
+}
+
+// A stored choice beyond its list (a catalogue update with fewer entries) is drawn at random, with
+// a warning naming the key.
+TEST(Catalogue, StoredChoicesBeyondTheirListsAreDrawnWithAWarning) {
+  testing_support::World world;
+  auto c = Catalogue::Load();
+  struct Case {
+    const char* key;
+    std::function<bool()> drawn;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"PinType", [&] { return c->pins.Current() != nullptr; },
+       "Setting \"PinType\": 200 is not among the 4 entries of its list; using -1"},
+      {"Formation", [&] { return c->formations.Current() != nullptr; },
+       "Setting \"Formation\": 200 is not among the 4 entries of its list; using -1"},
+  };
+  for (const Case& k : cases) {
+    engine::Prefs::SetInt(k.key, 200);
+    EXPECT_TRUE(k.drawn()) << k.key;
+    EXPECT_TRUE(k.drawn()) << k.key;
+    EXPECT_EQ(world.log().Count(k.warning), 1u) << k.key;
   }
 }
 

@@ -122,11 +122,13 @@ TEST_F(MatchPlayersTest, AStoredColourOutsideTheListFallsBackToTheDefault) {
     const char* warning;
   };
   const Case cases[] = {
-      {Setting::PlayerOneColor, 99, 0, false, 0, "Setting \"PlayerOneColor\": colour 99 is not"},
+      {Setting::PlayerOneColor, 99, 0, false, 0,
+       "Setting \"PlayerOneColor\": 99 is not among the 4 entries"},
       {Setting::PlayerOneColor, -1, 0, false, 0, "Setting \"PlayerOneColor\": stored value -1 "},
-      {Setting::PlayerTwoColor, 4, 1, false, 1, "Setting \"PlayerTwoColor\": colour 4 is not"},
+      {Setting::PlayerTwoColor, 4, 1, false, 1,
+       "Setting \"PlayerTwoColor\": 4 is not among the 4 entries"},
       {Setting::PlayerTwoAlternateColor, 200, 1, true, 0,
-       "Setting \"PlayerTwoAlternateColor\": colour 200 is not"},
+       "Setting \"PlayerTwoAlternateColor\": 200 is not among the 4 entries"},
   };
   for (const Case& c : cases) {
     Prefs::DeleteAll();
