@@ -32,6 +32,8 @@
 #include "game/challenge/ui/ChallengeGameScene.h"
 #include "game/scene/MainGameScene.h"
 #include "game/scene/MatchScene.h"
+#include "ScriptDriver.h"
+#include "game/match/Setting.h"
 #include "game/ui/Widgets.h"
 
 namespace m = com::quennerbolt::morvantis;
@@ -55,7 +57,9 @@ int main(int argc, char** argv) {
   std::string screenshot, dataDir;
   float screenshotAfter = 1.0f;
   int benchmarkFrames = 0;
-  bool autoplay = false, fullscreen = false;
+  bool autoplay = false, fullscreen = false, windowedGiven = false, qualityGiven = false;
+  bool listControls = false;
+  std::string scriptFile, openScreen;
   int width = 1280, height = 720;
   engine::RenderQuality quality = engine::RenderQuality::Auto;
   std::string challenge;
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
                 width = static_cast<int>(wh[0]);
                 height = static_cast<int>(wh[1]);
                 fullscreen = false;
+                windowedGiven = true;
                 return std::nullopt;
               })
       .Flag("--fullscreen", "open full screen", &fullscreen)
@@ -100,7 +105,27 @@ int main(int argc, char** argv) {
               [&](std::string_view v) -> std::optional<std::string> {
                 if (!engine::RenderSystem::ParseQuality(std::string(v), quality))
                   return "must be low, high or auto";
+                qualityGiven = true;
                 return std::nullopt;
+              })
+      .Text("--script", "FILE",
+            "drive the game from JSON lines (press, key, tap, drag, text, screenshot, quit), each "
+            "at its time \"at\" in seconds since launch",
+            &scriptFile)
+      .Flag("--list-controls", "at the end, print the names of the controls that can be pressed",
+            &listControls)
+      .Custom("--screen", "NAME",
+              "open on a screen: title, privacy, whatsnew, menu, settings, credits, pause, results",
+              [&](std::string_view v) -> std::optional<std::string> {
+                static const char* names[] = {"title",    "privacy", "whatsnew", "menu",
+                                              "settings", "credits", "pause",    "results"};
+                for (const char* n : names)
+                  if (v == n) {
+                    openScreen = std::string(v);
+                    return std::nullopt;
+                  }
+                return "must be one of title, privacy, whatsnew, menu, settings, credits, pause, "
+                       "results";
               });
   cli.ParseOrExit(argc, argv);
   if (!dataDir.empty()) engine::Platform::SetDataPath(dataDir);
@@ -114,6 +139,27 @@ int main(int argc, char** argv) {
   // by the store, and the settings are then kept in memory.
   const std::string data = engine::Platform::DataPath();
   engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data + "/prefs.sqlite"));
+
+  // A script is read before anything starts: a bad line stops here with its place.
+  std::vector<ScriptStep> script;
+  if (!scriptFile.empty()) {
+    try {
+      script = ScriptDriver::Load(scriptFile);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "morvantis: %s\n", e.what());
+      return 2;
+    }
+  }
+  // The stored window and picture settings, unless the command line chose.
+  if (!windowedGiven && !fullscreen) fullscreen = m::Setting::IsOn(m::Setting::FullScreen);
+  if (!qualityGiven) {
+    const int stored = m::Setting::Get(m::Setting::Quality);
+    quality = stored == 1   ? engine::RenderQuality::Low
+              : stored == 2 ? engine::RenderQuality::High
+                            : engine::RenderQuality::Auto;
+  }
+  // A screenshot without a screen to open shows the menu (the start-up screens are passed).
+  if (!screenshot.empty() && openScreen.empty() && !autoplay) openScreen = "menu";
 
   // The catalogue and the texts are checked before a window opens: a bad file stops here with one
   // line naming it and the field. The player's own formation, when one is saved, takes the place
@@ -153,6 +199,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   mark("window");
+  // The script's input goes in after the window's, before the interface reads it.
+  std::unique_ptr<ScriptDriver> driver;
+  if (!scriptFile.empty())
+    driver = std::make_unique<ScriptDriver>(engine, *window, std::move(script), launched);
   engine::RenderSystem::Options ro;
   ro.msaaSamples = 4;
   ro.quality = quality;
@@ -194,6 +244,9 @@ int main(int argc, char** argv) {
   m::scene::MainGameSceneOptions so;
   so.gameService = true;
   so.autoplay = autoplay;
+  so.screen = openScreen;
+  engine::Window* w = window.get();
+  so.setFullScreen = [w](bool on) { w->SetFullscreen(on); };
   auto enterChallenges = [&] {
     game.reset();
     challenges = std::make_unique<m::scene::ChallengeGameScene>(engine);
@@ -295,6 +348,10 @@ int main(int argc, char** argv) {
         renderer.msaaSamples(), window->glRenderer().c_str());
     std::fflush(stdout);
   }
+  if (listControls)
+    for (auto* control : m::ui::PressableControls(engine.scene()))
+      std::printf("%s\n", control->controlName.c_str());
+  if (driver && driver->failures() > 0) status = 1;
   engine::FrameProfile::Report();
   game.reset();
   return status;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include <fmt/format.h>
 #include <filesystem>
@@ -331,6 +333,22 @@ std::string LocaleManager::GetCurrentLanguage() {
   std::string pick = SystemLanguagePick();
   Setting::Set(Setting::CurrentLanguage, pick);
   return pick;
+}
+
+std::atomic<int> LocaleManager::version{0};
+
+bool LocaleManager::SwitchLanguage(const std::string& lang) {
+  const auto known = Locale().Languages();
+  if (std::find(known.begin(), known.end(), lang) == known.end()) return false;
+  std::lock_guard lock(criticalSection);
+  Setting::Set(Setting::CurrentLanguage, lang);
+  // The tables replaced stay alive: another thread may still be reading one.
+  static std::vector<std::unique_ptr<LocaleManager>> retired;
+  auto* next = new LocaleManager(lang);
+  if (LocaleManager* old = instance.exchange(next, std::memory_order_acq_rel))
+    retired.emplace_back(old);
+  version.fetch_add(1, std::memory_order_acq_rel);
+  return true;
 }
 
 void LocaleManager::ResetForTests() {

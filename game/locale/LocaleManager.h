@@ -165,6 +165,13 @@ class LocaleManager {
   // "es" on a Spanish system, "pt" on a Portuguese one, else "en".
   static std::string SystemLanguagePick();
 
+  // Switches the run's language at once (main loop): stores it as "CurrentLanguage" and makes the
+  // table of that language. Texts looked up on other threads meanwhile keep the old table, which
+  // stays alive to the end of the run. An unknown language does nothing and returns false.
+  static bool SwitchLanguage(const std::string& lang);
+  // Counts the switches: labels compare it to know when to take their texts again.
+  static int LanguageVersion() { return version.load(std::memory_order_acquire); }
+
   // Drops the instance so that the next use makes a new one (language and document read again).
   // Tests only: nothing may be looking texts up at the same time.
   static void ResetForTests();
@@ -173,6 +180,7 @@ class LocaleManager {
   explicit LocaleManager(std::string language);
   static std::mutex criticalSection;
   static std::atomic<LocaleManager*> instance;
+  static std::atomic<int> version;
 };
 
 }  // namespace ui

@@ -100,6 +100,9 @@ class Setting {
   static constexpr IntSetting UserReviewCurrentScale{"UserReview.CurrentScale", 0, 0, kCount};
   static constexpr IntSetting UserReviewHasVictory{"UserReview.HasVictory", 0, 0, 1};
   static constexpr IntSetting FieldTemplate{"FieldTemplate", -1, -1, kIndex};
+  // The picture quality of the next start (0 automatic, 1 low, 2 high); the full-screen window.
+  static constexpr IntSetting Quality{"Quality", 0, 0, 2};
+  static constexpr IntSetting FullScreen{"FullScreen", 0, 0, 1};
   // 1 once the analytics screen event of that name has been sent.
   static constexpr IntSetting ScreenEvent(const char* name) { return {name, 0, 0, 1}; }
 

@@ -18,9 +18,13 @@
 #include "game/scene/MainGameSceneLook.h"
 #include "game/scene/MatchScene.h"
 #include "game/scene/SoundBank.h"
-#include "game/ui/EndScreen.h"
-#include "game/ui/InterimMenu.h"
-#include "game/ui/PauseScreen.h"
+#include "engine/ui/UI.h"
+#include "game/match/GameSessionActivator.h"
+#include "game/session/UserAnalytics.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/ResultsPanel.h"
+#include "game/ui/ScreenFlow.h"
+#include "game/ui/Screens.h"
 
 namespace com::quennerbolt::morvantis::scene {
 
@@ -36,6 +40,24 @@ class ViewKey : public engine::Behaviour {
     int next = (camera->cameraIndex + 1) % static_cast<int>(camera->templates.size());
     camera->SetTemplate(camera->templates[static_cast<size_t>(next)].get());
   }
+};
+
+// Attract mode: the end-of-match panel plays the next match after a while.
+class AttractReturn : public engine::Behaviour {
+ public:
+  ui::ResultsPanel* results = nullptr;
+  float pause = 4;
+  void Update() override {
+    if (!results || !results->gameObject().activeSelf()) {
+      shown_ = 0;
+      return;
+    }
+    shown_ += engine::Time::unscaledDeltaTime();
+    if (shown_ >= pause + 1.6f) results->PlayAgain();  // after its fade-in
+  }
+
+ private:
+  float shown_ = 0;
 };
 
 }  // namespace
@@ -84,22 +106,29 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   AttachSoundVoices(scene);
   engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
 
-  // The interim screens.
-  menu = ui::InterimMenu::Build(scene, matchScene->match);
-  pause = ui::PauseScreen::Build(scene, matchScene->match);
-  end = ui::EndScreen::Build(scene, matchScene->match);
-  end->onBack = [this] {
-    if (options.autoplay)
-      StartAutoplayMatch();
-    else
-      menu->Show();
-  };
+  // The screens; the view button joins the in-game buttons (above the pause screen, where it is
+  // usable).
+  ui::ScreenOptions so;
+  so.match = matchScene->match;
+  so.replay = matchScene->replay;
+  so.setFullScreen = options.setFullScreen;
+  screens = std::make_unique<ui::GameScreens>(ui::BuildScreens(scene, so));
+  if (hud.viewButton) {
+    hud.viewButton->transform().SetParent(&screens->inGameBar->transform(), false);
+    auto* events = screens->gameEvents;
+    hud.viewButton->onClick += [events] { events->CameraFocus(); };
+  }
+  if (hud.activator) hud.activator->objectsActiveInPlay.push_back(screens->inGameBar);
+  scene.CreateObject("Analytics")->AddComponent<session::MatchAnalytics>();
   if (options.autoplay) {
-    end->autoReturn = options.autoplayPause;
-    menu->Hide();
+    // Straight into play; the end-of-match panel starts the next match by itself.
+    screens->canvases->titleScreen = screens->gameUI;
+    auto* next = scene.CreateObject("AttractMode")->AddComponent<AttractReturn>();
+    next->results = screens->results;
+    next->pause = options.autoplayPause;
     StartAutoplayMatch();
-  } else {
-    menu->Show();
+  } else if (!options.screen.empty()) {
+    OpenScreen(options.screen);
   }
   matchScene->camera->UpdateCamera(true);
 }
@@ -118,8 +147,26 @@ void MainGameScene::StartAutoplayMatch() {
   m.StartGame(false);
 }
 
+bool MainGameScene::OpenScreen(const std::string& name) {
+  if (screens->Open(name)) return true;
+  if (name != "pause" && name != "results") return false;
+  // A match of one player against the computer, paused or ended after a moment of play.
+  screens->canvases->titleScreen = screens->gameUI;
+  screens->canvases->NavigateTo(screens->gameUI);
+  MatchController& m = match();
+  m.PlayerCount = 1;
+  m.Mode = MatchMode::Match;
+  m.StartGame(false);
+  auto* events = screens->gameEvents;
+  if (name == "pause")
+    I::Add([events] { events->OnPause(false); }, 1.0f, true);
+  else
+    I::Add([&m] { m.UserEndGame(); }, 1.0f, true);
+  return true;
+}
+
 void MainGameScene::FocusChanged(bool focused) {
-  if (!focused && pause) pause->PauseMatch();
+  if (!focused && screens && screens->gameEvents) screens->gameEvents->OnPause(false);
 }
 
 }  // namespace com::quennerbolt::morvantis::scene

@@ -2,8 +2,10 @@
 // The game scene of the window: the match part (bus and Invoker first, board, coin, inputs, the
 // computer, the match camera and sounds, the match controller), then the look of the board (real
 // renderers, light, table, nets), the camera, the aim display, the match HUD, the sound voices
-// and the interim screens (start, pause, end of match), with every reference wired.
+// and every screen (title, notices, menu, settings, in-game interface), with every reference wired.
+#include <functional>
 #include <future>
+#include <string>
 #include <memory>
 
 #include "engine/loop/Engine.h"
@@ -19,10 +21,8 @@ namespace controller {
 class ArrowControllerAnimation;
 }
 namespace ui {
-class InterimMenu;
-class PauseScreen;
-class EndScreen;
-}  // namespace ui
+struct GameScreens;
+}
 }  // namespace com::quennerbolt::morvantis
 
 namespace com::quennerbolt::morvantis::scene {
@@ -30,11 +30,15 @@ namespace com::quennerbolt::morvantis::scene {
 class MatchScene;
 
 struct MainGameSceneOptions {
-  // Attract mode: the computer plays both sides, match after match, without the start screen.
+  // Attract mode: the computer plays both sides, match after match, without the menus.
   bool autoplay = false;
+  // Opens on this screen (see OpenScreen) instead of the title screen; empty: the title screen.
+  std::string screen;
+  // Applies a full-screen change from the settings.
+  std::function<void(bool)> setFullScreen;
   // Level of both computers in attract mode.
   float autoplayLevel = 3;
-  // Seconds the end screen stays in attract mode before the next match.
+  // Seconds the end-of-match panel stays in attract mode before the next match.
   float autoplayPause = 4;
   // Runs the game service (sign-in, achievements, leaderboards) over the data folder.
   bool gameService = false;
@@ -49,6 +53,9 @@ class MainGameScene {
 
   // The window lost (false) or regained (true) the focus: losing it pauses a running match.
   void FocusChanged(bool focused);
+  // Opens straight on a screen: those of GameScreens::Open, "pause" (a match, paused after a
+  // second) and "results" (a match ended after a second). False for an unknown name.
+  bool OpenScreen(const std::string& name);
   // Starts the next match of attract mode.
   void StartAutoplayMatch();
 
@@ -59,9 +66,7 @@ class MainGameScene {
   MatchHud hud;
   engine::Camera* camera = nullptr;
   controller::ArrowControllerAnimation* aim = nullptr;
-  ui::InterimMenu* menu = nullptr;
-  ui::PauseScreen* pause = nullptr;
-  ui::EndScreen* end = nullptr;
+  std::unique_ptr<ui::GameScreens> screens;
 
  private:
   // The sound clips are synthesised while the first frames are drawn.

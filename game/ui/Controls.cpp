@@ -14,10 +14,16 @@ using engine::Vector2;
 // ---- FocusFrame
 
 void FocusFrame::LateUpdate() {
-  if (!ring) return;
   auto* control = GetComponent<eui::Selectable>();
-  const bool focused = control && control->hasKeyboardFocus();
-  if (ring->activeSelf() != focused) ring->SetActive(focused);
+  if (!control) return;
+  const bool focused = control->hasKeyboardFocus();
+  if (ring && ring->activeSelf() != focused) ring->SetActive(focused);
+  // A control that cannot be pressed dims its label too (unless its look says otherwise).
+  const bool dim = !control->IsInteractable() && control->disabledColor.a < 1;
+  if (dim == dimmed_) return;
+  dimmed_ = dim;
+  for (auto* text : control->gameObject().GetComponentsInChildren<eui::Text>(true))
+    text->tint = dim ? engine::Color(0.7f, 0.7f, 0.7f, 0.55f) : engine::Color(1, 1, 1, 1);
 }
 
 // ---- ContrastOutline

@@ -14,10 +14,14 @@ namespace com::quennerbolt::morvantis::ui {
 
 // Shows its ring (an outline a little larger than the control) while the keyboard's focus is on
 // the control of the same object.
+// A control that cannot be pressed also dims its labels.
 class FocusFrame : public engine::Behaviour {
  public:
   engine::GameObject* ring = nullptr;
   void LateUpdate() override;
+
+ private:
+  bool dimmed_ = false;
 };
 
 // Keeps a label readable on any background: a dark outline around light text, a light one around

@@ -36,6 +36,7 @@ engine::AudioSource* ClickSource(engine::Scene& scene) {
 void MakePressable(engine::Scene& scene, eui::Selectable* control, const std::string& name,
                    float radius) {
   control->controlName = name;
+  control->disabledColor = Color(0.6f, 0.6f, 0.6f, 0.5f);
   if (auto* button = dynamic_cast<eui::Button*>(control)) {
     engine::AudioSource* click = ClickSource(scene);
     button->onClick += [click] {

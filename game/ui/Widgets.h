@@ -61,7 +61,7 @@ struct Place {
 struct PanelLook {
   float radius = 28;
   float bevel = 6;
-  float gloss = 0.06f;
+  float gloss = 0;
   float border = 3;
   engine::Color borderColor = palette::kPanelBorder;
   bool dropShadow = false;

@@ -1,0 +1,69 @@
+#pragma once
+// Drives the game from a script (`morvantis --script FILE`): JSON lines, each run when its time
+// `at` (seconds of real time since launch) has come:
+//   {"at":t,"press":"NAME"}      presses the named control when it is on screen and pressable
+//   {"at":t,"key":"Escape"}      a key (Escape, Enter, Space, Tab, Left, Right, Up, Down,
+//                                Backspace, F3, F11, C)
+//   {"at":t,"tap":[x,y]}         a tap (press and release) at window pixels, origin top-left
+//   {"at":t,"drag":[[x1,y1],[x2,y2]],"seconds":s}   a press, a straight drag, a release
+//   {"at":t,"text":"Ana"}        types into the text field being edited
+//   {"at":t,"screenshot":"FILE"} saves the window as PNG
+//   {"at":t,"quit":true}         ends the program (after the screenshots asked for)
+// A step that cannot run (no such control on screen, no field being edited) is logged and skipped.
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+
+namespace engine {
+class Window;
+}
+
+struct ScriptStep {
+  enum class Kind { Press, Key, Tap, Drag, Text, Screenshot, Quit };
+  double at = 0;
+  Kind kind = Kind::Quit;
+  std::string name;  // control, key, text or file
+  engine::Key key = engine::Key::Escape;
+  engine::Vector2 from{0, 0}, to{0, 0};
+  double seconds = 0.3;
+};
+
+class ScriptDriver : public engine::Subsystem {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Reads a script; a bad line throws std::runtime_error "FILE:LINE: PROBLEM".
+  static std::vector<ScriptStep> Load(const std::string& file);
+
+  ScriptDriver(engine::Engine& engine, engine::Window& window, std::vector<ScriptStep> steps,
+               Clock::time_point launched);
+  ~ScriptDriver() override;
+  void BeginFrame() override;
+  // Screenshots that failed.
+  int failures() const { return failures_; }
+
+ private:
+  void Run(const ScriptStep& step);
+  engine::Vector2 ToEngine(engine::Vector2 window) const;
+  engine::Engine& engine_;
+  engine::Window& window_;
+  std::deque<ScriptStep> steps_;
+  Clock::time_point launched_;
+  // Input still to come from earlier steps (a tap's release, a drag's frames).
+  struct Drag {
+    engine::Vector2 from, to;
+    double start = 0, seconds = 0;
+    bool pressed = false;
+  };
+  std::vector<Drag> drags_;
+  std::vector<engine::Vector2> releases_;
+  std::vector<engine::Key> keys_;
+  std::string text_;
+  int pendingShots_ = 0;
+  bool quit_ = false;
+  int failures_ = 0;
+};

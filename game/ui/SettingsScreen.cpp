@@ -1,0 +1,213 @@
+// The settings screen: every setting the game reads, each control bound to its stored key.
+#include "engine/core/Scene.h"
+#include "engine/ui/UI.h"
+#include "game/locale/LocaleManager.h"
+#include "game/locale/LocalizedText.h"
+#include "game/match/Setting.h"
+#include "game/scene/SoundBank.h"
+#include "game/session/UserAnalytics.h"
+#include "game/ui/OptionControls.h"
+#include "game/ui/ScreenFlow.h"
+#include "game/ui/Screens.h"
+#include "game/ui/Widgets.h"
+
+namespace com::quennerbolt::morvantis::ui {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+namespace eui = engine::ui;
+
+namespace {
+
+constexpr float kRowHeight = 84;
+constexpr float kRowWidth = 680;
+
+// A row: the caption on the left, the control's place on the right (returned).
+Place Row(engine::Scene& scene, engine::Transform* column, const std::string& name,
+          const std::string& key, int index) {
+  const float y = 330 - index * (kRowHeight + 14);
+  Localize(MakeLabel(scene, column, name + "Caption", "",
+                     Place::At({-kRowWidth / 2 + 150, y}, {300, kRowHeight}), 34, palette::kCream,
+                     eui::TextAnchor::MiddleLeft, 2),
+           key);
+  return Place::At({150, y}, {kRowWidth - 320, kRowHeight - 16});
+}
+
+StarSlider* Stars(engine::Scene& scene, engine::Transform* column, const std::string& control,
+                  const std::string& key, int index, const IntSetting& property,
+                  std::vector<int> values, std::vector<std::string> descriptions,
+                  const std::string& format, int defaultIndex, bool volume = false) {
+  const Place place = Row(scene, column, control, key, index);
+  Slider* slider = MakeSlider(scene, column, control, static_cast<int>(values.size()), place);
+  StarSlider* stars = volume ? slider->gameObject().AddComponent<VolumeSetting>()
+                             : slider->gameObject().AddComponent<StarSlider>();
+  stars->property = property;
+  stars->values = std::move(values);
+  stars->descriptions = std::move(descriptions);
+  stars->format = format;
+  stars->defaultIndex = defaultIndex;
+  stars->Awake();  // values set after creation: take them into the slider
+  return stars;
+}
+
+OptionToggle* Switch(engine::Scene& scene, engine::Transform* column, const std::string& control,
+                     const std::string& key, int index, const IntSetting& property) {
+  const float y = 330 - index * (kRowHeight + 14);
+  Toggle* toggle =
+      MakeToggle(scene, column, control, "", Place::At({0, y}, {kRowWidth, kRowHeight - 16}));
+  auto* caption = toggle->transform().parent()->Find("Caption");
+  Localize(caption->gameObject().GetComponent<eui::Text>(), key);
+  auto* option = toggle->gameObject().AddComponent<OptionToggle>();
+  option->property = property;
+  return option;
+}
+
+void NameField(engine::Scene& scene, engine::Transform* column, const std::string& control,
+               const std::string& key, int index, const TextSetting& property) {
+  const Place place = Row(scene, column, control, key, index);
+  eui::InputField* field = MakeTextField(scene, column, control, place);
+  field->characterLimit = 16;
+  field->contentType = eui::ContentType::Name;
+  auto* setting = field->gameObject().AddComponent<InputFieldSetting>();
+  setting->property = property;
+  setting->field = field;
+  field->gameObject().AddComponent<session::NameInputAnalytics>();
+  if (field->placeholder)
+    if (auto* t = dynamic_cast<eui::Text*>(field->placeholder))
+      Localize(
+          t, property.name == Setting::PlayerOneName.name ? "label-playerOne" : "label-playerTwo");
+}
+
+// Three choice buttons in a row.
+std::vector<IconButton*> Choices(engine::Scene& scene, engine::Transform* column,
+                                 const std::string& name, const std::string& key, int index,
+                                 const std::vector<std::pair<std::string, std::string>>& choices,
+                                 bool localised) {
+  const Place place = Row(scene, column, name, key, index);
+  std::vector<IconButton*> out;
+  const float w = place.size.x / static_cast<float>(choices.size());
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const float x = place.position.x - place.size.x / 2 + w * (static_cast<float>(i) + 0.5f);
+    eui::Button* b =
+        MakeButton(scene, column, choices[i].first, localised ? "" : choices[i].second,
+                   Place::At({x, place.position.y}, {w - 12, place.size.y}), palette::kBlue);
+    if (localised) Localize(ButtonLabel(b), choices[i].second);
+    auto* icon = b->gameObject().AddComponent<IconButton>();
+    icon->groupValue = static_cast<int>(i);
+    icon->imgSelectedColor = palette::kBlue;
+    icon->selectedColor = palette::kGold;
+    icon->imgStandardColor = Color(0.1f, 0.2f, 0.36f, 1);
+    icon->selectedText = palette::kGold;
+    icon->unselectedText = palette::kCream;
+    out.push_back(icon);
+  }
+  return out;
+}
+
+// The language buttons: a press switches the language, every screen re-labels at once.
+class LanguageChoice : public engine::Behaviour {
+ public:
+  std::vector<std::pair<IconButton*, std::string>> buttons;
+  void OnEnable() override { Show(); }
+  void Show() {
+    const std::string lang = LocaleManager::GetCurrentLanguage();
+    for (auto& [b, l] : buttons) b->Selected(l == lang);
+  }
+};
+
+}  // namespace
+
+GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
+                          const ScreenOptions& options) {
+  GameObject* root = MakeScreen(scene, "Settings", 30, parent);
+  MakeLinkedScreen(root);
+  root->AddComponent<session::ScreenVisit>()->type = session::UserAnalyticsEvent::ViewSettings;
+  MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.85f));
+  GameObject* panel =
+      MakePanel(scene, &root->transform(), "Panel", Place::At({0, 0}, {1600, 1000}),
+                palette::kPanel, PanelLook{28, 6, 0.04f, 3, palette::kPanelBorder, true});
+  engine::Transform* p = &panel->transform();
+  Localize(MakeLabel(scene, p, "Title", "", Place::At({0, 430}, {900, 100}), 68, palette::kGold),
+           "label-settings");
+  GameObject* left = MakeNode(scene, p, "Match", Place::At({-390, -20}, {kRowWidth, 780}));
+  GameObject* right = MakeNode(scene, p, "Game", Place::At({390, -20}, {kRowWidth, 780}));
+  engine::Transform* a = &left->transform();
+  engine::Transform* b = &right->transform();
+
+  Stars(scene, a, "MatchTime", "label-match-time", 0, Setting::MatchTime, {1, 2, 3, 5, 10}, {},
+        "format-minutes", 2);
+  Stars(scene, a, "TurnTime", "label-turn-time", 1, Setting::TurnTimer, {5, 10, 15, 20, 30}, {},
+        "format-seconds", 2);
+  Stars(scene, a, "AILevel", "label-ai-level", 2, Setting::AILevel, {1, 2, 3, 4, 5},
+        {"label-ai-level-1", "label-ai-level-2", "label-ai-level-3", "label-ai-level-4",
+         "label-ai-level-5"},
+        "", 0);
+  Stars(scene, a, "Sensitivity", "label-sensitivity", 3, Setting::ControlSensitiviry,
+        {1, 2, 3, 4, 5},
+        {"label-sensitivity-1", "label-sensitivity-2", "label-sensitivity-3", "label-sensitivity-4",
+         "label-sensitivity-5"},
+        "", 2);
+  auto* volume =
+      static_cast<VolumeSetting*>(Stars(scene, a, "Volume", "label-volume", 4, Setting::Volume,
+                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, "", 9, true));
+  volume->source = scene.Find("InterfaceSounds")
+                       ? scene.Find("InterfaceSounds")->GetComponent<engine::AudioSource>()
+                       : nullptr;
+  volume->soundOnChange = SoundBank::Get("ui-click");
+  Stars(scene, a, "CameraView", "label-camera-view", 5, Setting::CameraIndex, {0, 1, 2, 3, 4},
+        {"label-camera-behind", "label-default-camera", "label-camera-high", "label-camera-wide",
+         "label-camera-top"},
+        "", 1);
+  NameField(scene, a, "PlayerOneName", "label-playerOne", 6, Setting::PlayerOneName);
+  NameField(scene, a, "PlayerTwoName", "label-playerTwo", 7, Setting::PlayerTwoName);
+
+  auto languages = Choices(
+      scene, b, "Language", "label-language", 0,
+      {{"Language/en", "English"}, {"Language/es", "Español"}, {"Language/pt", "Português"}},
+      false);
+  auto* choice = right->AddComponent<LanguageChoice>();
+  const char* codes[] = {"en", "es", "pt"};
+  for (size_t i = 0; i < languages.size(); ++i) {
+    choice->buttons.push_back({languages[i], codes[i]});
+    const std::string lang = codes[i];
+    languages[i]->GetComponent<eui::Button>()->onClick += [choice, lang] {
+      LocaleManager::SwitchLanguage(lang);
+      choice->Show();
+    };
+  }
+  Switch(scene, b, "Vibration", "label-vibration", 1, Setting::Vibration);
+  Switch(scene, b, "Turbo", "label-turbo", 2, Setting::Turbo);
+  Switch(scene, b, "Boost", "label-boost", 3, Setting::EnableBoost);
+  Switch(scene, b, "FaceToFace", "label-head2head", 4, Setting::Head2Head);
+  auto quality = Choices(scene, b, "Quality", "label-quality", 5,
+                         {{"Quality/auto", "label-quality-auto"},
+                          {"Quality/low", "label-quality-low"},
+                          {"Quality/high", "label-quality-high"}},
+                         true);
+  auto* qualityGroup = right->AddComponent<IconButtonGroup>();
+  qualityGroup->property = Setting::Quality;
+  qualityGroup->buttons = quality;
+  for (IconButton* q : quality) {
+    const int v = q->groupValue;
+    q->GetComponent<eui::Button>()->onClick += [qualityGroup, v] { qualityGroup->SetValue(v); };
+  }
+  Localize(
+      MakeLabel(scene, b, "QualityNote", "",
+                Place::At({150, 330 - 5.55f * (kRowHeight + 14)}, {360, 30}), 22, palette::kMuted),
+      "label-quality-next-start");
+  OptionToggle* full = Switch(scene, b, "FullScreen", "label-fullscreen", 6, Setting::FullScreen);
+  if (options.setFullScreen) {
+    auto set = options.setFullScreen;
+    full->OnChange += [set](bool on) { set(on); };
+  }
+
+  eui::Button* back =
+      MakeButton(scene, p, "Back", "", Place::At({0, -430}, {360, 90}), palette::kBlue);
+  Localize(ButtonLabel(back), "button-back");
+  auto* linked = root->GetComponent<LinkedScreen>();
+  back->onClick += [linked] { linked->Leave(); };
+  return root;
+}
+
+}  // namespace com::quennerbolt::morvantis::ui
