@@ -189,6 +189,11 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
     s.credits = BuildCredits(scene, at);
     BuildGameUI(scene, at, options, s);
     s.menu->gameUI = s.gameUI;
+    // The screens wake when first shown (the notices decide then whether they are needed); only
+    // the title screen runs from the start.
+    for (GameObject* screen :
+         {s.privacy, s.whatsNew, s.menuCanvas, s.settings, s.credits, s.gameUI})
+      screen->SetActive(false);
     s.canvases->menu = s.menuCanvas;
     s.canvases->titleScreen = s.title;
     s.title->transform().Find("Screen")->gameObject().GetComponent<QRXBlackScreen>()->next =
@@ -227,6 +232,7 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
       built->name = objectName;
       if (built->transform().parent() != at) built->transform().SetParent(at, false);
       MakeLinkedScreen(built);
+      built->SetActive(false);
       s.extraScreens[entry] = built;
     }
     return root;

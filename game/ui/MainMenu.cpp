@@ -170,7 +170,8 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
       {"", "Settings", "button-options", "Settings", palette::kGrey},
       {"", "Credits", "button-credits", "Credits", palette::kGrey},
   };
-  auto* signedIn = menu->AddComponent<SignedInObjects>();
+  // On the screens' root, which is always active: it hears the service from the start.
+  auto* signedIn = parent->gameObject().AddComponent<SignedInObjects>();
   float y = 300;
   for (const MenuEntry& e : entries) {
     eui::Button* b = MakeButton(scene, &column->transform(), e.control, "",

@@ -37,16 +37,10 @@ void Later(const std::shared_ptr<int>& token, std::function<void()> action, floa
       delay, true);
 }
 
-// Hides a start-up screen for good: its own object, then its parent (the screen's root) goes.
+// Puts a start-up screen away: its root (the screen's canvas) is hidden. It is kept, not
+// destroyed, so that it can still be opened by name.
 void RemoveScreen(engine::Component& screen) {
-  engine::GameObject& self = screen.gameObject();
-  self.SetActive(false);
-  if (auto* parent = self.transform().parent()) {
-    if (auto* canvases = QRXCanvases::Find(screen);
-        canvases && canvases->titleScreen == &parent->gameObject())
-      canvases->titleScreen = nullptr;
-    self.scene().Destroy(&parent->gameObject());
-  }
+  if (auto* parent = screen.transform().parent()) parent->gameObject().SetActive(false);
 }
 
 void Show(engine::GameObject* o) {
