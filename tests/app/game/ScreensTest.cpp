@@ -128,8 +128,8 @@ TEST(GameScreens, TitleScreenWaitsForTheServiceOrFiveSeconds) {
     GameWorld w;
     w.world.RunFor(1.0f);
     // The service answers: failed sign-in at 1 s, the title goes at 1.5 s (plus its fade).
-    m::Q::Publish(std::make_shared<m::SessionEvent>(m::SessionEventType::SocialStatusChanged,
-                                                    static_cast<com::quennerbolt::social::State>(6)));
+    m::Q::Publish(std::make_shared<m::SessionEvent>(
+        m::SessionEventType::SocialStatusChanged, static_cast<com::quennerbolt::social::State>(6)));
     w.world.RunFor(0.45f);
     EXPECT_TRUE(w.Showing(w.s().title)) << "not before outcome + 0.5 s";
     // The record reaches the screen through the bus worker: allow for its delivery.
@@ -188,9 +188,9 @@ TEST(GameScreens, MenuEntriesStartTheirMatch) {
     int playerCount;
     m::MatchMode matchMode;
   };
-  for (const Case& c : {Case{"OnePlayer", 3, 1, m::MatchMode::Match},
-                        Case{"TwoPlayers", 0, 2, m::MatchMode::Match},
-                        Case{"Shootout", 5, 1, m::MatchMode::Shootout}}) {
+  for (const Case& c :
+       {Case{"OnePlayer", 3, 1, m::MatchMode::Match}, Case{"TwoPlayers", 0, 2, m::MatchMode::Match},
+        Case{"Shootout", 5, 1, m::MatchMode::Shootout}}) {
     SCOPED_TRACE(c.mode);
     GameWorld w;
     w.ToMenu();
