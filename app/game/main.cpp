@@ -34,6 +34,7 @@
 #include "game/scene/MatchScene.h"
 #include "ScriptDriver.h"
 #include "game/match/Setting.h"
+#include "game/ui/ScreenRegistry.h"
 #include "game/ui/Widgets.h"
 
 namespace m = com::quennerbolt::morvantis;
@@ -250,8 +251,13 @@ int main(int argc, char** argv) {
   auto enterChallenges = [&] {
     game.reset();
     challenges = std::make_unique<m::scene::ChallengeGameScene>(engine);
-    challenges->onBack = [&pending] { pending = Switch::ToGame; };
+    challenges->onBack = [&pending, &so] {
+      so.screen = "menu";  // back from the challenges: the menu, not the start-up screens
+      pending = Switch::ToGame;
+    };
   };
+  // The menu's challenge entry leaves the game scene for the challenges'.
+  m::ui::RegisterMenuAction("challenge", [&pending] { pending = Switch::ToChallenges; });
   auto enterGame = [&] {
     challenges.reset();
     game = std::make_unique<m::scene::MainGameScene>(engine, so);
