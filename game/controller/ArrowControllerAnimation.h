@@ -34,11 +34,12 @@ class ArrowControllerAnimation : public ControllerAnimation {
   // The markers are already hidden.
   bool indicatorsDisabled = false;
 
-  // Builds the game's aim display under `parent` and binds it to `pointer`: three arrow chevrons,
-  // the finger ring, the cancel cross, the boost ring, the boost glow, the power-coloured bar and
-  // the stretched aim line. Call it while the scene builds the pointer (inside Scene::Build).
+  // Builds the game's aim display under `parent` and binds it to `controller` (the pointer, or the
+  // computer showing its shot): three arrow chevrons and the finger ring with dark outlines, the
+  // cancel cross, the boost ring, the boost glow, the power gauge with its boost mark, the dotted
+  // guide of the shot's first straight stretch and the stretched aim line.
   static ArrowControllerAnimation* CreateAimDisplay(engine::Scene& scene, engine::Transform* parent,
-                                                    PointerInputController* pointer);
+                                                    IInputController* controller);
 
   void Show() override;
   void Hide() override;

@@ -5,10 +5,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/controller/AimGuides.h"
 #include "game/controller/ArrowControllerAnimation.h"
 #include "game/controller/BoostAnimator.h"
 #include "game/controller/ColorChangerControl.h"
 #include "game/controller/PointerInputController.h"
+#include "game/controller/CPUController.h"
 #include "game/controller/SpriteStrectch.h"
 
 namespace com::quennerbolt::morvantis::controller {
@@ -96,9 +98,71 @@ class AimOnly : public engine::Behaviour {
 
 }  // namespace
 
-ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(
-    engine::Scene& scene, engine::Transform* parent, PointerInputController* pointer) {
+namespace {
+
+// A dark, wider copy of a stroke under it, so the display reads on light and dark boards alike.
+void Outline(engine::Scene& scene, GameObject* piece, Vector2 size, std::shared_ptr<Texture> tex) {
+  // In the flat piece's own frame: the same plane, a hair below it (its local z points down).
+  GameObject* o =
+      FlatSprite(scene, "Outline", &piece->transform(), size,
+                 SpriteMaterial("Outline", std::move(tex), Color(0.05f, 0.05f, 0.06f, 0.75f)),
+                 {0, 0, 0.0015f});
+  o->transform().SetLocalEulerAngles({0, 0, 0});
+  o->GetComponent<engine::MeshRenderer>()->material().renderQueue = 3095;
+}
+
+// The power gauge: a dark track beside the coin along the shot, the fill, a tick at full power and
+// the boost part beyond it.
+PowerGauge* BuildGauge(engine::Scene& scene, engine::Transform* parent, IInputController* c) {
+  GameObject* root = scene.CreateObject("PowerGauge", parent);
+  root->transform().SetLocalPosition({0.62f, -0.011f, 0.25f});
+  auto* gauge = root->AddComponent<PowerGauge>();
+  gauge->controller = c;
+  auto quad = [&](const char* name, Vector2 size, Color color, Vector3 at, int queue) {
+    auto m = SpriteMaterial(name, nullptr, color);
+    m->renderQueue = queue;
+    GameObject* o = FlatSprite(scene, name, &root->transform(), size, m, at);
+    gauge->pieces.push_back(o);
+    return o;
+  };
+  const float l = gauge->length, b = gauge->boostLength;
+  quad("GaugeTrack", {0.16f, l + b + 0.06f}, Color(0.05f, 0.05f, 0.06f, 0.7f),
+       {0, 0.0004f, b * 0.5f}, 3090);
+  gauge->fill = quad("GaugeFill", {0.1f, 1.0f}, Color(1, 1, 1, 1), {0, 0, 0}, 3100);
+  gauge->boostFill = quad("GaugeBoost", {0.1f, 1.0f}, gauge->boostColor, {0, 0, 0}, 3100);
+  quad("GaugeBoostMark", {0.2f, 0.035f}, Color(1, 1, 1, 0.95f), {0, -0.0004f, l * 0.5f}, 3110);
+  return gauge;
+}
+
+// The dotted guide of the shot's first straight stretch: small light dots with dark rims.
+ShotGuide* BuildGuide(engine::Scene& scene, engine::Transform* parent, IInputController* c,
+                      std::shared_ptr<Texture> dot) {
+  GameObject* root = scene.CreateObject("ShotGuide", parent);
+  auto* guide = root->AddComponent<ShotGuide>();
+  guide->controller = c;
+  const int count = static_cast<int>(guide->maxLength / guide->spacing) + 1;
+  for (int i = 0; i < count; ++i) {
+    GameObject* d = scene.CreateObject("GuideDot", &root->transform());
+    d->transform().SetEulerAngles({90, 0, 0});
+    auto* r = d->AddComponent<engine::MeshRenderer>();
+    r->mesh = Mesh::Quad(0.11f, 0.11f);
+    r->castShadows = false;
+    r->SetSharedMaterial(SpriteMaterial("GuideDot", dot, Color(1, 0.97f, 0.85f, 1)));
+    Outline(scene, d, {0.16f, 0.16f}, dot);
+    guide->dots.push_back(d);
+  }
+  return guide;
+}
+
+}  // namespace
+
+ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Scene& scene,
+                                                                     engine::Transform* parent,
+                                                                     IInputController* pointer) {
   static const auto chevron = Stencil("Chevron", 0.09f, Chevron);
+  static const auto chevronOutline = Stencil("ChevronOutline", 0.15f, Chevron);
+  static const auto ringOutline = Stencil("RingOutline", 0.1f, Ring);
+  static const auto dot = Texture::SoftDisc(32, 0.35f);
   static const auto cross = Stencil("Cross", 0.08f, Cross);
   static const auto ring = Stencil("Ring", 0.05f, Ring);
   static const auto dashes = Stencil("Dashes", 0.0f, Dashes);
@@ -118,6 +182,7 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(
       auto* piece = FlatSprite(scene, "Arrow", t, {0.32f, 0.2f},
                                SpriteMaterial("Arrow", chevron, Color(1, 1, 1, 1)),
                                {0, y + 0.001f * i, 0.42f + 0.26f * i});
+      Outline(scene, piece, {0.32f, 0.2f}, chevronOutline);
       pieces.push_back(piece->GetComponent<engine::MeshRenderer>());
     }
 
@@ -140,6 +205,7 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(
     // The finger ring at the aim, carrying its own sprite.
     GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f},
                                     SpriteMaterial("Finger", ring, Color(1, 1, 1, 1)));
+    Outline(scene, finger, {0.34f, 0.34f}, ringOutline);
 
     // The cancel cross over the coin (its sprite raised above the coin's face).
     GameObject* cancel = scene.CreateObject("Cancel", t);
@@ -173,13 +239,19 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(
     stretch->inputController = pointer;
     pieces.push_back(line->GetComponent<engine::MeshRenderer>());
 
+    BuildGauge(scene, t, pointer);
+    BuildGuide(scene, t, pointer, dot);
+
     arrow = root->AddComponent<ArrowControllerAnimation>();
     arrow->arrows = pieces;
     arrow->finger = finger;
     arrow->cancel = cancel;
     arrow->boost = boost;
     arrow->inputController = pointer;
-    pointer->controllerAnimations.push_back(arrow);
+    if (auto* person = dynamic_cast<PointerInputController*>(pointer))
+      person->controllerAnimations.push_back(arrow);
+    else if (auto* computer = dynamic_cast<CPUController*>(pointer))
+      computer->controllerAnimations.push_back(arrow);
     return root;
   });
   return arrow;

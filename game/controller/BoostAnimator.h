@@ -11,12 +11,12 @@ class MeshRenderer;
 
 namespace com::quennerbolt::morvantis::controller {
 
-class PointerInputController;
+class IInputController;
 
 class BoostAnimator : public engine::Behaviour {
  public:
   // Set in the scene.
-  PointerInputController* controller = nullptr;
+  IInputController* controller = nullptr;
   engine::Color start{1, 1, 1, 1};
   engine::Color end{1, 1, 1, 0};
   // 1: the boost is in use ("EnableBoost").

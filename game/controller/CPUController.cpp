@@ -32,8 +32,28 @@ void CPUController::Start() {
     coinList = constructor->coinList;
 }
 
-Vector3 CPUController::Start() const {
-  throw std::logic_error("CPUController: Start is not implemented");
+float CPUController::AimProgress() const {
+  if (!aiming_ || !(aimSeconds > 0)) return aiming_ ? 1.0f : 0.0f;
+  const float t = engine::math::Clamp01(aimElapsed_ / aimSeconds);
+  return t * (2 - t);  // drawn back quickly at first, settling at full length
+}
+
+float CPUController::PowerPercentage() const {
+  const float pulled = AimProgress();
+  return aimPower * pulled * pulled;
+}
+
+Vector3 CPUController::Pointer() const {
+  const float pull =
+      aimPull.min + (aimPull.max - aimPull.min) * std::sqrt(aimPower) * AimProgress();
+  return aimFrom_ - aimDirection_ * pull;
+}
+
+float CPUController::Magnitude() const {
+  if (!aiming_) return 0;
+  const float pull =
+      aimPull.min + (aimPull.max - aimPull.min) * std::sqrt(aimPower) * AimProgress();
+  return pull > aimPull.min + 1e-4f ? pull : 0.0f;
 }
 
 void CPUController::Enable() {
@@ -44,6 +64,8 @@ void CPUController::Enable() {
   variance = std::pow(2.0f, 5.0f - level) / 100.0f;
   deltaSeconds = engine::Random::Range(1.2f, 1.2f * level);
   thinkingSeconds = 1;
+  aiming_ = false;
+  for (auto* animation : controllerAnimations) animation->Show();
   if (turnText) turnText(ui::LocaleManager::Localized("label-thinking"));
 }
 
@@ -53,11 +75,18 @@ void CPUController::Disable() {
   playing = false;
   aiStarted = false;
   hasMoved = true;
+  aiming_ = false;
   SetEnabled(false);
+  for (auto* animation : controllerAnimations) animation->Hide();
 }
 
 void CPUController::Update() {
   if (!playing) return;
+  if (aiming_) {
+    aimElapsed_ += engine::Time::deltaTime();
+    if (aimElapsed_ >= aimSeconds) Strike();
+    return;
+  }
   auto* coin = matchController->CurrentCoin();
   if (!coin || !coin->Body->IsSleeping()) return;
   if (!aiStarted) {
@@ -70,11 +99,11 @@ void CPUController::Update() {
   float dt = engine::Time::deltaTime();
   thinkingSeconds -= dt;
   if (thinkingSeconds <= 0 && sp.trueShot) {
-    Shoot();
+    BeginShot();
     return;
   }
   deltaSeconds -= dt;
-  if (deltaSeconds <= 0) Shoot();
+  if (deltaSeconds <= 0) BeginShot();
 }
 
 engine::Routine CPUController::Search() {
@@ -128,7 +157,13 @@ bool CPUController::DoSomethingStupid() {
 }
 
 void CPUController::Shoot() {
+  BeginShot();
+  if (aiming_) Strike();
+}
+
+void CPUController::BeginShot() {
   if (!matchController->IsOutside() && DoSomethingStupid()) {
+    // A blunder is a slip of the hand: struck at once, nothing shown.
     ++shots;
     ++blunders;
     matchController->Shot();
@@ -143,13 +178,27 @@ void CPUController::Shoot() {
   force *= 1.0f + engine::Random::Range(-variance, variance);
   Vector3 a = ShootDirection();
   Vector3 q = body->position();
-  if (matchController->IsOutside()) {
-    ++throwIns;
+  shotThrowIn_ = matchController->IsOutside();
+  Vector3 flat{a.x, 0, a.z};
+  aimDirection_ = glm::length(flat) > 1e-6f ? glm::normalize(flat) : Vector3{0, 0, 1};
+  if (shotThrowIn_) {
     Vector3 n = glm::length(a) > 0 ? glm::normalize(a) : a;
     a = glm::normalize(a + 1.5f * engine::math::Up) / 1.5f;
     q = q - n;
   }
-  body->AddForceAtPosition(a * force, q, engine::ForceMode::Force);
+  shotForce_ = a * force;
+  shotPoint_ = q;
+  aimFrom_ = body->position();
+  aimPower = maxForce > 0 ? engine::math::Clamp01(force / maxForce) : 1.0f;
+  aimElapsed_ = 0;
+  aiming_ = true;
+}
+
+void CPUController::Strike() {
+  aiming_ = false;
+  if (shotThrowIn_) ++throwIns;
+  auto* body = matchController->CurrentCoin()->Body;
+  body->AddForceAtPosition(shotForce_, shotPoint_, engine::ForceMode::Force);
   ++shots;
   matchController->Shot();
   playing = false;

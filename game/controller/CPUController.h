@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "game/controller/ControllerAnimation.h"
 #include "game/controller/IInputController.h"
 #include "game/controller/ShootProperties.h"
 #include "game/utils/Interval.h"
@@ -30,6 +32,13 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   utils::Interval stupidForceHigh{50, 100};
   utils::Interval stupidImpactY{-0.05f, 0.05f};
   float level = 1;
+  // The computer shows its shot before it strikes: the aim display's pull is drawn back from the
+  // coin to its full length over `aimSeconds` of game time (the whole thinking time never less).
+  float aimSeconds = 0.9f;
+  // The drag lengths the shown pull runs over (the pointer's accepted drag, set by the scene).
+  utils::Interval aimPull{0.3f, 2.5f};
+  // The displays that follow this controller, shown while it is enabled.
+  std::vector<controller::ControllerAnimation*> controllerAnimations;
 
   // Working state.
   bool playing = false;
@@ -55,14 +64,19 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   void Update() override;
 
   // IInputController.
-  controller::PointerState State() const override { return controller::PointerState::NotStarted; }
-  // Not provided by the computer: it has no gesture. Asking for it is a programming error.
-  engine::Vector3 Start() const override;
-  engine::Vector3 Pointer() const override { return {0, 0, 0}; }
-  engine::Vector3 Direction() const override { return {0, 0, 0}; }
-  float Magnitude() const override { return 0; }
-  float PowerPercentage() const override { return 0; }
+  // While it shows its shot the computer reads as aiming, with the pull drawn so far.
+  controller::PointerState State() const override {
+    return aiming_ ? controller::PointerState::Aiming : controller::PointerState::NotStarted;
+  }
+  engine::Vector3 Start() const override { return aimFrom_; }
+  engine::Vector3 Pointer() const override;
+  engine::Vector3 Direction() const override { return aiming_ ? aimDirection_ : engine::Vector3{}; }
+  float Magnitude() const override;
+  float PowerPercentage() const override;
   float Boost() const override { return 0; }
+  // The share of the shown pull drawn so far (0 to 1) and the shot's power it stands for.
+  float AimProgress() const;
+  float aimPower = 0;
   void Enable() override;
   void Disable() override;
   bool IsEnabled() const override { return enabled(); }
@@ -76,10 +90,20 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   // Whether a draw x (0 to 100) is a blunder: only a draw above stupidChance is not.
   bool IsBlunder(float x) const { return !(x > stupidChance); }
   void Shoot();
+  // Chooses the shot (blunder or aimed strike) and either strikes at once (a blunder) or starts
+  // showing it.
+  void BeginShot();
 
  private:
   engine::Routine Search();
+  void Strike();
   engine::RoutineId searchRoutine = 0;
+  // The shot being shown: its direction, strength and point of impact.
+  bool aiming_ = false;
+  float aimElapsed_ = 0;
+  engine::Vector3 aimDirection_{0, 0, 0}, aimFrom_{0, 0, 0};
+  engine::Vector3 shotForce_{0, 0, 0}, shotPoint_{0, 0, 0};
+  bool shotThrowIn_ = false;
 };
 
 }  // namespace com::quennerbolt::morvantis

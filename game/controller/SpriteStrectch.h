@@ -4,13 +4,13 @@
 #include "engine/core/Math.h"
 
 namespace com::quennerbolt::morvantis::controller {
-class PointerInputController;
+class IInputController;
 }
 
 class SpriteStrectch : public engine::Behaviour {
  public:
   // Set in the scene.
-  com::quennerbolt::morvantis::controller::PointerInputController* inputController = nullptr;
+  com::quennerbolt::morvantis::controller::IInputController* inputController = nullptr;
   // The coin's layer, "Player".
   int mask = 0;
   // The depth (z extent) of its sprite's bounds at creation.

@@ -86,6 +86,9 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   if (matchScene->pointer)
     aim =
         controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, matchScene->pointer);
+  // The computer shows its shots with the same display (both of them in demonstration play).
+  for (CPUController* cpu : {matchScene->cpu, matchScene->demoCpu})
+    if (cpu) controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, cpu);
 
   // The match display; its turn panel replaces the headless one.
   hud = BuildMatchHud(scene, nullptr, matchScene->camera);

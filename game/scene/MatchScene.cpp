@@ -47,6 +47,7 @@ CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, c
     cpu->stupidForceLow = catalogue.physics.cpu.stupidForceLow;
     cpu->stupidForceHigh = catalogue.physics.cpu.stupidForceHigh;
     cpu->level = level;
+    cpu->aimPull = catalogue.physics.pointer.distanceLimit;
     return o;
   });
   return cpu;

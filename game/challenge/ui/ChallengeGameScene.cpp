@@ -20,6 +20,7 @@
 #include "game/challenge/ChallengeState.h"
 #include "game/challenge/ui/ChallengeScreens.h"
 #include "game/controller/ArrowControllerAnimation.h"
+#include "game/controller/PointerInputController.h"
 #include "game/events/Invoker.h"
 #include "game/scene/MainGameSceneLook.h"
 #include "game/scene/SoundBank.h"

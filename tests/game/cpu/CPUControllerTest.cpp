@@ -29,14 +29,25 @@ class Computer : public MatchFixture {
 
   struct Timing {
     float started = -1;  // game time of the first frame the computer found the coin at rest
+    float aimed = -1;    // the first frame it showed its aim
     float shot = -1;
+    bool pullNeverShrank = true;
+    bool pointerBehindTheCoin = true;
   };
   Timing RunToShot(float seconds = 10) {
     Timing t;
+    float lastPower = 0;
     int shots = ai().shots;
     RunUntil(
         [&] {
           if (t.started < 0 && ai().aiStarted) t.started = engine::Time::time();
+          if (ai().State() == m::controller::PointerState::Aiming) {
+            if (t.aimed < 0) t.aimed = engine::Time::time();
+            t.pullNeverShrank = t.pullNeverShrank && ai().PowerPercentage() >= lastPower - 1e-6f;
+            lastPower = ai().PowerPercentage();
+            const Vector3 back = ai().Pointer() - CoinPosition();
+            t.pointerBehindTheCoin = t.pointerBehindTheCoin && glm::dot(back, ai().Direction()) < 0;
+          }
           if (ai().shots > shots) {
             t.shot = engine::Time::time();
             return true;
@@ -68,7 +79,12 @@ TEST_F(Computer, FreeStraightPathShootsOneSecondAfterRestAtLevelOne) {
   Timing t = RunToShot();
   ASSERT_GT(t.started, 0);
   ASSERT_GT(t.shot, 0);
-  EXPECT_NEAR(t.shot - t.started, 1.0f, world.frameSeconds() + 1e-4f);
+  // It decides after a second of thought, then shows its shot (the pull drawn back over its aim
+  // time, behind the coin, never shrinking) and strikes.
+  EXPECT_NEAR(t.aimed - t.started, 1.0f, world.frameSeconds() + 1e-4f);
+  EXPECT_NEAR(t.shot - t.started, 1.0f + ai().aimSeconds, 2 * world.frameSeconds() + 1e-4f);
+  EXPECT_TRUE(t.pullNeverShrank);
+  EXPECT_TRUE(t.pointerBehindTheCoin);
   EXPECT_TRUE(ai().sp.trueShot);
   EXPECT_FLOAT_EQ(ai().sp.tryAngle, 0.0f);
   EXPECT_EQ(ai().blunders, 0);
@@ -86,7 +102,7 @@ TEST_F(Computer, EveryPathBlockedShootsWhenDeltaSecondsRunOut) {
   EXPECT_LE(allowed, 3.6f);
   Timing t = RunToShot();
   ASSERT_GT(t.shot, 0);
-  EXPECT_NEAR(t.shot - t.started, allowed, world.frameSeconds() + 1e-4f);
+  EXPECT_NEAR(t.shot - t.started, allowed + ai().aimSeconds, 2 * world.frameSeconds() + 1e-4f);
   EXPECT_FALSE(ai().sp.trueShot);
   // The last angle handed out by the fan of 1.5° steps.
   float steps = ai().sp.tryAngle / 1.5f;

@@ -1,6 +1,10 @@
 // What the aim display shows at each stage of a gesture, headless.
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "game/controller/AimGuides.h"
+
 #include <cmath>
 
 #include "PointerWorld.h"
@@ -214,6 +218,67 @@ TEST(GameAimDisplay, IsBoundToThePointerAndShowsOnlyWhileAiming) {
 
   w.Release(far);
   EXPECT_FALSE(arrow->gameObject().activeSelf());
+}
+
+// The power gauge fills with the pull (the boost part only at full pull), and the dotted guide
+// runs along the shot from the coin's rim up to the first nail in its way.
+TEST(GameAimDisplay, GaugeFollowsThePowerAndTheGuideRunsAlongTheShot) {
+  PointerWorld w(PointerWorld::Display::GameArt);
+  auto* arrow = w.gameArt();
+  auto* gauge =
+      arrow->GetComponentInChildren<com::quennerbolt::morvantis::controller::PowerGauge>(true);
+  auto* guide =
+      arrow->GetComponentInChildren<com::quennerbolt::morvantis::controller::ShotGuide>(true);
+  ASSERT_NE(gauge, nullptr);
+  ASSERT_NE(guide, nullptr);
+  engine::LayerMask::Define(9, "Nail");
+  engine::LayerMask::Define(10, "Wall");
+  w.pointer().Enable();
+
+  struct Case {
+    float distance;  // of the drag from the coin, units
+    bool boostShown;
+  };
+  for (const Case& c : {Case{1.2f, false}, Case{2.0f, false}, Case{6.0f, true}}) {
+    SCOPED_TRACE(c.distance);
+    w.PressAndAim(w.AtDistance(1), w.AtDistance(c.distance), 10, 30);
+    ASSERT_EQ(w.pointer().State(), PointerState::Aiming);
+    EXPECT_TRUE(gauge->Shown());
+    EXPECT_FLOAT_EQ(gauge->shownPower, w.pointer().PowerPercentage());
+    EXPECT_NEAR(gauge->fill->transform().localScale().y,
+                gauge->length * w.pointer().PowerPercentage(), 1e-4f);
+    EXPECT_EQ(gauge->boostFill->activeSelf(), c.boostShown && w.pointer().Boost() > 0);
+    EXPECT_NEAR(guide->shownLength, guide->maxLength, 1e-4f) << "nothing in the way";
+    w.Release(w.AtDistance(c.distance));
+    w.world().Frame();
+    EXPECT_FALSE(gauge->Shown());
+    EXPECT_EQ(guide->VisibleDots(), 0);
+    w.pointer().Enable();
+  }
+}
+
+TEST(GameAimDisplay, GuideStopsWhereTheCoinWouldFirstTouchANail) {
+  PointerWorld w(PointerWorld::Display::GameArt);
+  auto* guide =
+      w.gameArt()->GetComponentInChildren<com::quennerbolt::morvantis::controller::ShotGuide>(true);
+  ASSERT_NE(guide, nullptr);
+  engine::LayerMask::Define(9, "Nail");
+  engine::LayerMask::Define(10, "Wall");
+  w.pointer().Enable();
+  // A nail 1.5 units straight ahead of the shot: the guide ends where the coin would touch it.
+  const Vector3 coin = w.coin().transform().position();
+  auto* nail = w.world().scene().CreateObject("Nail");
+  nail->layer = engine::LayerMask::NameToLayer("Nail");
+  nail->transform().SetPosition(coin + Vector3{0, 0.25f, 1.5f});
+  nail->AddComponent<engine::CylinderCollider>(0.05f, 0.5f, 1);
+  w.PressAndAim(w.AtDistance(1), w.AtDistance(2), 10, 30);
+  ASSERT_GT(w.pointer().Direction().z, 0.99f) << "the shot goes along +z";
+  w.world().Frame();
+  const float radius = 0.3f;  // the test coin's
+  EXPECT_NEAR(guide->shownLength, 1.5f - 0.05f - radius, 0.03f);
+  EXPECT_EQ(
+      guide->VisibleDots(),
+      static_cast<int>((guide->shownLength - radius - guide->spacing * 0.5f) / guide->spacing) + 1);
 }
 
 TEST(GameAimDisplay, CanBeAddedToAPointerThatAlreadyRuns) {
