@@ -149,9 +149,9 @@ void TextOverlay(long frame, int width) {
   ImGui::SetNextWindowPos(ImVec2(width * 0.5f, 12), ImGuiCond_Always, ImVec2(0.5f, 0));
   ImGui::SetNextWindowSize(ImVec2(210, 64), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.6f);
-  ImGui::Begin("overlay", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                   ImGuiWindowFlags_NoSavedSettings);
+  ImGui::Begin(
+      "overlay", nullptr,
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings);
   long left = 1800 - frame % 1800;
   ImGui::Text("Blue %ld - %ld Red", frame / 600 % 10, frame / 900 % 10);
   ImGui::Text("%02ld:%02ld", left / 600, left / 10 % 60);
@@ -187,9 +187,8 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window =
-      SDL_CreateWindow("morvantis-floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                       height, SDL_WINDOW_OPENGL);
+  SDL_Window* window = SDL_CreateWindow("morvantis-floor", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL);
   if (!window) return 1;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return 1;

@@ -53,6 +53,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
+  GameObject::ActivityChanged();
   if (parent_) parent_->children_.push_back(this);
   Touch();
   if (worldPositionStays) {
@@ -160,16 +161,20 @@ GameObject::GameObject(Scene* scene, std::string n)
     : name(std::move(n)), scene_(scene), transform_(this) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent_)
-    if (!t->gameObject_->activeSelf_) return false;
-  return !destroyed_;
+bool GameObject::WorkOutActive() const {
+  bool active = !destroyed_;
+  for (const Transform* t = &transform_; t && active; t = t->parent_)
+    if (!t->gameObject_->activeSelf_) active = false;
+  activeCached_ = active;
+  activeEpoch_ = activityEpoch_;
+  return active;
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool was = activeInHierarchy();
   activeSelf_ = value;
+  ActivityChanged();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }

@@ -195,7 +195,9 @@ class GameObject {
   bool CompareTag(std::string_view t) const { return tag_ == t; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeEpoch_ == activityEpoch_ ? activeCached_ : WorkOutActive();
+  }
   void SetActive(bool value);
   bool destroyed() const { return destroyed_; }
 
@@ -269,6 +271,16 @@ class GameObject {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   std::vector<std::unique_ptr<Component>> components_;
+  // activeInHierarchy() as last worked out, valid while no object anywhere changed its activity,
+  // parent or destruction since (every such change moves the epoch on).
+  static inline uint64_t activityEpoch_ = 1;
+  bool WorkOutActive() const;
+  mutable uint64_t activeEpoch_ = 0;
+  mutable bool activeCached_ = false;
+
+ public:
+  // Told by whatever changes an object's activity, parent or destruction.
+  static void ActivityChanged() { ++activityEpoch_; }
 };
 
 template <typename T>

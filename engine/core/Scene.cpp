@@ -92,6 +92,7 @@ void Scene::TearDown(GameObject* object) {
     c->destroyed_ = true;
   }
   object->destroyed_ = true;
+  GameObject::ActivityChanged();
 }
 
 void Scene::DestroyNow(GameObject* object) {
@@ -101,6 +102,7 @@ void Scene::DestroyNow(GameObject* object) {
     auto& s = p->children_;
     s.erase(std::remove(s.begin(), s.end(), &object->transform_), s.end());
     object->transform_.parent_ = nullptr;
+    GameObject::ActivityChanged();
   }
 }
 

@@ -80,7 +80,15 @@ struct BodyEntry {
 namespace engine {
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools hold 4096 manifolds and algorithms (3.6 MB); a board has a few dozen
+  // bodies and statics, and a full pool only falls back to the general allocator.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

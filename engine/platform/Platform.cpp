@@ -74,6 +74,15 @@ const std::string& Platform::DataPath() {
   return s.dataPath;
 }
 
+std::string Platform::CachePath() {
+  const std::string name = ApplicationName();
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/" + name;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.cache/" + name;
+  return DataPath() + "/" + name + "-cache";
+}
+
 void Platform::SetDataPath(std::string path) {
   auto& s = S();
   std::lock_guard lock(s.mutex);

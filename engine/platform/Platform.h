@@ -29,6 +29,9 @@ class Platform {
   // (NAME the application name).
   static const std::string& DataPath();
   static void SetDataPath(std::string path);
+  // The folder for things the program can make again (generated pictures): $XDG_CACHE_HOME/NAME,
+  // else ~/.cache/NAME, else NAME-cache in the data folder.
+  static std::string CachePath();
 
   // From LC_ALL, LC_MESSAGES or LANG; tests may override it.
   static SystemLanguage Language();

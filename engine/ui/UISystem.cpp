@@ -290,14 +290,13 @@ void UISystem::Render() {
   io.DisplaySize = ImVec2(static_cast<float>(W), static_cast<float>(H));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = std::max(1e-4f, Time::unscaledDeltaTime());
-  ImGui_ImplOpenGL3_NewFrame();
-  // From the second frame on, so the first one shows as soon as it can.
-  if (renderer_) {
-    if (framesDrawn_++ > 0)
-      renderer_->AdoptFontAtlas();
-    else
-      renderer_->FreeFontPixels();
-  }
+  // The interface's own renderer draws everything with a one-byte coverage atlas: the backend is
+  // never asked for its device objects, whose four-byte font texture (16 MB for a 2048² atlas,
+  // and as much again for its pixels on the way) would only raise the peak memory.
+  if (renderer_)
+    renderer_->AdoptFontAtlas();
+  else
+    ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   Draw();
   ImGui::Render();

@@ -76,7 +76,6 @@ class UISystem : public Subsystem {
   InputField* focused_ = nullptr;
   Selectable* keyboardFocus_ = nullptr;
   std::vector<Key> claimed_;
-  long framesDrawn_ = 0;
 };
 
 }  // namespace engine::ui

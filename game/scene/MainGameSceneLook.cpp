@@ -6,11 +6,14 @@
 #include <map>
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/physics/Layers.h"
 #include "game/board/Catalogue.h"
 #include "game/scene/LookGenerators.h"
@@ -95,11 +98,20 @@ std::shared_ptr<Material> CoinMaterial(const SurfaceMaterial& look) {
   int index = 0;
   const CoinDescription* coin = CoinOf(&look, &index);
   int value = coin ? std::max(1, static_cast<int>(std::lround(coin->amount))) : 1;
-  auto height = CoinHeightTexture(256, index, value % 100);
-  auto face = CoinFaceTexture(*height, look.color);
+  // The relief is drawn only when a picture made from it is not in the cache.
+  std::shared_ptr<Texture> height;
+  auto relief = [&] {
+    if (!height) height = CoinHeightTexture(256, index, value % 100);
+    return height;
+  };
+  const std::string key = Key(look, SurfaceRole::Coin) + fmt::format("|{}|{}", index, value % 100);
+  auto face = engine::TextureCache::Get("coin face " + key,
+                                        [&] { return CoinFaceTexture(*relief(), look.color); });
+  auto bump = engine::TextureCache::Get("coin relief " + key,
+                                        [&] { return Texture::NormalMap(*relief(), 3.0f); });
   auto m = Material::Lit(Color(1, 1, 1, 1), face, std::max(0.6f, look.metallic),
                          std::clamp(1.0f - look.roughness, 0.4f, 0.9f));
-  m->SetTexture("_BumpMap", Texture::NormalMap(*height, 3.0f));
+  m->SetTexture("_BumpMap", bump);
   m->SetFloat("_BumpScale", 1.0f);
   m->name = look.name + " coin";
   return m;
@@ -141,24 +153,36 @@ std::shared_ptr<Material> FieldMaterial(const SurfaceMaterial& look) {
   const uint32_t seed = Hash(look.name) % 1000 + 1;
   const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
   const int size = 768;
-  std::shared_ptr<Texture> tex;
   float g = gloss;
-  if (look.texture == "woodgrain") {
-    tex = Texture::Wood(size, Scale(look.color, 1.12f), Scale(look.color, 0.68f), 7, seed);
+  if (look.texture == "woodgrain")
     g = gloss * 0.7f;
-  } else if (look.texture == "laminate") {
-    tex = Texture::Wood(size, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+  else if (look.texture == "laminate")
     g = 0.5f;
-  } else if (look.texture == "paint") {
-    tex = Texture::Painted(size, look.color, 0.07f, seed);
-  } else if (look.texture == "plastic") {
-    tex = Texture::Plastic(size, look.color, seed);
-    // Lit from close above: a mirror-like coat would show the lamp as a glare.
-    g = std::min(gloss, 0.4f);
-  } else {
-    tex = Texture::Painted(size, look.color, 0.1f, seed);
+  else if (look.texture == "plastic")
+    g = std::min(gloss, 0.4f);  // lit from close above: a mirror-like coat would show a glare
+  auto make = [&] {
+    std::shared_ptr<Texture> tex;
+    if (look.texture == "woodgrain")
+      tex = Texture::Wood(size, Scale(look.color, 1.12f), Scale(look.color, 0.68f), 7, seed);
+    else if (look.texture == "laminate")
+      tex = Texture::Wood(size, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+    else if (look.texture == "paint")
+      tex = Texture::Painted(size, look.color, 0.07f, seed);
+    else if (look.texture == "plastic")
+      tex = Texture::Plastic(size, look.color, seed);
+    else
+      tex = Texture::Painted(size, look.color, 0.1f, seed);
+    BakePitchLines(*tex);
+    return tex;
+  };
+  std::string key = "field " + Key(look, SurfaceRole::Field);
+  if (auto cat = Catalogue::Current()) {
+    const BoardLayout& l = cat->layout;
+    const BoardPart* p = PlayingSurface(l);
+    key += fmt::format("|{}x{}|{}x{}", l.playingWidth, l.playingLength, p ? p->size.x : 0.0f,
+                       p ? p->size.z : 0.0f);
   }
-  BakePitchLines(*tex);
+  auto tex = engine::TextureCache::Get(key, make);
   auto m = Material::Lit(Color(1, 1, 1, 1), tex, 0, g);
   m->SetTextureScale("_MainTex", {1.0f / 9.8f, 1.0f / 14.8f});
   if (auto cat = Catalogue::Current())
@@ -171,14 +195,19 @@ std::shared_ptr<Material> FieldMaterial(const SurfaceMaterial& look) {
 std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
   if (role == SurfaceRole::Coin) return CoinMaterial(look);
   if (role == SurfaceRole::Field) return FieldMaterial(look);
+  auto cached = [&](const char* what, const std::function<std::shared_ptr<Texture>()>& make) {
+    return engine::TextureCache::Get(std::string(what) + " " + Key(look, role), make);
+  };
   const uint32_t seed = Hash(look.name) % 1000 + 1;
   const float gloss = std::clamp(1.0f - look.roughness, 0.05f, 0.95f);
   std::shared_ptr<Material> m;
   Vector2 tile{1.0f / 4, 1.0f / 4};
   if (look.texture == "woodgrain") {
     int planks = role == SurfaceRole::Field ? 7 : 3;
-    auto tex = Texture::Wood(role == SurfaceRole::Field ? 1024 : 256, Scale(look.color, 1.12f),
-                             Scale(look.color, 0.68f), planks, seed);
+    auto tex = cached("wood", [&] {
+      return Texture::Wood(role == SurfaceRole::Field ? 1024 : 256, Scale(look.color, 1.12f),
+                           Scale(look.color, 0.68f), planks, seed);
+    });
     m = Material::Lit(Color(1, 1, 1, 1), tex, 0, gloss * 0.7f);
     if (role == SurfaceRole::Field)
       tile = {1.0f / 9.8f, 1.0f / 14.8f};
@@ -186,13 +215,16 @@ std::shared_ptr<Material> Build(const SurfaceMaterial& look, SurfaceRole role) {
       tile = {1.0f / 5, 1.0f / 5};
   } else if (look.texture == "laminate") {
     // Printed grain under a clear, glossy coat.
-    auto tex = Texture::Wood(512, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+    auto tex = cached("laminate", [&] {
+      return Texture::Wood(512, Scale(look.color, 1.08f), Scale(look.color, 0.82f), 9, seed);
+    });
     m = Material::Lit(Color(1, 1, 1, 1), tex, 0,
                       role == SurfaceRole::Field ? 0.5f : std::max(gloss, 0.7f));
     tile = role == SurfaceRole::Field ? Vector2{1.0f / 9.8f, 1.0f / 14.8f}
                                       : Vector2{1.0f / 5, 1.0f / 5};
   } else if (look.texture == "paint") {
-    m = Material::Lit(Color(1, 1, 1, 1), Texture::Painted(256, look.color, 0.07f, seed), 0, gloss);
+    auto tex = cached("paint", [&] { return Texture::Painted(256, look.color, 0.07f, seed); });
+    m = Material::Lit(Color(1, 1, 1, 1), tex, 0, gloss);
     tile = {1.0f / 3, 1.0f / 3};
   } else if (look.texture == "plastic") {
     // A board surface is lit from close above: a mirror-like coat would show the lamp as a glare.
