@@ -26,13 +26,15 @@ const Color kAccent{0.0f, 0.55f, 0.52f, 1};
 const Color kGold{0.93f, 0.71f, 0.16f, 1};
 const Color kLocked{0.7f, 0.72f, 0.75f, 1};
 const Color kTrack{0.86f, 0.88f, 0.9f, 1};
-constexpr int kRowsPerPage = 7;
+constexpr int kRowsPerPage = 6;
 
+// A rectangle whose centre is `position` away from the `anchor` point of its parent.
 GameObject* Box(Scene& scene, Transform* parent, const std::string& name, Vector2 anchor,
                 Vector2 position, Vector2 size) {
   GameObject* go = scene.CreateObject(name, parent);
   auto* rt = go->AddComponent<eui::RectTransform>();
-  rt->Anchor(anchor, position, size);
+  // Anchor() puts the pivot on the anchor point: move the pivot from the centre accordingly.
+  rt->Anchor(anchor, position + (anchor - Vector2{0.5f, 0.5f}) * size, size);
   return go;
 }
 
@@ -163,7 +165,7 @@ void ServiceOverlay::BuildAchievements() {
                        kAccent, Color(1, 1, 1, 1));
     close->onClick += [this] { Close(); };
     // One page of rows, rebuilt when the page changes.
-    GameObject* rows = Box(scene, p, "Rows", {0.5f, 0.5f}, {0, -30}, {1400, 760});
+    GameObject* rows = Box(scene, p, "Rows", {0.5f, 0.5f}, {0, 10}, {1400, 660});
     auto* pageText = Label(scene, p, "Page", "", {0.5f, 0}, {0, 55}, {300, 50}, 30, kSoft,
                            eui::TextAnchor::MiddleCenter);
     auto fillPage = [this, rows, pageText, list, page, pages, cat, lang] {
@@ -184,9 +186,9 @@ void ServiceOverlay::BuildAchievements() {
                 {64, 60}, 34, Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
           std::string name = a.hidden ? cat.Label("hidden", lang) : a.title;
           std::string text = a.hidden ? cat.Label("hidden-description", lang) : a.description;
-          Label(s, r, "Name", name, {0, 0.5f}, {560, 20}, {880, 44}, 32, kInk,
+          Label(s, r, "Name", name, {0, 0.5f}, {480, 20}, {720, 44}, 32, kInk,
                 eui::TextAnchor::MiddleLeft, true);
-          Label(s, r, "Description", text, {0, 0.5f}, {560, -22}, {880, 38}, 24, kSoft);
+          Label(s, r, "Description", text, {0, 0.5f}, {480, -22}, {720, 38}, 24, kSoft);
           std::string state = a.completed ? cat.Label("unlocked", lang)
                                           : cat.Label(a.hidden ? "hidden-state" : "locked", lang);
           Label(s, r, "State", state, {1, 0.5f}, {-130, 20}, {220, 40}, 26,
@@ -210,8 +212,8 @@ void ServiceOverlay::BuildAchievements() {
       pageText->text = fmt::format("{} / {}", *page + 1, pages);
     };
     fillPage();
-    auto* prev = Pill(scene, p, "Previous", "<", {0.5f, 0}, {-240, 55}, {120, 64}, kTrack, kInk);
-    auto* next = Pill(scene, p, "Next", ">", {0.5f, 0}, {240, 55}, {120, 64}, kTrack, kInk);
+    auto* prev = Pill(scene, p, "Previous", "<", {0.5f, 0}, {-240, 60}, {120, 64}, kTrack, kInk);
+    auto* next = Pill(scene, p, "Next", ">", {0.5f, 0}, {240, 60}, {120, 64}, kTrack, kInk);
     prev->onClick += [page, fillPage] {
       if (*page > 0) --*page, fillPage();
     };

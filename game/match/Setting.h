@@ -99,6 +99,8 @@ class Setting {
   static constexpr IntSetting UserReviewEventCount{"UserReview.EventCount", 0, 0, kCount};
   static constexpr IntSetting UserReviewCurrentScale{"UserReview.CurrentScale", 0, 0, kCount};
   static constexpr IntSetting UserReviewHasVictory{"UserReview.HasVictory", 0, 0, 1};
+  // 1 once the player answered "Never" in the review dialog: later flows end quietly.
+  static constexpr IntSetting UserReviewNever{"UserReview.Never", 0, 0, 1};
   static constexpr IntSetting FieldTemplate{"FieldTemplate", -1, -1, kIndex};
   // The picture quality of the next start (0 automatic, 1 low, 2 high); the full-screen window.
   static constexpr IntSetting Quality{"Quality", 0, 0, 2};

@@ -17,6 +17,7 @@
 #include "game/match/TurnPanel.h"
 #include "game/scene/MainGameSceneLook.h"
 #include "game/scene/MatchScene.h"
+#include "game/review/UserReview.h"
 #include "game/scene/SoundBank.h"
 #include "engine/ui/UI.h"
 #include "game/match/GameSessionActivator.h"
@@ -70,6 +71,8 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   mo.demoLevel = options.autoplayLevel;
   mo.gameService = options.gameService;
   matchScene = std::make_unique<MatchScene>(engine, mo);
+  // The rating request of a person's game (not of the headless runs).
+  if (options.gameService) scene.CreateObject("UserReview")->AddComponent<review::UserReview>();
   auto catalogue = Catalogue::Current();
 
   // The camera the match camera drives, and everything the board builds as data made visible.
