@@ -19,6 +19,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/LocalAccount.h"
+#include "game/session/SessionManager.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
@@ -258,6 +259,13 @@ int main(int argc, char** argv) {
   };
   // The menu's challenge entry leaves the game scene for the challenges'.
   m::ui::RegisterMenuAction("challenge", [&pending] { pending = Switch::ToChallenges; });
+  // The game service's own screens (a sign-in first, while it is not online).
+  m::ui::RegisterMenuAction("achievements", [] {
+    if (auto* session = m::session::SessionManager::Instance()) session->ShowAchievements();
+  });
+  m::ui::RegisterMenuAction("leaderboards", [] {
+    if (auto* session = m::session::SessionManager::Instance()) session->ShowLeaderboards();
+  });
   auto enterGame = [&] {
     challenges.reset();
     game = std::make_unique<m::scene::MainGameScene>(engine, so);

@@ -71,9 +71,8 @@ void DesktopReviewClient::LaunchReviewFlow(const ReviewInfo& info,
       *finished = true;
       if (answer == ReviewAnswer::Rate) {
         std::string page = ProjectPage();
-        auto open = OpenURL ? OpenURL : [](const std::string& url) {
-          return engine::Platform::OpenURL(url);
-        };
+        auto open = OpenURL ? OpenURL
+                            : [](const std::string& url) { return engine::Platform::OpenURL(url); };
         if (!page.empty()) open(page);
       } else if (answer == ReviewAnswer::Never) {
         Setting::Set(Setting::UserReviewNever, 1);
@@ -84,8 +83,9 @@ void DesktopReviewClient::LaunchReviewFlow(const ReviewInfo& info,
       done(std::string());
     };
     for (const auto& choice : choices) {
-      auto* b = mui::MakeButton(scene_, c, choice.control, mui::LocaleManager::Localized(choice.key),
-                                mui::Place::At({choice.x, -90}, {240, 100}), choice.color);
+      auto* b =
+          mui::MakeButton(scene_, c, choice.control, mui::LocaleManager::Localized(choice.key),
+                          mui::Place::At({choice.x, -90}, {240, 100}), choice.color);
       ReviewAnswer answer = choice.answer;
       b->onClick += [finish, answer] { finish(answer); };
     }

@@ -61,8 +61,8 @@ void UserReview::IncreaseMatchCount(bool winner) {
 
 engine::Routine UserReview::Request() {
   Log::Info("Asking for review");
-  reviewManager = makeClient ? makeClient()
-                             : std::make_unique<DesktopReviewClient>(gameObject().scene());
+  reviewManager =
+      makeClient ? makeClient() : std::make_unique<DesktopReviewClient>(gameObject().scene());
   auto requested = std::make_shared<bool>(false);
   auto error = std::make_shared<std::string>();
   auto info = std::make_shared<ReviewInfo>();

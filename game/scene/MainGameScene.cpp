@@ -21,6 +21,7 @@
 #include "game/scene/SoundBank.h"
 #include "engine/ui/UI.h"
 #include "game/match/GameSessionActivator.h"
+#include "game/session/ResultsLink.h"
 #include "game/session/UserAnalytics.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ResultsPanel.h"
@@ -119,6 +120,7 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   so.replay = matchScene->replay;
   so.setFullScreen = options.setFullScreen;
   screens = std::make_unique<ui::GameScreens>(ui::BuildScreens(scene, so));
+  if (screens->results) session::LinkResults(*screens->results, matchScene->match);
   if (hud.viewButton) {
     hud.viewButton->transform().SetParent(&screens->inGameBar->transform(), false);
     auto* events = screens->gameEvents;

@@ -22,11 +22,16 @@ TEST(Points, StandardAmountsTextsAndSums) {
     int64_t amount;
     const char* reason;
   } cases[] = {
-      {PointsType::Goal, 5, "txt-goal"},          {PointsType::Wall, 5, "txt-wall-rebound"},
-      {PointsType::Pin, 1, "txt-pins-rebound"},   {PointsType::LongShot, 5, "txt-long-shot"},
-      {PointsType::FromCenter, 5, "txt-from-center"}, {PointsType::Achievement, 0, "txt-achievement"},
-      {PointsType::Victory, 50, "txt-victory"},   {PointsType::Flawless, 15, "txt-flawless"},
-      {PointsType::Generic, 0, ""},               {PointsType::Sum, 0, ""},
+      {PointsType::Goal, 5, "txt-goal"},
+      {PointsType::Wall, 5, "txt-wall-rebound"},
+      {PointsType::Pin, 1, "txt-pins-rebound"},
+      {PointsType::LongShot, 5, "txt-long-shot"},
+      {PointsType::FromCenter, 5, "txt-from-center"},
+      {PointsType::Achievement, 0, "txt-achievement"},
+      {PointsType::Victory, 50, "txt-victory"},
+      {PointsType::Flawless, 15, "txt-flawless"},
+      {PointsType::Generic, 0, ""},
+      {PointsType::Sum, 0, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(m::PointDescription::Amount(c.type), c.amount) << m::ToString(c.type);
@@ -93,8 +98,7 @@ TEST_F(DataFiles, ADamagedFileIsReportedMovedAsideAndReadAsAbsent) {
     std::function<std::string(std::string)> damage;
   } cases[] = {
       {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
-      {"one value changed",
-       [](std::string s) { return s.replace(s.find("30"), 2, "99"); }},
+      {"one value changed", [](std::string s) { return s.replace(s.find("30"), 2, "99"); }},
       {"unknown version",
        [](std::string s) { return s.replace(s.find("\"version\": 1"), 12, "\"version\": 7"); }},
   };
