@@ -19,9 +19,9 @@ void LinkResults(ui::ResultsPanel& panel, BaseMatchController* match) {
     if (!points) return rows;
     PointsMap all = points->Consolidated();
     // In the order of the points' descriptions.
-    for (PointsType type : {PointsType::Goal, PointsType::Victory, PointsType::Flawless,
-                            PointsType::Achievement, PointsType::Pin, PointsType::Wall,
-                            PointsType::LongShot, PointsType::FromCenter}) {
+    for (PointsType type :
+         {PointsType::Goal, PointsType::Victory, PointsType::Flawless, PointsType::Achievement,
+          PointsType::Pin, PointsType::Wall, PointsType::LongShot, PointsType::FromCenter}) {
       auto it = all.find(type);
       if (it == all.end() || it->second.total() == 0) continue;
       rows.push_back({ui::LocaleManager::Localized(PointDescription::Reason(type)),
