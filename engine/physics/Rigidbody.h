@@ -69,6 +69,18 @@ class Rigidbody : public Component {
                           ForceMode mode = ForceMode::Force);
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
+  // What was given the body and not yet applied by a world: forces and torques for the next fixed
+  // step, and impulses given while the body is in no world. Taking them clears them (a copy that
+  // only shows a body can so learn the push an input gave it and send it elsewhere).
+  struct Pending {
+    Vector3 force{0}, torque{0}, impulse{0}, angularImpulse{0};
+  };
+  Pending TakePending() {
+    Pending p{pendingForce_, pendingTorque_, pendingImpulse_, pendingAngularImpulse_};
+    pendingForce_ = pendingTorque_ = pendingImpulse_ = pendingAngularImpulse_ = Vector3(0);
+    return p;
+  }
+
   bool IsSleeping() const;
   void Sleep();
   void WakeUp();

@@ -408,6 +408,7 @@ std::shared_ptr<const EthernetMessage> EthernetClient::State::ReadFrame(SocketSt
 // Queues one incoming payload; false (and the peer to be dropped) when the queue is full.
 bool EthernetClient::State::Queue(Object payload, std::size_t bytes, const IPEndPoint& from) {
   std::string text = payload.ToString();
+  bool quiet = payload.IsPlayRecord();  // the match's records: many a second, not logged
   {
     std::lock_guard<std::mutex> guard(incomingMutex);
     if (Incoming.size() >= kMaxIncoming || incomingBytes + bytes > kMaxIncomingBytes) {
@@ -420,7 +421,7 @@ bool EthernetClient::State::Queue(Object payload, std::size_t bytes, const IPEnd
     incomingBytes += bytes;
     ++incomingCount;
   }
-  Log::Info("Received: " + text);
+  if (!quiet) Log::Info("Received: " + text);
   return true;
 }
 
@@ -455,10 +456,12 @@ void EthernetClient::State::ReadLoop(std::shared_ptr<SocketStream> s,
         break;
       }
       if (!message) continue;
-      if (auto data = dynamic_cast<const EthData*>(message.get())) {
+      auto data = dynamic_cast<const EthData*>(message.get());
+      auto play = dynamic_cast<const EthPlay*>(message.get());
+      if (data || play) {
         Object payload;
         try {
-          payload = data->Data();
+          payload = data ? data->Data() : play->Record();
         } catch (const MissingParameter& e) {
           // The frame was whole, so the stream is still in step: skip only this message.
           Log::Warning("Skipped a data message from " + from.AddressText() + ": " + e.what());
@@ -511,9 +514,13 @@ void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
         Disconnect();
         break;
       }
-      Log::Info("Sending data: " + item.data.ToString());
-      EthData wrapped(std::move(item.data));
-      serializer.Serialize(*s, wrapped);
+      if (auto play = item.data.AsMessageOf<EthPlay>()) {
+        serializer.Serialize(*s, *play);  // the match's records: many a second, not logged
+      } else {
+        Log::Info("Sending data: " + item.data.ToString());
+        EthData wrapped(std::move(item.data));
+        serializer.Serialize(*s, wrapped);
+      }
       if (item.flush) s->Flush();
     } catch (const SocketClosed&) {
       Log::Info("Connection closed");
@@ -534,7 +541,7 @@ void EthernetClient::State::WriteLoop(std::shared_ptr<SocketStream> s,
 void EthernetClient::State::Send(Object data, bool flush) {
   // What the other end's reader would refuse never goes out (the farewell is a message, checked
   // by its own writer).
-  if (!data.AsMessage()) nrbf::Check(data);
+  nrbf::Check(data);
   // The count is taken under the queue's lock, so a full queue refuses the item instead of keeping
   // it without a count, and the write loop never finds a count without its item.
   std::lock_guard<std::mutex> guard(outgoingMutex);

@@ -37,6 +37,12 @@ std::string Object::ClassName() const {
           return "Byte[]";
         else if constexpr (std::is_same_v<T, ObjectArray>)
           return "Object[]";
+        else if constexpr (std::is_same_v<T, Shot>)
+          return "Shot";
+        else if constexpr (std::is_same_v<T, CoinPose>)
+          return "CoinPose";
+        else if constexpr (std::is_same_v<T, MatchNews>)
+          return "MatchNews";
         else
           return v ? std::string(v->ClassName()) : "null";
       },
@@ -59,6 +65,12 @@ std::string Object::ToString() const {
           return "System.Byte[]";
         else if constexpr (std::is_same_v<T, ObjectArray>)
           return "System.Object[]";
+        else if constexpr (std::is_same_v<T, Shot>)
+          return "com.quennerbolt.morvantis.net.Shot";
+        else if constexpr (std::is_same_v<T, CoinPose>)
+          return "com.quennerbolt.morvantis.net.CoinPose";
+        else if constexpr (std::is_same_v<T, MatchNews>)
+          return "com.quennerbolt.morvantis.net.MatchNews";
         else
           return v ? v->FullName() : "";
       },
@@ -80,6 +92,12 @@ const Object& EthernetMessage::Element() const {
   if (!parameters || parameters->empty())
     throw MissingParameter(std::string(ClassName()) + " carries no parameter");
   return (*parameters)[0];
+}
+
+const Object& EthPlay::Record() const {
+  const Object& record = Element();
+  if (!record.IsPlayRecord()) throw MissingParameter("EthPlay parameter is not a play record");
+  return record;
 }
 
 const std::string& EthHostId::Host() const {

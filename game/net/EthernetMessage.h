@@ -88,6 +88,18 @@ class EthData : public EthernetMessage {
   const Object& Data() const { return Element(); }
 };
 
+// One record of the match played over the connection (PlayRecords.h): our own message kind, which
+// a copy that speaks only the lobby's messages never receives (it never says it can play).
+class EthPlay : public EthernetMessage {
+ public:
+  static constexpr std::string_view kSuffix = "play?";
+  EthPlay() : EthernetMessage(kSuffix, std::nullopt) {}
+  explicit EthPlay(Object record) : EthernetMessage(kSuffix, ObjectArray{std::move(record)}) {}
+  std::string_view ClassName() const override { return "EthPlay"; }
+  // Fails (MissingParameter) when the element is missing or not a play record.
+  const Object& Record() const;
+};
+
 }  // namespace com::quennerbolt::morvantis::net
 
 template <>

@@ -1,6 +1,7 @@
 #include "game/net/Nrbf.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -24,7 +25,7 @@ constexpr std::uint8_t kArraySingleObject = 0x10;
 
 // Member type classes and primitive types.
 constexpr std::uint8_t kBtPrimitive = 0, kBtString = 1, kBtObject = 2, kBtObjectArray = 5;
-constexpr std::uint8_t kPtBoolean = 1, kPtByte = 2, kPtInt32 = 8;
+constexpr std::uint8_t kPtBoolean = 1, kPtByte = 2, kPtInt32 = 8, kPtSingle = 11;
 
 // The classes the protocol knows, with their member layouts.
 enum class Cls : std::uint8_t {
@@ -34,10 +35,16 @@ enum class Cls : std::uint8_t {
   EthReject,
   EthData,
   EthDisconnect,
+  EthPlay,
   Player,
   Messages,
+  Shot,
+  CoinPose,
+  MatchNews,
   Count
 };
+
+constexpr int kMaxMembers = 10;
 
 struct Member {
   std::string_view name;
@@ -47,11 +54,11 @@ struct Member {
 
 struct Schema {
   std::string_view name;
-  std::array<Member, 5> members;
+  std::array<Member, kMaxMembers> members;
   int count;
 };
 
-constexpr std::array<Member, 5> kMessageMembers{
+constexpr std::array<Member, kMaxMembers> kMessageMembers{
     {{"messageId", kBtObject, 0}, {"parameters", kBtObjectArray, 0}}};
 
 constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
@@ -61,6 +68,7 @@ constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
     {"com.quennerbolt.morvantis.net.EthReject", kMessageMembers, 2},
     {"com.quennerbolt.morvantis.net.EthData", kMessageMembers, 2},
     {"com.quennerbolt.morvantis.net.EthDisconnect", kMessageMembers, 2},
+    {"com.quennerbolt.morvantis.net.EthPlay", kMessageMembers, 2},
     {"com.quennerbolt.morvantis.Player",
      {{{"isCPU", kBtPrimitive, kPtBoolean},
        {"id", kBtPrimitive, kPtInt32},
@@ -69,13 +77,106 @@ constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
        {"secondaryColorIndex", kBtPrimitive, kPtInt32}}},
      5},
     {"com.quennerbolt.morvantis.net.Messages", {{{"value__", kBtPrimitive, kPtInt32}}}, 1},
+    {"com.quennerbolt.morvantis.net.Shot",
+     {{{"turn", kBtPrimitive, kPtInt32},
+       {"impulse", kBtPrimitive, kPtBoolean},
+       {"directionX", kBtPrimitive, kPtSingle},
+       {"directionY", kBtPrimitive, kPtSingle},
+       {"directionZ", kBtPrimitive, kPtSingle},
+       {"power", kBtPrimitive, kPtSingle},
+       {"spinX", kBtPrimitive, kPtSingle},
+       {"spinY", kBtPrimitive, kPtSingle},
+       {"spinZ", kBtPrimitive, kPtSingle}}},
+     9},
+    {"com.quennerbolt.morvantis.net.CoinPose",
+     {{{"step", kBtPrimitive, kPtInt32},
+       {"x", kBtPrimitive, kPtSingle},
+       {"y", kBtPrimitive, kPtSingle},
+       {"z", kBtPrimitive, kPtSingle},
+       {"qx", kBtPrimitive, kPtSingle},
+       {"qy", kBtPrimitive, kPtSingle},
+       {"qz", kBtPrimitive, kPtSingle},
+       {"qw", kBtPrimitive, kPtSingle}}},
+     8},
+    {"com.quennerbolt.morvantis.net.MatchNews",
+     {{{"kind", kBtPrimitive, kPtInt32},
+       {"turn", kBtPrimitive, kPtInt32},
+       {"player", kBtPrimitive, kPtInt32},
+       {"score0", kBtPrimitive, kPtInt32},
+       {"score1", kBtPrimitive, kPtInt32},
+       {"winner", kBtPrimitive, kPtInt32},
+       {"waiting", kBtPrimitive, kPtBoolean},
+       {"outside", kBtPrimitive, kPtBoolean},
+       {"timeLeft", kBtPrimitive, kPtSingle},
+       {"turnLeft", kBtPrimitive, kPtSingle}}},
+     10},
 }};
+
+// The primitive members of the play records, as raw 32-bit values in schema order (floats by
+// their bits): one table that both the writer and the reader use.
+std::array<std::uint32_t, kMaxMembers> Fields(const Object& o) {
+  std::array<std::uint32_t, kMaxMembers> v{};
+  auto f = [](float x) {
+    if (!std::isfinite(x)) throw std::invalid_argument("a play record value is not finite");
+    std::uint32_t u;
+    std::memcpy(&u, &x, 4);
+    return u;
+  };
+  auto i = [](std::int32_t x) { return static_cast<std::uint32_t>(x); };
+  if (auto s = o.As<Shot>()) {
+    v = {i(s->turn),   s->impulse ? 1u : 0u, f(s->directionX), f(s->directionY), f(s->directionZ),
+         f(s->power),  f(s->spinX),          f(s->spinY),      f(s->spinZ)};
+  } else if (auto p = o.As<CoinPose>()) {
+    v = {i(p->step), f(p->x), f(p->y), f(p->z), f(p->qx), f(p->qy), f(p->qz), f(p->qw)};
+  } else if (auto n = o.As<MatchNews>()) {
+    v = {i(n->kind),   i(n->turn),   i(n->player),          i(n->score0),         i(n->score1),
+         i(n->winner), n->waiting ? 1u : 0u, n->outside ? 1u : 0u, f(n->timeLeft), f(n->turnLeft)};
+  }
+  return v;
+}
+
+float F(std::uint32_t u) {
+  float x;
+  std::memcpy(&x, &u, 4);
+  return x;
+}
+std::int32_t I(std::uint32_t u) { return static_cast<std::int32_t>(u); }
+
+Object PlayRecord(Cls c, const std::uint32_t* v) {
+  switch (c) {
+    case Cls::Shot:
+      return Object(Shot{I(v[0]), v[1] != 0, F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7]),
+                         F(v[8])});
+    case Cls::CoinPose:
+      return Object(CoinPose{I(v[0]), F(v[1]), F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7])});
+    default: {
+      MatchNews n;
+      n.kind = I(v[0]);
+      n.turn = I(v[1]);
+      n.player = I(v[2]);
+      n.score0 = I(v[3]);
+      n.score1 = I(v[4]);
+      n.winner = I(v[5]);
+      n.waiting = v[6] != 0;
+      n.outside = v[7] != 0;
+      n.timeLeft = F(v[8]);
+      n.turnLeft = F(v[9]);
+      return Object(n);
+    }
+  }
+}
+
+Cls ClassOfRecord(const Object& o) {
+  if (o.As<Shot>()) return Cls::Shot;
+  if (o.As<CoinPose>()) return Cls::CoinPose;
+  return Cls::MatchNews;
+}
 
 const Schema& SchemaOf(Cls c) { return kSchemas[static_cast<size_t>(c)]; }
 
 Cls ClassOfMessage(const EthernetMessage& m) {
   std::string_view n = m.ClassName();
-  for (size_t i = 0; i <= static_cast<size_t>(Cls::EthDisconnect); ++i) {
+  for (size_t i = 0; i <= static_cast<size_t>(Cls::EthPlay); ++i) {
     std::string_view full = kSchemas[i].name;
     if (full.size() > n.size() && full.substr(full.size() - n.size()) == n &&
         full[full.size() - n.size() - 1] == '.')
@@ -98,6 +199,8 @@ std::shared_ptr<EthernetMessage> MakeMessage(Cls c) {
       return std::make_shared<EthData>();
     case Cls::EthDisconnect:
       return std::make_shared<EthDisconnect>();
+    case Cls::EthPlay:
+      return std::make_shared<EthPlay>();
     default:
       return nullptr;
   }
@@ -189,7 +292,7 @@ class Writer {
       U8(kObjectNull);
     } else if (auto s = o.As<std::string>()) {
       InlineString(*s);
-    } else if (o.As<Player>() || o.As<Messages>()) {
+    } else if (o.As<Player>() || o.As<Messages>() || o.IsPlayRecord()) {
       std::int32_t id = next_++;
       U8(kMemberReference);
       I32(id);
@@ -235,6 +338,17 @@ class Writer {
         InlineString(pl->name);
       I32(pl->colorIndex);
       I32(pl->secondaryColorIndex);
+    } else if (o.IsPlayRecord()) {
+      Cls c = ClassOfRecord(o);
+      auto v = Fields(o);
+      ClassHeader(p.id, c);
+      const Schema& schema = SchemaOf(c);
+      for (int k = 0; k < schema.count; ++k) {
+        if (schema.members[k].primitive == kPtBoolean)
+          U8(static_cast<std::uint8_t>(v[static_cast<size_t>(k)]));
+        else
+          I32(static_cast<std::int32_t>(v[static_cast<size_t>(k)]));
+      }
     } else if (auto n = o.As<Messages>()) {
       if (!IsDefined(static_cast<std::int32_t>(*n)))
         throw std::invalid_argument("notice value not defined");
@@ -319,7 +433,7 @@ struct Rec {
   std::string text;
   Bytes bytes;
   std::vector<Slot> slots;  // array elements, or a class's object-typed members in schema order
-  std::int32_t ints[5] = {0, 0, 0, 0, 0};  // a class's primitive members, by schema index
+  std::uint32_t ints[kMaxMembers] = {};  // a class's primitive members, by schema index
 };
 
 class Reader {
@@ -484,8 +598,8 @@ class Reader {
     const Schema& schema = SchemaOf(cls);
     std::int32_t count = I32();
     if (count != schema.count) Bad("wrong member count for " + name);
-    int order[5];
-    bool seen[5] = {false, false, false, false, false};
+    int order[kMaxMembers];
+    bool seen[kMaxMembers] = {};
     for (int i = 0; i < count; ++i) {
       std::string member = Text();
       int k = 0;
@@ -509,7 +623,7 @@ class Reader {
     Add(id, Kind::Class).cls = cls;
     size_t index = recs_.size() - 1;
     std::vector<Slot> slots(static_cast<size_t>(schema.count));
-    std::int32_t ints[5] = {0, 0, 0, 0, 0};
+    std::uint32_t ints[kMaxMembers] = {};
     for (int i = 0; i < count; ++i) {
       int k = order[i];
       const Member& m = schema.members[k];
@@ -519,7 +633,9 @@ class Reader {
           if (b > 1) Bad("boolean value " + std::to_string(b));
           ints[k] = b;
         } else {
-          ints[k] = I32();
+          ints[k] = static_cast<std::uint32_t>(I32());
+          if (m.primitive == kPtSingle && !std::isfinite(F(ints[k])))
+            Bad("member '" + std::string(m.name) + "' is not a finite number");
         }
       } else if (m.binaryType == kBtObjectArray) {
         slots[k] = ReadSlot(false);
@@ -575,17 +691,18 @@ class Reader {
   Player BuildPlayer(Rec& r) {
     Player p;
     p.isCPU = r.ints[0] != 0;
-    p.id = r.ints[1];
-    p.colorIndex = r.ints[3];
-    p.secondaryColorIndex = r.ints[4];
+    p.id = I(r.ints[1]);
+    p.colorIndex = I(r.ints[3]);
+    p.secondaryColorIndex = I(r.ints[4]);
     const Slot& name = r.slots[2];
     if (!name.null) p.name = Take(name.id, Kind::String).text;
     return p;
   }
 
   Messages BuildNotice(Rec& r) {
-    if (!IsDefined(r.ints[0])) Bad("notice value " + std::to_string(r.ints[0]) + " not defined");
-    return static_cast<Messages>(r.ints[0]);
+    if (!IsDefined(I(r.ints[0])))
+      Bad("notice value " + std::to_string(I(r.ints[0])) + " not defined");
+    return static_cast<Messages>(I(r.ints[0]));
   }
 
   // An element of an object array: null, a text, a player record or a session notice.
@@ -597,6 +714,8 @@ class Reader {
     Rec& c = Take(s.id, Kind::Class);
     if (c.cls == Cls::Player) return Object(BuildPlayer(c));
     if (c.cls == Cls::Messages) return Object(BuildNotice(c));
+    if (c.cls == Cls::Shot || c.cls == Cls::CoinPose || c.cls == Cls::MatchNews)
+      return PlayRecord(c.cls, c.ints);
     Bad("array element of a class that cannot be carried there");
   }
 
@@ -625,6 +744,8 @@ class Reader {
     }
     if (root->cls == Cls::Player) return Object(BuildPlayer(*root));
     if (root->cls == Cls::Messages) return Object(BuildNotice(*root));
+    if (root->cls == Cls::Shot || root->cls == Cls::CoinPose || root->cls == Cls::MatchNews)
+      Bad("play record as the root");
     auto m = MakeMessage(root->cls);
     const Slot id = root->slots[0];
     const Slot params = root->slots[1];
@@ -654,7 +775,10 @@ void Write(std::vector<std::uint8_t>& out, const Object& root) {
 
 void Check(const Object& item) {
   std::vector<std::uint8_t> scratch;
-  Write(scratch, Object(std::make_shared<const EthData>(item)));
+  if (item.AsMessage())
+    Write(scratch, item);
+  else
+    Write(scratch, Object(std::make_shared<const EthData>(item)));
 }
 
 std::string FitText(std::string_view text, std::size_t maxBytes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/match/Player.h"
+#include "game/net/PlayRecords.h"
 
 namespace com::quennerbolt::morvantis::net {
 
@@ -33,12 +34,17 @@ class Object {
   Object(const char* text) : value_(std::string(text)) {}
   Object(Player player) : value_(std::move(player)) {}
   Object(Messages notice) : value_(notice) {}
+  Object(Shot shot) : value_(shot) {}
+  Object(CoinPose pose) : value_(pose) {}
+  Object(MatchNews news) : value_(news) {}
   Object(Bytes bytes) : value_(std::move(bytes)) {}
   Object(ObjectArray array) : value_(std::move(array)) {}
   template <typename M>
   Object(std::shared_ptr<M> message) : value_(Message(std::move(message))) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
+  // A record of the match played over the connection (Shot, CoinPose, MatchNews).
+  bool IsPlayRecord() const { return As<Shot>() || As<CoinPose>() || As<MatchNews>(); }
   template <typename T>
   const T* As() const {
     return std::get_if<T>(&value_);
@@ -57,7 +63,9 @@ class Object {
   std::string ToString() const;
 
  private:
-  std::variant<std::monostate, std::string, Player, Messages, Bytes, ObjectArray, Message> value_;
+  std::variant<std::monostate, std::string, Player, Messages, Bytes, ObjectArray, Message, Shot,
+               CoinPose, MatchNews>
+      value_;
 };
 
 }  // namespace com::quennerbolt::morvantis::net

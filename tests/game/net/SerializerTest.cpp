@@ -2,6 +2,9 @@
 // message kind, the signature rules, non-message roots, and hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <filesystem>
 #include <random>
 
@@ -109,6 +112,13 @@ TEST(EthernetSerializer, EveryMessageKindAndPayloadRoundTripsThroughBothForms) {
       std::make_shared<net::EthData>(Messages::StartSession),
       std::make_shared<net::EthData>(Object("a text payload")),
       std::make_shared<net::EthData>(Object()),
+      // The match's own kind and its three records.
+      std::make_shared<net::EthPlay>(net::Shot{12, false, 0.6f, 0.8f, 0, 431.5f, 0, -0.25f, 1e-3f}),
+      std::make_shared<net::EthPlay>(net::Shot{-1, true, 0, 0, -1, 0, 0, 0, 0}),
+      std::make_shared<net::EthPlay>(
+          net::CoinPose{2147483647, -1.5f, 0.05f, 3e-8f, 0.1f, 0.7f, -0.1f, 0.7f}),
+      std::make_shared<net::EthPlay>(net::MatchNews{net::MatchNews::Ended, 41, 1, 3, 2, 0, true,
+                                                    false, 0, 12.75f}),
   };
   EthernetSerializer serializer;
   MemoryStream stream;
@@ -141,6 +151,27 @@ TEST(EthernetMessage, AccessorsCarryTheirElementAndFailWithoutIt) {
   net::EthHostId wrongType;
   wrongType.parameters = net::ObjectArray{Object(Messages::Ready)};
   EXPECT_THROW(wrongType.Host(), net::MissingParameter);
+}
+
+TEST(EthernetMessage, PlayRecordsTravelOnlyWhole) {
+  net::EthPlay play(net::CoinPose{3, 1, 2, 3, 0, 0, 0, 1});
+  EXPECT_EQ(play.messageId, "morvantis://app/compat/1.6/play?");
+  ASSERT_TRUE(play.Record().As<net::CoinPose>());
+  EXPECT_THROW(net::EthPlay(Object("not a record")).Record(), net::MissingParameter);
+  EXPECT_THROW(net::EthPlay().Record(), net::MissingParameter);
+  // A value that is not a finite number is refused by the writer and, forged, by the reader.
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::uint8_t> out;
+  EXPECT_THROW(net::nrbf::Write(out, Object(std::make_shared<net::EthPlay>(
+                                         net::Shot{0, true, nan, 0, 0, 1, 0, 0, 0}))),
+               std::invalid_argument);
+  auto bytes = EthernetSerializer().Serialize(net::EthPlay(net::Shot{0, true, 0, 0, 1, 2, 0, 0, 0}));
+  const std::uint8_t two[4] = {0x00, 0x00, 0x00, 0x40};  // 2.0f, the power
+  auto at = std::search(bytes.begin(), bytes.end(), two, two + 4);
+  ASSERT_NE(at, bytes.end());
+  const std::uint8_t infinity[4] = {0x00, 0x00, 0x80, 0x7F};
+  std::copy(infinity, infinity + 4, at);
+  EXPECT_THROW(EthernetSerializer().Deserialize(bytes), net::nrbf::MalformedStream);
 }
 
 TEST(EthernetMessage, EqualityFollowsTheIdentifier) {
