@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/lan/Lobby.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   bool sendPlayer = false, verbose = false;
   int color = 0, secondary = 1;
   double timeout = 0, closeAfter = -1;
+  lan::LobbyOptions lobby;
+  bool lobbyMode = false;
   engine::CommandLine cli(
       "morvantis-lan",
       "Finds another copy on the local network, connects and exchanges players the way the game "
@@ -84,6 +87,32 @@ int main(int argc, char** argv) {
             "close the connection this many seconds after it is up; -1 never", -1, 86400,
             &closeAfter)
       .Flag("--verbose", "print the network's log lines too", &verbose)
+      .Flag("--lobby",
+            "run the game's lobby: players, ready flags, the countdown and the session's start "
+            "(events: player, ready, cancel-ready, prestart, cancel-prestart, session-start, "
+            "synchronized, searching, disconnected)",
+            &lobbyMode)
+      .Flag("--ready", "with --lobby: press ready once the other player is there", &lobby.ready)
+      .Real("--ready-after", "SECONDS", "with --ready: wait this long after the other player came",
+            0, 3600, &lobby.readyAfter)
+      .Real("--cancel-after", "SECONDS",
+            "with --ready: take ready back this long after pressing it, then press it again", -1,
+            3600, &lobby.cancelAfter)
+      .Real("--leave-after", "SECONDS", "with --lobby: leave this long after connecting", -1, 3600,
+            &lobby.leaveAfter)
+      .Real("--countdown", "SECONDS", "with --lobby: the pre-start countdown", 0.1, 60,
+            &lobby.countdown)
+      .Flag("--play",
+            "with --lobby: play a match once the session started (events: match-started, "
+            "match-ended, match-aborted); needs --autoplay",
+            &lobby.play)
+      .Flag("--autoplay", "with --play: the computer takes this copy's shots", &lobby.autoplay)
+      .Integer("--match-time", "MINUTES", "with --play: the match time", 1, 120, &lobby.matchTime)
+      .Integer("--turn-time", "SECONDS", "with --play: the turn time", 3, 600, &lobby.turnTime)
+      .Real("--speed", "FACTOR",
+            "with --lobby: run the loop this many times faster than real time (tests; both "
+            "copies alike)",
+            0.25, 8, &lobby.speed)
       .Text("--data-dir", "DIR", "also append every event line to DIR/lan-events.jsonl", &dataDir);
   cli.ParseOrExit(argc, argv);
   if (!dataDir.empty()) {
@@ -102,6 +131,19 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   engine::Log::SetConsole(true, verbose);
+
+  if (lobbyMode) {
+    if (lobby.play && !lobby.autoplay) {
+      std::cerr << "morvantis-lan: --play needs --autoplay (this tool has no window to shoot in)\n";
+      return 2;
+    }
+    lobby.port = port;
+    lobby.name = name;
+    lobby.color = color;
+    lobby.secondary = secondary;
+    lobby.timeout = timeout;
+    return lan::RunLobby(lobby, Emit, [] { return stopRequested != 0; });
+  }
 
   // Some events are only visible as the log lines the network objects write.
   std::mutex remoteMutex;

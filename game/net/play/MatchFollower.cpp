@@ -29,6 +29,8 @@ void MatchFollower::Begin() {
   body->Sleep();
   body->TakePending();
   client->SetPlayHandler([this](const Object& record) { Take(record); });
+  // The idle match controller left the clock paused; the input thinks in game time.
+  engine::Time::SetTimeScale(1);
   running_ = true;
 }
 
