@@ -86,8 +86,10 @@ void Run::Wire() {
   };
   client->OnSynchronized() += [this](bool remote) {
     emit({{"event", "synchronized"}, {"remote", remote}});
-    if (o.play) BeginMatch();
-    else if (doneAt < 0) doneAt = now;
+    if (o.play)
+      BeginMatch();
+    else if (doneAt < 0)
+      doneAt = now;
   };
   client->OnPlayerDisconnected() += [this](bool) {
     emit({{"event", "disconnected"}});
@@ -202,11 +204,11 @@ void Run::Step() {
 int RunLobby(const LobbyOptions& o, const std::function<void(json)>& emit,
              const std::function<bool()>& stopped) {
   engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
-  engine::Prefs::SetInt(m::Setting::MatchTime, o.matchTime);
-  engine::Prefs::SetInt(m::Setting::TurnTimer, o.turnTime);
-  engine::Prefs::SetInt(m::Setting::AILevel, 3);
-  engine::Random::InitState(static_cast<unsigned>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  m::Setting::Set(m::Setting::MatchTime, o.matchTime);
+  m::Setting::Set(m::Setting::TurnTimer, o.turnTime);
+  m::Setting::Set(m::Setting::AILevel, 3);
+  engine::Random::InitState(
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   Run run(o, emit);
   run.Build();
   run.Wire();

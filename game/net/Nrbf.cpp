@@ -124,12 +124,12 @@ std::array<std::uint32_t, kMaxMembers> Fields(const Object& o) {
   };
   auto i = [](std::int32_t x) { return static_cast<std::uint32_t>(x); };
   if (auto s = o.As<Shot>()) {
-    v = {i(s->turn),   s->impulse ? 1u : 0u, f(s->directionX), f(s->directionY), f(s->directionZ),
-         f(s->power),  f(s->spinX),          f(s->spinY),      f(s->spinZ)};
+    v = {i(s->turn),  s->impulse ? 1u : 0u, f(s->directionX), f(s->directionY), f(s->directionZ),
+         f(s->power), f(s->spinX),          f(s->spinY),      f(s->spinZ)};
   } else if (auto p = o.As<CoinPose>()) {
     v = {i(p->step), f(p->x), f(p->y), f(p->z), f(p->qx), f(p->qy), f(p->qz), f(p->qw)};
   } else if (auto n = o.As<MatchNews>()) {
-    v = {i(n->kind),   i(n->turn),   i(n->player),          i(n->score0),         i(n->score1),
+    v = {i(n->kind),   i(n->turn),           i(n->player),         i(n->score0),   i(n->score1),
          i(n->winner), n->waiting ? 1u : 0u, n->outside ? 1u : 0u, f(n->timeLeft), f(n->turnLeft)};
   }
   return v;
@@ -145,10 +145,11 @@ std::int32_t I(std::uint32_t u) { return static_cast<std::int32_t>(u); }
 Object PlayRecord(Cls c, const std::uint32_t* v) {
   switch (c) {
     case Cls::Shot:
-      return Object(Shot{I(v[0]), v[1] != 0, F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7]),
-                         F(v[8])});
+      return Object(
+          Shot{I(v[0]), v[1] != 0, F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7]), F(v[8])});
     case Cls::CoinPose:
-      return Object(CoinPose{I(v[0]), F(v[1]), F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7])});
+      return Object(
+          CoinPose{I(v[0]), F(v[1]), F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7])});
     default: {
       MatchNews n;
       n.kind = I(v[0]);

@@ -33,11 +33,11 @@ struct MatchNews {
   std::int32_t turn = 0;    // turns taken so far
   std::int32_t player = 0;  // whose turn it is
   std::int32_t score0 = 0, score1 = 0;
-  std::int32_t winner = -1;   // with Ended: the winner's index, −1 for a draw
-  bool waiting = false;       // a shot is in play (the shooter may not shoot)
-  bool outside = false;       // the next shot is a throw-in
-  float timeLeft = 0;         // seconds of match time left
-  float turnLeft = 0;         // seconds left in the turn
+  std::int32_t winner = -1;  // with Ended: the winner's index, −1 for a draw
+  bool waiting = false;      // a shot is in play (the shooter may not shoot)
+  bool outside = false;      // the next shot is a throw-in
+  float timeLeft = 0;        // seconds of match time left
+  float turnLeft = 0;        // seconds left in the turn
   bool operator==(const MatchNews&) const = default;
 };
 

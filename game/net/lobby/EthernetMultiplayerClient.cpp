@@ -54,8 +54,7 @@ void EthernetMultiplayerClient::FindGame(std::shared_ptr<ISessionInfo> session) 
   auto discovery = std::make_unique<EthernetDiscovery>(port);
   std::weak_ptr<bool> alive = alive_;
   discovery->OnFail += [alive](int code, const std::string& message) {
-    if (alive.lock())
-      Log::Error("Discovery failed: " + std::to_string(code) + ": " + message);
+    if (alive.lock()) Log::Error("Discovery failed: " + std::to_string(code) + ": " + message);
   };
   discovery->OnServerFound += [this, alive](const IPEndPoint& endpoint) {
     if (alive.lock()) ServerFound(endpoint);

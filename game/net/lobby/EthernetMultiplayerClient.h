@@ -81,7 +81,9 @@ class EthernetMultiplayerClient : public engine::Behaviour, public IMultiplayerC
   /// The other copy said it can play a match over the connection.
   bool PeerPlays() const { return peerPlays_; }
   /// Receives every play record (main loop); none set: they are dropped.
-  void SetPlayHandler(std::function<void(const Object&)> handler) { playHandler_ = std::move(handler); }
+  void SetPlayHandler(std::function<void(const Object&)> handler) {
+    playHandler_ = std::move(handler);
+  }
   /// Sends a play record as its own message kind (any thread).
   void SendPlay(const Object& record, bool flush = true);
 

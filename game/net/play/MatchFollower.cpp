@@ -95,8 +95,8 @@ void MatchFollower::PlayOwnTurn() {
   engine::Vector3 spin = blow ? pending.angularImpulse : pending.torque;
   float power = glm::length(push);
   if (!(power > 0)) return;
-  Shot shot{news_.turn, blow, push.x / power, push.y / power, push.z / power, power,
-            spin.x,     spin.y, spin.z};
+  Shot shot{news_.turn, blow,   push.x / power, push.y / power, push.z / power,
+            power,      spin.x, spin.y,         spin.z};
   client->SendPlay(Object(shot));
   shotTurn_ = news_.turn;
   ++shotsSent_;

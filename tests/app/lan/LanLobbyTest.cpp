@@ -49,10 +49,10 @@ class LanLobby : public NamespaceTest {
     auto start = Clock::now();
     Copy a, b;
     auto run = [&](const std::string& ns, const std::string& args, Copy& out) {
-      FILE* f = popen(("ip netns exec " + ns + " " + bin + " --port 45575 --lobby " + args +
-                       " 2>/dev/null")
-                          .c_str(),
-                      "r");
+      FILE* f = popen(
+          ("ip netns exec " + ns + " " + bin + " --port 45575 --lobby " + args + " 2>/dev/null")
+              .c_str(),
+          "r");
       char buf[1024];
       while (fgets(buf, sizeof buf, f))
         out.lines.push_back({std::chrono::duration<double>(Clock::now() - start).count(), buf});
@@ -111,8 +111,8 @@ TEST_F(LanLobby, ReadyTakenBackStopsTheCountdownAndReadyAgainStartsItAfresh) {
 }
 
 TEST_F(LanLobby, OneLeavingPutsTheOtherBackToSearching) {
-  auto [a, b] = RunBoth("--name Ana --leave-after 0.8 --timeout 6",
-                        "--name Bea --ready --timeout 3");
+  auto [a, b] =
+      RunBoth("--name Ana --leave-after 0.8 --timeout 6", "--name Bea --ready --timeout 3");
   SCOPED_TRACE(b.All());
   EXPECT_EQ(a.Count(R"("event":"leaving")"), 1u) << a.All();
   EXPECT_EQ(b.Count(R"("event":"ready","remote":false)"), 1u);

@@ -117,8 +117,8 @@ TEST(EthernetSerializer, EveryMessageKindAndPayloadRoundTripsThroughBothForms) {
       std::make_shared<net::EthPlay>(net::Shot{-1, true, 0, 0, -1, 0, 0, 0, 0}),
       std::make_shared<net::EthPlay>(
           net::CoinPose{2147483647, -1.5f, 0.05f, 3e-8f, 0.1f, 0.7f, -0.1f, 0.7f}),
-      std::make_shared<net::EthPlay>(net::MatchNews{net::MatchNews::Ended, 41, 1, 3, 2, 0, true,
-                                                    false, 0, 12.75f}),
+      std::make_shared<net::EthPlay>(
+          net::MatchNews{net::MatchNews::Ended, 41, 1, 3, 2, 0, true, false, 0, 12.75f}),
   };
   EthernetSerializer serializer;
   MemoryStream stream;
@@ -162,10 +162,12 @@ TEST(EthernetMessage, PlayRecordsTravelOnlyWhole) {
   // A value that is not a finite number is refused by the writer and, forged, by the reader.
   float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<std::uint8_t> out;
-  EXPECT_THROW(net::nrbf::Write(out, Object(std::make_shared<net::EthPlay>(
-                                         net::Shot{0, true, nan, 0, 0, 1, 0, 0, 0}))),
-               std::invalid_argument);
-  auto bytes = EthernetSerializer().Serialize(net::EthPlay(net::Shot{0, true, 0, 0, 1, 2, 0, 0, 0}));
+  EXPECT_THROW(
+      net::nrbf::Write(
+          out, Object(std::make_shared<net::EthPlay>(net::Shot{0, true, nan, 0, 0, 1, 0, 0, 0}))),
+      std::invalid_argument);
+  auto bytes =
+      EthernetSerializer().Serialize(net::EthPlay(net::Shot{0, true, 0, 0, 1, 2, 0, 0, 0}));
   const std::uint8_t two[4] = {0x00, 0x00, 0x00, 0x40};  // 2.0f, the power
   auto at = std::search(bytes.begin(), bytes.end(), two, two + 4);
   ASSERT_NE(at, bytes.end());
