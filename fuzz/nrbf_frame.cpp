@@ -19,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static net::EthernetSerializer serializer;
   try {
     auto m = serializer.Deserialize(data, size);
+    if (auto play = dynamic_cast<const net::EthPlay*>(m.get())) {
+      // The match's records: reading one is either a record or the missing-parameter failure.
+      try {
+        if (!play->Record().IsPlayRecord()) __builtin_trap();
+      } catch (const net::MissingParameter&) {
+      }
+    }
     if (m) {
       // A decoded message must frame again and read back.
       auto again = serializer.Deserialize(serializer.Serialize(*m));

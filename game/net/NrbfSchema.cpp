@@ -29,7 +29,6 @@ std::array<std::uint32_t, kMaxMembers> Fields(const Object& o) {
   return v;
 }
 
-
 Object PlayRecord(Cls c, const std::uint32_t* v) {
   switch (c) {
     case Cls::Shot:
@@ -60,7 +59,6 @@ Cls ClassOfRecord(const Object& o) {
   if (o.As<CoinPose>()) return Cls::CoinPose;
   return Cls::MatchNews;
 }
-
 
 Cls ClassOfMessage(const EthernetMessage& m) {
   std::string_view n = m.ClassName();

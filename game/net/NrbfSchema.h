@@ -114,7 +114,6 @@ inline constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
      10},
 }};
 
-
 inline const Schema& SchemaOf(Cls c) { return kSchemas[static_cast<size_t>(c)]; }
 
 // The primitive members of a play record as raw 32-bit values in schema order (floats by their

@@ -27,6 +27,7 @@ struct Seed {
 
 std::vector<Seed> Seeds() {
   auto data = [](net::Object o) { return std::make_shared<net::EthData>(std::move(o)); };
+  auto play = [](net::Object o) { return std::make_shared<net::EthPlay>(std::move(o)); };
   auto host = std::make_shared<net::EthHostId>("3f2504e0-4f89-11d3-9a0c-0305e82c3301");
   auto player = data(MakePlayer(false, 1, "Zoë", 2, 5));
   return {
@@ -40,6 +41,15 @@ std::vector<Seed> Seeds() {
       {"data-cancelready.bin", {data(net::Messages::CancelReady)}},
       {"data-startsession.bin", {data(net::Messages::StartSession)}},
       {"data-text.bin", {data(net::Object("hola"))}},
+      // The match's own message kind with each of its records.
+      {"play-shot.bin", {play(net::Shot{7, false, 0.6f, 0.05f, -0.8f, 512.5f, 0.1f, 0, -0.2f})}},
+      {"play-pose.bin", {play(net::CoinPose{1200, 0.25f, 0.01f, -1.5f, 0, 0.38f, 0, 0.92f})}},
+      {"play-news.bin",
+       {play(net::MatchNews{net::MatchNews::Ended, 31, 1, 2, 3, 1, true, false, 0, 9.5f})}},
+      {"stream-pose-news-shot.bin",
+       {play(net::CoinPose{3, 0, 0.01f, 0, 0, 0, 0, 1}),
+        play(net::MatchNews{net::MatchNews::State, 2, 1, 0, 0, -1, false, true, 55.25f, 14}),
+        play(net::Shot{2, true, 0, 0.83f, 0.55f, 3.5f, 0, 0, 0})}},
       {"stream-request-accept-player-disconnect.bin",
        {EthernetMessage::EthRequest, EthernetMessage::EthAccept, player,
         std::make_shared<net::EthDisconnect>()}},
