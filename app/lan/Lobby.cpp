@@ -148,6 +148,8 @@ void Run::BeginMatch() {
     follower->match = match->match;
     follower->followed = followed;
     follower->input = match->cpu;
+    // Five seconds of real time, whatever the loop's speed.
+    follower->silenceLimit = net::MatchFollower::kSilenceLimit * static_cast<float>(o.speed);
     follower->onEnded = [this](const net::MatchNews& n) { Ended(n); };
     follower->onLost = [this](const std::string& why) { Aborted(why); };
     follower->Begin();

@@ -106,7 +106,7 @@ void MatchFollower::PlayOwnTurn() {
 void MatchFollower::Update() {
   if (!running_ || ended_) return;
   silence_ += engine::Time::unscaledDeltaTime();
-  if (silence_ > kSilenceLimit) {
+  if (silence_ > silenceLimit) {
     ended_ = true;
     if (input) input->Disable();
     if (onLost) onLost("the other copy stopped sending the match");

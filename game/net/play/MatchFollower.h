@@ -64,6 +64,8 @@ class MatchFollower : public engine::Behaviour {
   controller::IInputController* input = nullptr;
   /// This copy's player index in the match (the caller plays 1).
   int localPlayer = 1;
+  /// Seconds of the loop's unscaled time without a record before the match is given up.
+  float silenceLimit = kSilenceLimit;
   /// Raised once with the final news.
   std::function<void(const MatchNews&)> onEnded;
   /// Raised once when the authority falls silent (the message says why).
