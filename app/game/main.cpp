@@ -237,6 +237,16 @@ int main(int argc, char** argv) {
   }
   // The sound device opens after the first frame (probing for a sound card can take a while).
   engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
+  {
+    // Said once, quietly probed: which driver plays the sounds, or that the game is silent.
+    const std::string backend = audio.backend().name();
+    const bool silent = backend.find("dummy") != std::string::npos ||
+                        backend.find("sdl-mixer:") == std::string::npos;
+    if (silent)
+      std::fprintf(stderr, "Audio: no sound device, the game is silent\n");
+    else
+      std::fprintf(stderr, "Audio: %s driver\n", backend.substr(backend.find(':') + 1).c_str());
+  }
 
   // The game scene, or the challenge mode's scene in its place (one at a time: each clears the
   // engine's scene when it goes). A switch asked for during a frame happens after it.

@@ -1,5 +1,9 @@
 #include "engine/audio/Audio.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -193,7 +197,29 @@ class SilentBackend : public AudioBackend {
 class MixerBackend : public AudioBackend {
  public:
   static constexpr int kRate = 44100;
+  // Whether the system offers any sound output to try: a sound server's socket or a sound card.
+  // Without one, SDL's drivers would fail one after another, and the ALSA library writes eight
+  // lines of errors to the console on the way; the probe lets the silent driver be chosen at once.
+  static bool SoundOutputPresent() {
+    if (const char* chosen = std::getenv("SDL_AUDIODRIVER"); chosen && *chosen) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+      const std::filesystem::path dir(runtime);
+      for (const char* socket : {"pulse/native", "pipewire-0"})
+        if (std::filesystem::exists(dir / socket, ec)) return true;
+    }
+    if (std::filesystem::exists("/run/pulse/native", ec)) return true;
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    if (cards && std::getline(cards, line)) return line.find("no soundcards") == std::string::npos;
+    return std::filesystem::exists("/dev/snd", ec);
+  }
+
   static std::unique_ptr<MixerBackend> Open() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && !SoundOutputPresent()) {
+      SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+      silentByProbe_ = true;
+    }
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Log::Warning(std::string("Audio driver failed (") + SDL_GetError() +
                    "), using the dummy driver");
@@ -213,6 +239,12 @@ class MixerBackend : public AudioBackend {
     Mix_AllocateChannels(32);
     auto b = std::unique_ptr<MixerBackend>(new MixerBackend());
     b->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+    // Said once: which driver plays, or that nothing will be heard.
+    if (b->driver_ == "dummy")
+      Log::Info(silentByProbe_ ? "No sound device found: silent (audio driver dummy)"
+                               : "Sound device unavailable: silent (audio driver dummy)");
+    else
+      Log::Info("Audio driver: " + b->driver_);
     // The device may run at another rate or channel count than asked; chunks are made to match.
     int freq = kRate, channels = 2;
     Uint16 format = AUDIO_S16SYS;
@@ -229,6 +261,7 @@ class MixerBackend : public AudioBackend {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   std::string name() const override { return "sdl-mixer:" + driver_; }
+  static inline bool silentByProbe_ = false;
   int Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop) override {
     if (!clip || clip->sampleCount() == 0) return 0;
     Mix_Chunk* chunk = ChunkFor(clip, pitch);
