@@ -44,7 +44,10 @@ void MatchCameraController::Listen(const GameEventPtr& data) {
   if (e && e->EventType() == MatchEventType::Scored) goalTimer.store(goaltime);
 }
 
-void MatchCameraController::LateUpdate() { UpdateCamera(false); }
+void MatchCameraController::LateUpdate() {
+  UpdateCamera(false);
+  if (afterMove) afterMove();
+}
 
 void MatchCameraController::OnPreRender() {
   if (!Setting::IsOn(Setting::Head2Head)) return;

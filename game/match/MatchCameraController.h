@@ -3,6 +3,7 @@
 // through the coin, behind and above it; swoops to the coin after a goal, speeds up after a turn
 // change, and offers the authored views (one of them a top-down orthographic view).
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,8 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   float pullBack = 0;
   // The view's own position (the follow rule), before the framing moves it back.
   engine::Vector3 followPosition{0, 0, 0};
+  // Called at the end of every late update, once the camera has moved (the turn banner's placing).
+  std::function<void()> afterMove;
   // Turn changes: when the goal attacked changes, the camera swings round the coin to its new
   // place in `turnSwing` seconds of game time (within the 0.5 s turn-change pause), keeping its
   // distance, instead of following through a close-up.

@@ -14,6 +14,7 @@
 #include "game/match/ScoreDisplay.h"
 #include "game/match/TurnDisplay.h"
 #include "game/match/TurnPanel.h"
+#include "game/match/TurnPanelPlacement.h"
 #include "game/match/TurnTimer.h"
 #include "game/ui/Widgets.h"
 
@@ -160,6 +161,11 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
                               {900, 220}, Color(0.35f, 0.35f, 0.4f, 1), 48, 10);
     panel->AddComponent<eui::CanvasGroup>()->alpha = 0;
     Label(scene, "Text", &panel->transform(), "", 84, eui::TextAnchor::MiddleCenter, 4);
+    // The banner never covers the coin: it moves up or down out of the coin's way.
+    auto* placement = holder->AddComponent<TurnPanelPlacement>();
+    placement->banner = panel;
+    placement->matchCamera = camera;
+    if (camera) camera->afterMove = [placement] { placement->Place(); };
     hud.turnPanel = panel->AddComponent<TurnPanel>();
     hud.turnPanelAnimator = holder->AddComponent<engine::Animator>();
     BuildTurnPanelAnimation(*hud.turnPanelAnimator, *hud.turnPanel);

@@ -20,6 +20,7 @@
 #include "game/match/MatchController.h"
 #include "game/match/MatchHud.h"
 #include "game/match/Setting.h"
+#include "game/match/TurnPanel.h"
 #include "game/scene/MatchScene.h"
 #include "support/World.h"
 
@@ -107,6 +108,18 @@ TEST(CameraFraming, CoinAndAttackedGoalStayClearAtEveryTurnStartAndWhileAiming) 
       w.world.RunUntil(
           [&] {
             const auto phase = w.mc().turnController;
+            // The turn announcement never covers the coin.
+            if (w.hud.turnPanel->gameObject().activeInHierarchy()) {
+              const Vector3 c =
+                  w.cam->WorldToScreenPoint(w.mc().CurrentCoin()->transform().position());
+              const auto banner =
+                  w.hud.turnPanel->GetComponent<engine::ui::RectTransform>()->screenRect();
+              if (banner.Contains({c.x, c.y}) && failures++ < 3)
+                ADD_FAILURE() << "turn " << turns << ": the turn panel covers the coin at " << c.x
+                              << "," << c.y << " (banner " << banner.x << "," << banner.y << " "
+                              << banner.width << "x" << banner.height << ", phase "
+                              << static_cast<int>(phase) << ")";
+            }
             if (phase == m::TurnController::Playing) {
               if (previous != m::TurnController::Playing) ++turns;
               ++framesChecked;
