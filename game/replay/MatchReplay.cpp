@@ -78,7 +78,7 @@ void MatchReplay::Listen(const GameEventPtr& record) {
   if (!match) return;
   MatchEventType type = match->EventType();
   if (type != MatchEventType::TurnStarted && type != MatchEventType::TurnEnded &&
-      type != MatchEventType::MatchStarted)
+      type != MatchEventType::MatchStarted && type != MatchEventType::Action)
     return;
   std::weak_ptr<bool> living = alive;
   I::Add([this, living, type] {
@@ -86,6 +86,10 @@ void MatchReplay::Listen(const GameEventPtr& record) {
     if (type == MatchEventType::MatchStarted) {
       // A new match: nothing of the last one is replayed.
       recorder->Forget();
+      return;
+    }
+    if (type == MatchEventType::Action) {
+      recorder->MarkShot();
       return;
     }
     // A turn that starts or ends while a replay plays is taken up once it has stopped.

@@ -3,6 +3,7 @@
 // transform), and the lane that holds the records of one turn in recording order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct MemoryLane {
   // Game time at which the lane began.
   float startTime = 0;
   std::vector<std::shared_ptr<ReplayItem>> items;
+  // How many records the lane held when its shot was seen (none: no shot in this turn).
+  std::optional<size_t> shotIndex;
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -1,5 +1,7 @@
 #include "game/replay/ReplayRecorder.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "game/replay/ReplayPlayer.h"
 
@@ -30,7 +32,8 @@ void ReplayRecorder::Awake() {
 }
 
 void ReplayRecorder::StartRecording() {
-  memoryLane = MemoryLane{engine::Time::time(), {}};
+  memoryLane = MemoryLane{};
+  memoryLane.startTime = engine::Time::time();
   recorderUpdate->SetEnabled(true);
 }
 
@@ -54,7 +57,33 @@ bool ReplayRecorder::Recording() const { return recorderUpdate && recorderUpdate
 
 void ReplayRecorder::ReplayAt(ReplayPlayer& player) {
   if (!lastReplay) return;
-  player.StartReplay(lastReplay->items);
+  player.StartReplay(ReplayItems());
+}
+
+void ReplayRecorder::MarkShot() {
+  if (Recording() && !memoryLane.shotIndex) memoryLane.shotIndex = memoryLane.items.size();
+}
+
+std::vector<std::shared_ptr<ReplayItem>> ReplayRecorder::ReplayItems() const {
+  if (!lastReplay) return {};
+  const auto& items = lastReplay->items;
+  if (!lastReplay->shotIndex) return items;
+  size_t lead =
+      static_cast<size_t>(std::max(0, stepsBeforeShot)) * std::max<size_t>(1, components.size());
+  size_t from = *lastReplay->shotIndex > lead ? *lastReplay->shotIndex - lead : 0;
+  if (from == 0 || from >= items.size()) return items;
+  float t0 = items[from]->time;
+  std::vector<std::shared_ptr<ReplayItem>> out;
+  for (size_t i = from; i < items.size(); ++i) {
+    std::shared_ptr<ReplayItem> copy;
+    if (auto* pose = dynamic_cast<const TransformRecord*>(items[i].get()))
+      copy = std::make_shared<TransformRecord>(*pose);
+    else
+      copy = std::make_shared<ReplayItem>(*items[i]);
+    copy->time -= t0;
+    out.push_back(std::move(copy));
+  }
+  return out;
 }
 
 void ReplayRecorder::RecordEvent() {

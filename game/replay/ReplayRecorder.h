@@ -46,6 +46,15 @@ class ReplayRecorder : public engine::Behaviour {
   void ResumeRecording();
   // Starts `player` on the last replay; nothing when no turn was recorded to its end yet.
   void ReplayAt(ReplayPlayer& player);
+  // The turn's shot has been seen (the match's Action record): the replay will start shortly
+  // before it.
+  void MarkShot();
+  // Fixed steps of the lane kept before the shot was seen (the record reaches the main loop a
+  // frame or two after the shot).
+  int stepsBeforeShot = 10;
+  // The records a replay plays: the last replay's from `stepsBeforeShot` steps before its shot
+  // (the wait while the player aims is left out), timed from there; a turn without a shot whole.
+  std::vector<std::shared_ptr<ReplayItem>> ReplayItems() const;
   // One record of every recorded component (called at each fixed step while recording).
   void RecordEvent();
   bool Recording() const;

@@ -125,7 +125,9 @@ class MatchReplayFlow : public MatchFixture {
     ASSERT_TRUE(scene->bus->WaitUntilIdle());
     world.Frames(3);
     ASSERT_TRUE(recorder().Recording());
+    world.RunFor(0.5f);  // the player aims a moment
     ShootAt(CoinPosition() + Vector3{10, 0, 0.5f}, body().mass() * 7.0f);
+    ASSERT_TRUE(scene->bus->WaitUntilIdle());  // the shot's record reaches the replay at once
     ASSERT_TRUE(WaitForShot(1));
     // The turn's end and the next start reach the replay through the bus and the Invoker.
     ASSERT_TRUE(scene->bus->WaitUntilIdle());
@@ -143,8 +145,22 @@ TEST_F(MatchReplayFlow, ReplaysTheLastTurnTenTimesSlowerAndResumesTheMatchExactl
   Start(2);
   ClearNails();
   PlayOneTurn();
-  const auto& lane = recorder().lastReplay->items;
+  // The replay leaves out the wait before the shot: it starts from the still pose the shot left.
+  const auto whole = recorder().lastReplay->items;
+  const auto lane = recorder().ReplayItems();
   ASSERT_GT(lane.size(), 20u);
+  ASSERT_LT(lane.size(), whole.size());
+  EXPECT_EQ(lane.front()->time, 0.0f);
+  {
+    // A short still lead-in (the shot reaches the replay through the bus), then the shot.
+    auto pose = [&](size_t i) { return std::dynamic_pointer_cast<m::TransformRecord>(lane[i]); };
+    EXPECT_LT(glm::distance(pose(0)->position, pose(1)->position), 1e-4f);
+    size_t moves = 1;
+    while (moves < lane.size() && glm::distance(pose(0)->position, pose(moves)->position) < 1e-4f)
+      ++moves;
+    EXPECT_GE(moves, 4u);
+    EXPECT_LE(moves, 11u);
+  }
   float turnLength = lane.back()->time;
   auto firstPose = *std::dynamic_pointer_cast<m::TransformRecord>(lane.front());
   auto lastPose = *std::dynamic_pointer_cast<m::TransformRecord>(lane.back());
