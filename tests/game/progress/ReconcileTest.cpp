@@ -30,8 +30,8 @@ TEST_F(ProgressWorld, CountersKeptOfflineReachTheServiceWhenItComesOnline) {
   EXPECT_EQ(Record(m::AchievementId::Fiftieth).currentSteps, 7);
   EXPECT_EQ(Record(m::AchievementId::PullAFifty).currentSteps, 3);
   // The service's count wins when it is higher: the counter follows it.
-  engine::services::GameServiceClient::Current()->SetStepsAtLeast(m::AchievementId::PullAFifty,
-                                                                  20, nullptr);
+  engine::services::GameServiceClient::Current()->SetStepsAtLeast(m::AchievementId::PullAFifty, 20,
+                                                                  nullptr);
   world->Frames(2);
   Start("Ana");
   ASSERT_TRUE(RunUntil([] { return m::Setting::Get(m::Setting::SinglePlayerGoals) == 20; }));
