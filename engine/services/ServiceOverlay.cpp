@@ -293,7 +293,8 @@ void ServiceOverlay::ShowToast(const AchievementRecord& record) {
   toastText_ = record.title;
   scene.Build([&] {
     toast_ = MakeCanvas("ServiceToast", SortingOrder + 1);
-    GameObject* bar = Box(scene, &toast_->transform(), "Toast", {0.5f, 1}, {0, -80}, {760, 110});
+    // At the bottom: the top of the screen is where games keep their score.
+    GameObject* bar = Box(scene, &toast_->transform(), "Toast", {0.5f, 0}, {0, 120}, {760, 110});
     auto* img = Fill(bar, Color(0.1f, 0.12f, 0.14f, 0.94f), 55);
     img->raycastTarget = false;
     Transform* t = &bar->transform();

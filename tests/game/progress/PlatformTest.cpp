@@ -80,12 +80,12 @@ TEST(PlatformSelector, AnnouncesEveryInstanceAndIsActiveOnlyOnline) {
   w.world.Frames(3);
   EXPECT_TRUE(social::PlatformSelector::Active());
   using T = m::SessionEventType;
-  EXPECT_EQ(w.Events(), (std::vector<std::pair<T, State>>{
-                            {T::PlatformInstantiated, State::NotInitialized},
-                            {T::PlatformInstantiated, State::NotInitialized},
-                            {T::SocialStatusChanged, State::Offline},
-                            {T::SocialStatusChanged, State::Authenticated},
-                            {T::SocialStatusChanged, State::Online}}));
+  EXPECT_EQ(w.Events(),
+            (std::vector<std::pair<T, State>>{{T::PlatformInstantiated, State::NotInitialized},
+                                              {T::PlatformInstantiated, State::NotInitialized},
+                                              {T::SocialStatusChanged, State::Offline},
+                                              {T::SocialStatusChanged, State::Authenticated},
+                                              {T::SocialStatusChanged, State::Online}}));
 }
 
 TEST(PlatformSelector, WithoutTheServiceActivationEndsNotSupportedAndScreensDoNothing) {
