@@ -259,6 +259,8 @@ int main(int argc, char** argv) {
   so.screen = openScreen;
   engine::Window* w = window.get();
   so.setFullScreen = [w](bool on) { w->SetFullscreen(on); };
+  so.vSyncCount = benchmarkFrames == 0 ? 1 : 0;
+  so.antiAliasing = renderer.msaaSamples();
   auto enterChallenges = [&] {
     game.reset();
     challenges = std::make_unique<m::scene::ChallengeGameScene>(engine);

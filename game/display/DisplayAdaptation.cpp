@@ -110,6 +110,24 @@ void OrientationPanel::Update() {
     rt->sizeDelta = originalSize * (horizontal ? horizontalScale : verticalScale);
 }
 
+// ---- OrientationPlacement, FitToWidth
+
+void OrientationPlacement::Update() {
+  auto* rt = GetComponent<eui::RectTransform>();
+  if (!rt) return;
+  const bool horizontal = engine::Platform::ScreenWidth() >= engine::Platform::ScreenHeight();
+  rt->anchoredPosition = horizontal ? landscape : portrait;
+}
+
+void FitToWidth::LateUpdate() {
+  auto* rt = GetComponent<eui::RectTransform>();
+  if (!rt || !rt->canvas()) return;
+  const float available = rt->canvas()->size().x - margin;
+  const float width = rt->size().x;
+  const float s = width > available && width > 0 ? available / width : 1.0f;
+  transform().SetLocalScale({s, s, 1});
+}
+
 // ---- FPSDisplay
 
 void FPSDisplay::Awake() {

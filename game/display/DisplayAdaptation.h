@@ -74,6 +74,22 @@ class OrientationPanel : public engine::Behaviour {
   void Update() override;
 };
 
+// Places its rectangle at one of two places by the window's orientation (landscape or portrait).
+class OrientationPlacement : public engine::Behaviour {
+ public:
+  engine::Vector2 landscape{0, 0};
+  engine::Vector2 portrait{0, 0};
+  void Update() override;
+};
+
+// Scales its rectangle down (never up) so that its width fits the canvas's width, less `margin`
+// canvas units: a wide panel stays whole in a narrow (portrait) window.
+class FitToWidth : public engine::Behaviour {
+ public:
+  float margin = 40;
+  void LateUpdate() override;
+};
+
 // "FPS: 59.9, AVG: 60.0", measured every `probeFrequency` seconds of real time.
 class FPSDisplay : public engine::Behaviour {
  public:

@@ -7,6 +7,12 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/board/Catalogue.h"
+#include "game/display/DisplayAdaptation.h"
+#include "game/match/GameBarController.h"
+#include "game/match/PenaltyDisplay.h"
+#include "game/match/TurnDisplay.h"
+#include "game/ui/Widgets.h"
+#include "game/board/CoinContainer.h"
 #include "game/controller/ArrowControllerAnimation.h"
 #include "game/controller/CPUController.h"
 #include "game/controller/PointerInputController.h"
@@ -23,6 +29,7 @@
 #include "game/match/GameSessionActivator.h"
 #include "game/session/ResultsLink.h"
 #include "game/session/UserAnalytics.h"
+#include "game/ui/ScreenRegistry.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ResultsPanel.h"
 #include "game/ui/ScreenFlow.h"
@@ -43,6 +50,28 @@ class ViewKey : public engine::Behaviour {
     camera->SetTemplate(camera->templates[static_cast<size_t>(next)].get());
   }
 };
+
+// The frame-rate and display-settings readouts, on top of everything; F3 shows and hides them.
+void BuildReadouts(engine::Scene& scene, const MainGameSceneOptions& options) {
+  engine::GameObject* root = ui::MakeScreen(scene, "Readouts", 95);
+  engine::GameObject* readouts =
+      ui::MakeNode(scene, &root->transform(), "Shown", ui::Place::Fill());
+  auto* fps = ui::MakeLabel(scene, &readouts->transform(), "FPS", "FPS: –",
+                            ui::Place::Anchored({0, 0}, {20, 20}, {500, 50}), 30,
+                            ui::palette::kCream, engine::ui::TextAnchor::MiddleLeft, 2);
+  fps->gameObject().AddComponent<display::FPSDisplay>();
+  auto* message = ui::MakeLabel(scene, &readouts->transform(), "Display", "",
+                                ui::Place::Anchored({0, 0}, {20, 80}, {500, 120}), 26,
+                                ui::palette::kCream, engine::ui::TextAnchor::LowerLeft, 2);
+  auto* hide = message->gameObject().AddComponent<display::AutoHideMessage>();
+  hide->time = 4;
+  auto* settings = readouts->AddComponent<display::DebugFPSSettings>();
+  settings->message = hide;
+  settings->vSyncCount = options.vSyncCount;
+  settings->antiAliasing = options.antiAliasing;
+  readouts->SetActive(false);
+  root->AddComponent<display::ReadoutToggle>()->readouts = {readouts};
+}
 
 // Attract mode: the end-of-match panel plays the next match after a while.
 class AttractReturn : public engine::Behaviour {
@@ -119,6 +148,13 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   so.match = matchScene->match;
   so.replay = matchScene->replay;
   so.setFullScreen = options.setFullScreen;
+  so.coinOnScreen = [this]() -> std::optional<engine::Vector2> {
+    auto* coin = match().CurrentCoin();
+    if (!coin || !camera) return std::nullopt;
+    const engine::Vector3 s = camera->WorldToScreenPoint(coin->transform().position());
+    if (s.z <= 0) return std::nullopt;
+    return engine::Vector2{s.x, s.y};
+  };
   screens = std::make_unique<ui::GameScreens>(ui::BuildScreens(scene, so));
   if (screens->results) session::LinkResults(*screens->results, matchScene->match);
   if (hud.viewButton) {
@@ -128,6 +164,16 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   }
   if (hud.activator) hud.activator->objectsActiveInPlay.push_back(screens->inGameBar);
   scene.CreateObject("Analytics")->AddComponent<session::MatchAnalytics>();
+  BuildReadouts(scene, options);
+  // The top bar keeps clear of a screen cut-out (a desktop window has none).
+  if (hud.gameBar) {
+    auto* cut = hud.root->AddComponent<display::ScreenCutOuts>();
+    cut->header = hud.gameBar->GetComponent<engine::ui::RectTransform>();
+    for (auto* o : {hud.turnMarker ? &hud.turnMarker->gameObject() : nullptr,
+                    hud.shootout ? &hud.shootout->gameObject() : nullptr})
+      if (o) cut->repositionWhenBarMoves.push_back(o->GetComponent<engine::ui::RectTransform>());
+    cut->Awake();
+  }
   if (options.autoplay) {
     // Straight into play; the end-of-match panel starts the next match by itself.
     screens->canvases->titleScreen = screens->gameUI;

@@ -36,6 +36,9 @@ struct MainGameSceneOptions {
   std::string screen;
   // Applies a full-screen change from the settings.
   std::function<void(bool)> setFullScreen;
+  // The display settings the F3 readout shows.
+  int vSyncCount = 1;
+  int antiAliasing = 4;
   // Level of both computers in attract mode.
   float autoplayLevel = 3;
   // Seconds the end-of-match panel stays in attract mode before the next match.

@@ -3,12 +3,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
+#include "game/display/DisplayAdaptation.h"
 #include "game/locale/LocaleManager.h"
 #include "game/locale/LocalizedText.h"
 #include "game/match/MatchController.h"
 #include "game/match/Setting.h"
 #include "game/replay/MatchReplay.h"
+#include "game/points/MatchPointsCounter.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/PointsDisplay.h"
 #include "game/ui/OptionControls.h"
 #include "game/ui/ResultsPanel.h"
 #include "game/ui/ScreenFlow.h"
@@ -24,7 +27,7 @@ namespace eui = engine::ui;
 
 namespace {
 
-PanelLook Boxed() { return PanelLook{28, 6, 0.06f, 3, palette::kPanelBorder, true}; }
+PanelLook Boxed() { return PanelLook{28, 6, 0, 3, palette::kPanelBorder, true}; }
 
 GameObject* BuildPauseScreen(engine::Scene& scene, engine::Transform* parent,
                              QRXGameUIEvents* events) {
@@ -59,12 +62,12 @@ GameObject* BuildPauseScreen(engine::Scene& scene, engine::Transform* parent,
 GameObject* ScoreRow(engine::Scene& scene, engine::Transform* parent) {
   GameObject* row = MakeNode(scene, parent, "PointsRow", Place::At({0, 0}, {760, 52}));
   row->AddComponent<MatchStatEntry>();
-  MakeLabel(scene, &row->transform(), "Reason", "", Place::Anchored({0, 0.5f}, {230, 0}, {440, 50}),
+  MakeLabel(scene, &row->transform(), "Reason", "", Place::Anchored({0, 0.5f}, {10, 0}, {440, 50}),
             34, palette::kCream, eui::TextAnchor::MiddleLeft, 2);
   MakeLabel(scene, &row->transform(), "Count", "", Place::At({110, 0}, {120, 50}), 30,
             palette::kMuted, eui::TextAnchor::MiddleCenter, 2);
   eui::Text* points = MakeLabel(scene, &row->transform(), "Points", "0",
-                                Place::Anchored({1, 0.5f}, {-90, 0}, {180, 50}), 36, palette::kGold,
+                                Place::Anchored({1, 0.5f}, {-10, 0}, {180, 50}), 36, palette::kGold,
                                 eui::TextAnchor::MiddleRight, 2);
   points->gameObject().AddComponent<SpinText>()->digits = 1;
   return row;
@@ -126,6 +129,54 @@ ResultsPanel* BuildResults(engine::Scene& scene, engine::Transform* parent, QRXG
   return panel;
 }
 
+// The points of the match (top left, under the pause button) with the popups of each award, and
+// the stored coins.
+void BuildPoints(engine::Scene& scene, engine::Transform* bar, const ScreenOptions& options) {
+  GameObject* box =
+      MakePanel(scene, bar, "Points", Place::Anchored({0, 1}, {40, -150}, {260, 64}),
+                palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
+  eui::Text* points =
+      MakeLabel(scene, &box->transform(), "Value", "0", Place::Fill(), 40, palette::kGold);
+  auto* counter = points->gameObject().AddComponent<MatchPointsCounter>();
+  GameObject* coins =
+      MakePanel(scene, bar, "Coins", Place::Anchored({0, 1}, {40, -226}, {260, 56}),
+                palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
+  MakeLabel(scene, &coins->transform(), "Value", "0", Place::At({16, 0}, {200, 50}), 34,
+            palette::kCream);
+  GameObject* coinIcon =
+      MakeNode(scene, &coins->transform(), "Coin", Place::Anchored({0, 0.5f}, {12, 0}, {34, 34}));
+  auto* coinImage = coinIcon->AddComponent<eui::Image>();
+  coinImage->color = Color(0.93f, 0.74f, 0.3f, 1);
+  coinImage->cornerRadius = 17;
+  coinImage->borderWidth = 3;
+  coinImage->borderColor = Color(0.6f, 0.42f, 0.1f, 1);
+  coinImage->raycastTarget = false;
+  coins->AddComponent<ResourceCounter>()->counter =
+      coins->transform().Find("Value")->gameObject().GetComponent<eui::Text>();
+  GameObject* popups = MakeNode(scene, bar, "PointsPopups", Place::Fill());
+  auto* animator = popups->AddComponent<ScoreAnimator>();
+  animator->playerId = 0;
+  animator->matchPoints = counter;
+  animator->transformParent = &popups->transform();
+  animator->textAnimation = [&scene](engine::Transform* parent) {
+    eui::Text* label = MakeLabel(scene, parent, "Popup", "", Place::At({0, 80}, {560, 70}), 44,
+                                 palette::kGold, eui::TextAnchor::MiddleCenter, 3);
+    label->raycastTarget = false;
+    label->gameObject().AddComponent<ScorePopup>();
+    return &label->gameObject();
+  };
+  if (auto coin = options.coinOnScreen) {
+    animator->where = [coin, popups]() -> std::optional<engine::Vector2> {
+      auto at = coin();
+      auto* rt = popups->GetComponent<eui::RectTransform>();
+      if (!at || !rt) return std::nullopt;
+      engine::Vector2 local;
+      if (!rt->ScreenPointToLocalPoint(*at, local)) return std::nullopt;
+      return local + engine::Vector2{0, 60};  // just above the coin
+    };
+  }
+}
+
 }  // namespace
 
 void BuildGameUI(engine::Scene& scene, engine::Transform* parent, const ScreenOptions& options,
@@ -146,8 +197,9 @@ void BuildGameUI(engine::Scene& scene, engine::Transform* parent, const ScreenOp
   GameObject* bar = MakeNode(scene, &root->transform(), "InGameBar", Place::Fill());
   screens.inGameBar = bar;
   eui::Button* pause = MakeIconButton(scene, &bar->transform(), "Pause", Icon::Pause,
-                                      Place::Anchored({0, 1}, {96, -80}, {110, 110}));
+                                      Place::Anchored({0, 1}, {40, -24}, {110, 110}));
   pause->gameObject().AddComponent<PauseButton>()->events = events;
+  BuildPoints(scene, &bar->transform(), options);
   eui::Button* replay =
       MakeIconButton(scene, &bar->transform(), "Replay", Icon::Replay,
                      Place::Anchored({1, 0}, {-236, 96}, {110, 110}), palette::kBlue);
@@ -189,6 +241,10 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
     s.credits = BuildCredits(scene, at);
     BuildGameUI(scene, at, options, s);
     s.menu->gameUI = s.gameUI;
+    // A narrow (portrait) window keeps every panel whole.
+    for (auto* image : root->GetComponentsInChildren<eui::Image>(true))
+      if (image->gameObject().name == "Panel" || image->gameObject().name == "Box")
+        image->gameObject().AddComponent<display::FitToWidth>();
     // The screens wake when first shown (the notices decide then whether they are needed); only
     // the title screen runs from the start.
     for (GameObject* screen :

@@ -4,7 +4,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
+#include "game/display/DisplayAdaptation.h"
 #include "game/locale/LocalizedText.h"
+#include "game/ui/PointsDisplay.h"
 #include "game/match/MatchController.h"
 #include "game/match/Setting.h"
 #include "game/ui/OptionControls.h"
@@ -50,8 +52,12 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
                      PlayerSetup* setup) {
   GameObject* panel =
       MakePanel(scene, parent, "PlayPanel", Place::At({-330, -40}, {860, 760}), palette::kPanel,
-                PanelLook{28, 6, 0.06f, 3, palette::kPanelBorder, true});
+                PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
   engine::Transform* p = &panel->transform();
+  auto* place = panel->AddComponent<display::OrientationPlacement>();
+  place->landscape = {-330, -40};
+  place->portrait = {0, 360};
+  panel->AddComponent<display::FitToWidth>();
   struct Mode {
     const char* control;
     const char* key;
@@ -158,7 +164,10 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   // The other screens.
   GameObject* column =
       MakePanel(scene, &menu->transform(), "Screens", Place::At({500, -40}, {560, 760}),
-                palette::kPanel, PanelLook{28, 6, 0.06f, 3, palette::kPanelBorder, true});
+                palette::kPanel, PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
+  auto* columnPlace = column->AddComponent<display::OrientationPlacement>();
+  columnPlace->landscape = {500, -40};
+  columnPlace->portrait = {0, -500};
   const MenuEntry entries[] = {
       {"challenge", "Challenge", "button-challenge", "ChallengeScreen", palette::kOrange},
       {"lan", "LocalNetwork", "button-lan", "LanScreen", palette::kBlue},
@@ -207,9 +216,27 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   Localize(ButtonLabel(quit), "button-quit");
   quit->gameObject().AddComponent<ExitButton>();
   menu->AddComponent<MenuIconButtons>();
-  Localize(MakeLabel(scene, &menu->transform(), "Hint", "", Place::At({0, -480}, {1200, 60}), 36,
-                     Color(1, 1, 1, 0.85f)),
-           "label-drag-to-shoot");
+  eui::Text* hint = MakeLabel(scene, &menu->transform(), "Hint", "",
+                              Place::At({0, -480}, {1200, 60}), 36, Color(1, 1, 1, 0.85f));
+  Localize(hint, "label-drag-to-shoot");
+  auto* hintPlace = hint->gameObject().AddComponent<display::OrientationPlacement>();
+  hintPlace->landscape = {0, -480};
+  hintPlace->portrait = {0, -920};
+  // The stored coins, top right.
+  GameObject* coins =
+      MakePanel(scene, &menu->transform(), "Coins", Place::Anchored({1, 1}, {-40, -30}, {260, 64}),
+                palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
+  eui::Text* coinText =
+      MakeLabel(scene, &coins->transform(), "Value", "0", Place::At({16, 0}, {200, 56}), 38);
+  GameObject* coinIcon =
+      MakeNode(scene, &coins->transform(), "Coin", Place::Anchored({0, 0.5f}, {12, 0}, {38, 38}));
+  auto* coinImage = coinIcon->AddComponent<eui::Image>();
+  coinImage->color = Color(0.93f, 0.74f, 0.3f, 1);
+  coinImage->cornerRadius = 19;
+  coinImage->borderWidth = 3;
+  coinImage->borderColor = Color(0.6f, 0.42f, 0.1f, 1);
+  coinImage->raycastTarget = false;
+  coins->AddComponent<ResourceCounter>()->counter = coinText;
 }
 
 }  // namespace com::quennerbolt::morvantis::ui

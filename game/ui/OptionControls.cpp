@@ -139,7 +139,7 @@ void IconButton::Refresh() {
 // ---- IconButtonGroup
 
 void IconButtonGroup::Awake() {
-  buttons = gameObject().GetComponentsInChildren<IconButton>(true);
+  if (buttons.empty()) buttons = gameObject().GetComponentsInChildren<IconButton>(true);
   for (IconButton* b : buttons) {
     if (!b->button) b->button = b->GetComponent<eui::Button>();
     if (b->button) {

@@ -99,7 +99,8 @@ class IconButton : public engine::Behaviour {
   bool selected_ = false;
 };
 
-// The icon buttons below it pick one integer stored under `property`.
+// The icon buttons below it (or those given in `buttons`) pick one integer stored under
+// `property`.
 class IconButtonGroup : public engine::Behaviour {
  public:
   IntSetting property{"", 0, 0, 0};

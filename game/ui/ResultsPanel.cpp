@@ -74,7 +74,8 @@ void MatchStatEntry::Initialize() {
 void MatchStatEntry::SetPoints(const PointsRow& row) {
   Initialize();
   if (text.size() > 0) text[0]->text = LocaleManager::Localized(row.reason);
-  if (text.size() > 2) text[2]->text = "×" + std::to_string(row.count);
+  // The count goes on the label between the reason and the rolling points.
+  if (text.size() > 1) text[1]->text = "×" + std::to_string(row.count);
   if (spinText) spinText->spinValue = static_cast<int>(row.total);
 }
 

@@ -50,7 +50,7 @@ class MatchScoreEntry : public engine::Behaviour {
 
 class MatchStatEntry : public engine::Behaviour {
  public:
-  std::vector<engine::ui::Text*> text;  // reason, a second label, count
+  std::vector<engine::ui::Text*> text;  // reason, count, points (the rolling label)
   SpinText* spinText = nullptr;
   bool initialized = false;
   void Initialize();

@@ -5,9 +5,11 @@
 // buttons, pause screen, end-of-match panel).
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Scene;
@@ -41,6 +43,8 @@ struct ScreenOptions {
   std::function<void()> cycleCamera;
   // Applies the window settings ("FullScreen") at once.
   std::function<void(bool)> setFullScreen;
+  // Where the coin is on the screen (pixels, origin bottom-left); empty when it is not in view.
+  std::function<std::optional<engine::Vector2>()> coinOnScreen;
 };
 
 struct GameScreens {

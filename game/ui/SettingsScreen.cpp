@@ -111,7 +111,7 @@ class LanguageChoice : public engine::Behaviour {
   std::vector<std::pair<IconButton*, std::string>> buttons;
   void OnEnable() override { Show(); }
   void Show() {
-    const std::string lang = LocaleManager::GetCurrentLanguage();
+    const std::string lang = LocaleManager::Instance().lang;
     for (auto& [b, l] : buttons) b->Selected(l == lang);
   }
 };
@@ -126,7 +126,7 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.85f));
   GameObject* panel =
       MakePanel(scene, &root->transform(), "Panel", Place::At({0, 0}, {1600, 1000}),
-                palette::kPanel, PanelLook{28, 6, 0.04f, 3, palette::kPanelBorder, true});
+                palette::kPanel, PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
   engine::Transform* p = &panel->transform();
   Localize(MakeLabel(scene, p, "Title", "", Place::At({0, 430}, {900, 100}), 68, palette::kGold),
            "label-settings");
@@ -188,10 +188,6 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   auto* qualityGroup = right->AddComponent<IconButtonGroup>();
   qualityGroup->property = Setting::Quality;
   qualityGroup->buttons = quality;
-  for (IconButton* q : quality) {
-    const int v = q->groupValue;
-    q->GetComponent<eui::Button>()->onClick += [qualityGroup, v] { qualityGroup->SetValue(v); };
-  }
   Localize(
       MakeLabel(scene, b, "QualityNote", "",
                 Place::At({150, 330 - 5.55f * (kRowHeight + 14)}, {360, 30}), 22, palette::kMuted),

@@ -186,6 +186,8 @@ eui::Button* MakeButton(engine::Scene& scene, engine::Transform* parent, const s
   rt->anchoredPosition = {0, 3};
   rt->sizeDelta = {-24, 0};
   label->minSize = 12;
+  // One line, shrunk to fit (a long word in a narrow button is not broken).
+  label->horizontalOverflow = eui::HorizontalWrapMode::Overflow;
   MakePressable(scene, button, control, radius);
   return button;
 }
@@ -261,12 +263,11 @@ Toggle* MakeToggle(engine::Scene& scene, engine::Transform* parent, const std::s
                    const std::string& caption, const Place& place) {
   GameObject* row = MakeNode(scene, parent, control + "Row", place);
   const float h = place.size.y;
-  MakeLabel(
-      scene, &row->transform(), "Caption", caption,
-      Place::Anchored({0, 0.5f}, {(place.size.x - 2.2f * h) / 2, 0}, {place.size.x - 2.2f * h, h}),
-      h * 0.6f, palette::kCream, eui::TextAnchor::MiddleLeft, 2);
+  MakeLabel(scene, &row->transform(), "Caption", caption,
+            Place::Anchored({0, 0.5f}, {0, 0}, {place.size.x - 2.2f * h, h}), h * 0.6f,
+            palette::kCream, eui::TextAnchor::MiddleLeft, 2);
   GameObject* go = MakeNode(scene, &row->transform(), control,
-                            Place::Anchored({1, 0.5f}, {-h, 0}, {2 * h, h * 0.9f}));
+                            Place::Anchored({1, 0.5f}, {0, 0}, {2 * h, h * 0.9f}));
   auto* track = go->AddComponent<eui::Image>();
   track->cornerRadius = h * 0.45f;
   track->borderWidth = 3;

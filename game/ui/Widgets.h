@@ -39,8 +39,10 @@ inline const engine::Color kVeil{0.02f, 0.03f, 0.05f, 0.5f};
 inline const engine::Color kFocus{1.0f, 0.84f, 0.3f, 1.0f};
 }  // namespace palette
 
-// Where a widget sits in its parent: its centre `position` away from the `anchor` point of the
-// parent ((0,0) bottom-left … (1,1) top-right), `size` big; or stretched over the whole parent.
+// Where a widget sits in its parent: `At` puts its centre `position` away from the parent's
+// centre; `Anchored` puts the same point of the widget `position` away from the `anchor` point of
+// the parent ((0,0) bottom-left … (1,1) top-right: Anchored({1,1}, {-20,-20}, size) has its
+// top-right corner 20 units in from the parent's); or it is stretched over the whole parent.
 struct Place {
   engine::Vector2 anchor{0.5f, 0.5f};
   engine::Vector2 position{0, 0};
