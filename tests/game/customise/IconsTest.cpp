@@ -61,7 +61,8 @@ TEST(Icons, TheGameDrawsEachPictureOnceIntoTheCacheFolder) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
   testing_support::TempDir cache, data;
   auto run = [&] {
-    std::string command = "XDG_CACHE_HOME='" + cache.path() +
+    // Under the address sanitizer the X and D-Bus libraries leak at exit: not ours.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME='" + cache.path() +
                           "' timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
                           MORVANTIS_BIN_DIR + "/morvantis --data-dir '" + data.path() +
                           "' --screenshot '" + data.path() + "/shot.png' --screenshot-after 0.2" +
