@@ -40,8 +40,8 @@ void TurnPanelPlacement::Place() {
   r.height *= kGrowth;
   // The banner may slide across the whole width: only its height band matters.
   if (coin.y < r.y - pad || coin.y > r.y + r.height + pad) return;
-  const float above = coin.y + pad;               // the banner's bottom edge if moved up
-  const float below = coin.y - pad - r.height;    // its bottom edge if moved down
+  const float above = coin.y + pad;             // the banner's bottom edge if moved up
+  const float below = coin.y - pad - r.height;  // its bottom edge if moved down
   const float roomAbove = height - (above + r.height), roomBelow = below;
   const float target = roomAbove >= roomBelow ? above : below;
   const float unitsPerPixel = 1.0f / std::max(rect_->pixelScale().y, 1e-6f);

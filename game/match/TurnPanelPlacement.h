@@ -18,9 +18,9 @@ class MatchCameraController;
 
 class TurnPanelPlacement : public engine::Behaviour {
  public:
-  engine::GameObject* banner = nullptr;  // the announcement whose showing matters
+  engine::GameObject* banner = nullptr;          // the announcement whose showing matters
   MatchCameraController* matchCamera = nullptr;  // its camera projects the coin (else the main)
-  float margin = 0.03f;                  // clearance, as a fraction of the window's height
+  float margin = 0.03f;                          // clearance, as a fraction of the window's height
 
   void Awake() override;
   // Moves the banner out of the coin's way; the match camera calls it once it has moved.
