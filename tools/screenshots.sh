@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots under a virtual X server:
 #   docs/images/match.png     a match in play (the computer plays both sides)
-#   docs/images/shootout.png  a penalty shootout, started from the start screen and kicked with the mouse
-# Needs xvfb-run, sqlite3, xdotool and ImageMagick's import. Build first (scripts/build.sh or cmake).
+#   docs/images/shootout.png  a penalty shootout started from the menu, the player aiming with the mouse
+# Needs xvfb-run and sqlite3. Build first (scripts/build.sh or cmake).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${MORVANTIS_BIN:-$root/build/bin/morvantis}
 out=${1:-$root/docs/images}
-for tool in xvfb-run sqlite3 xdotool import; do
+for tool in xvfb-run sqlite3; do
   command -v "$tool" >/dev/null || { echo "screenshots.sh: $tool is missing" >&2; exit 1; }
 done
 [ -x "$bin" ] || { echo "screenshots.sh: build the game first ($bin is missing)" >&2; exit 1; }
@@ -23,29 +23,28 @@ prefs() {
     INSERT INTO prefs VALUES ('BoardIndex',0,$board),('PinType',0,$pin),('SelectedCoin',0,$coin),('CameraIndex',0,$view);"
 }
 
-# 1. A match in play: attract mode on the pine board with round-headed nails and a one-euro coin.
+# 1. A match in play: attract mode on the pine board with round-headed nails and a one-euro coin,
+# taken while the computer shows its first shot with the aim display (arrow, power gauge, dotted
+# guide), the two teams' nails marked in their colours.
 prefs "$tmp/match" 0 2 4 1
+cat >"$tmp/match.jsonl" <<JSON
+{"at": 6.6, "screenshot": "$out/match.png"}
+{"at": 6.8, "quit": true}
+JSON
 xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --autoplay --windowed 1280x720 --data-dir "$tmp/match" \
-  --screenshot "$out/match.png" --screenshot-after 3.5 >"$tmp/match.log" 2>&1
+  --script "$tmp/match.jsonl" >"$tmp/match.log" 2>&1
 echo "wrote $out/match.png"
 
-# 2. A penalty shootout: the start screen's button, then a kick dragged with the mouse (pull back
-# from the coin and let go), then the computer's kick.
+# 2. A penalty shootout from the menu: the player pulls back from the coin to full power (the
+# boost ring, the gauge, the guide towards the goal) and the picture is taken before the release.
 prefs "$tmp/shootout" 1 1 8 1
-export MORVANTIS_SHOT_BIN=$bin MORVANTIS_SHOT_DATA=$tmp/shootout MORVANTIS_SHOT_OUT=$out/shootout.png
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  "$MORVANTIS_SHOT_BIN" --windowed 1280x720 --data-dir "$MORVANTIS_SHOT_DATA" >/dev/null 2>&1 &
-  game=$!
-  sleep 3
-  xdotool mousemove 640 424 click 1          # "Penalty shootout"
-  sleep 1.5
-  xdotool mousemove 640 520 mousedown 1
-  for y in 540 570 600 630 660 690 710; do xdotool mousemove 641 $y; sleep 0.05; done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 6
-  import -window root "$MORVANTIS_SHOT_OUT"
-  kill $game
-  wait $game 2>/dev/null || true
-'
+cat >"$tmp/shootout.jsonl" <<JSON
+{"at": 1.5, "press": "Shootout"}
+{"at": 2.0, "press": "Play"}
+{"at": 4.5, "drag": [[640, 470], [652, 700]], "seconds": 1.6}
+{"at": 5.9, "screenshot": "$out/shootout.png"}
+{"at": 6.2, "quit": true}
+JSON
+xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --windowed 1280x720 --data-dir "$tmp/shootout" \
+  --screen menu --script "$tmp/shootout.jsonl" >"$tmp/shootout.log" 2>&1
 echo "wrote $out/shootout.png"
