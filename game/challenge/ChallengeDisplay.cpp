@@ -11,6 +11,7 @@
 #include "game/challenge/ChallengeController.h"
 #include "game/challenge/ChallengeState.h"
 #include "game/events/Invoker.h"
+#include "game/ui/ResultsPanel.h"
 
 namespace com::quennerbolt::morvantis {
 
@@ -148,6 +149,17 @@ void InfoBar::Update() {
   if (!s->Ended() && clock) clock->SetText(std::to_string(RoundHalfEven(s->RemainingTime())));
   if (points) points->SetText(std::to_string(s->Points));
   if (multiplier) multiplier->SetText(fmt::format("X{}", s->Multiplier));
+}
+
+// ---- rolling numbers -------------------------------------------------------------------------
+
+void SpinTextController::Update() {
+  auto* s = StartedChallenge(controller);
+  if (!s) return;
+  if (points) points->spinValue = s->Points;
+  if (multiplier) multiplier->spinValue = s->Multiplier;
+  if (!s->Ended() && secondsRemaining)
+    secondsRemaining->spinValue = RoundHalfEven(s->RemainingTime());
 }
 
 // ---- digit drums ------------------------------------------------------------------------------

@@ -72,6 +72,19 @@ class InfoBar : public engine::Behaviour {
   void Update() override;
 };
 
+class SpinText;
+
+// Drives rolling number labels from the challenge: points, multiplier and the seconds left.
+class SpinTextController : public engine::Behaviour {
+ public:
+  SpinText* points = nullptr;
+  SpinText* multiplier = nullptr;
+  SpinText* secondsRemaining = nullptr;
+  com::quennerbolt::morvantis::ChallengeController* controller = nullptr;
+
+  void Update() override;
+};
+
 // One digit drum: ten digits round its rim, 36° apart; it turns to show one decimal digit of
 // `spinValue` and hands the higher digits to `next`.
 class SpinWheel : public engine::Behaviour {

@@ -95,7 +95,7 @@ ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
   ChallengeController& controller = *mode->challenge;
   hud = ui::ChallengeHud::Build(scene, controller);
   pause = ui::ChallengePauseScreen::Build(scene, controller);
-  end = ui::ChallengeEndScreen::Build(scene);
+  end = ui::ChallengeEndScreen::Build(scene, controller);
   listScreen = ui::ChallengeListScreen::Build(scene, list, *mode->scores);
 
   hud->pause->onClick += [this] { pause->PauseRun(); };

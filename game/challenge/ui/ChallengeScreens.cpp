@@ -12,6 +12,7 @@
 #include "game/challenge/ChallengeScores.h"
 #include "game/challenge/ChallengeState.h"
 #include "game/locale/LocaleManager.h"
+#include "game/ui/ResultsPanel.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::ui {
@@ -305,7 +306,8 @@ ChallengePauseScreen* ChallengePauseScreen::Build(engine::Scene& scene,
 
 // ---- the end of a run -------------------------------------------------------------------------
 
-ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene) {
+ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene,
+                                              ChallengeController& controller) {
   ChallengeEndScreen* screen = nullptr;
   scene.Build([&] {
     engine::GameObject* root = MakeScreen(scene, "ChallengeEnd", 35);
@@ -320,7 +322,15 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene) {
     auto& t = box->transform();
     screen->title =
         MakeLabel(scene, &t, "Title", "", Place::At({0, 270}, {820, 90}), 64, palette::kGold);
-    screen->points = MakeLabel(scene, &t, "Points", "", Place::At({0, 160}, {820, 110}), 96);
+    MakeLabel(scene, &t, "PointsCaption", L("label-challenge-points"),
+              Place::At({0, 200}, {820, 44}), 34, palette::kMuted);
+    eui::Text* number = MakeLabel(scene, &t, "Points", "0", Place::At({0, 135}, {820, 100}), 96);
+    screen->points = number->gameObject().AddComponent<SpinText>();
+    screen->points->digits = 1;
+    screen->points->time = 1.2f;
+    screen->rolling = number->gameObject().AddComponent<SpinTextController>();
+    screen->rolling->points = screen->points;
+    screen->rolling->controller = &controller;
     screen->goals =
         MakeLabel(scene, &t, "Goals", "", Place::At({0, 70}, {820, 56}), 40, palette::kMuted);
     screen->best = MakeLabel(scene, &t, "Best", "", Place::At({0, 10}, {820, 56}), 40);
@@ -351,7 +361,10 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene) {
 void ChallengeEndScreen::Show(const ChallengeDescription& challenge, int pointsOfRun,
                               int goalsOfRun, int bestScore, bool newBest, bool nextUnlocked) {
   title->SetText(fmt::format("{} — {}", L(challenge.challengeName), L("label-challenge-over")));
-  points->SetText(L("label-challenge-total", {pointsOfRun}));
+  // The points roll up from 0 to the run's.
+  (void)pointsOfRun;
+  points->Reset();
+  points->currentValue = 0;
   goals->SetText(L("label-challenge-goals", {goalsOfRun}));
   best->SetText(bestScore > 0 ? L("label-best-score", {bestScore}) : L("label-no-best"));
   record->gameObject().SetActive(newBest);

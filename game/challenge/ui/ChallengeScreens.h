@@ -15,6 +15,8 @@ class Text;
 }  // namespace engine::ui
 
 class InfoBar;
+class SpinText;
+class SpinTextController;
 class SpinWheel;
 
 namespace com::quennerbolt::morvantis {
@@ -85,14 +87,16 @@ class ChallengeEndScreen : public engine::Behaviour {
  public:
   engine::GameObject* panel = nullptr;
   engine::ui::Text* title = nullptr;
-  engine::ui::Text* points = nullptr;
+  // The run's points, rolling up from 0 (driven by `rolling`).
+  SpinText* points = nullptr;
+  SpinTextController* rolling = nullptr;
   engine::ui::Text* goals = nullptr;
   engine::ui::Text* best = nullptr;
   engine::ui::Text* record = nullptr;
   engine::ui::Button* next = nullptr;
   std::function<void()> onRetry, onNext, onBack;
 
-  static ChallengeEndScreen* Build(engine::Scene& scene);
+  static ChallengeEndScreen* Build(engine::Scene& scene, ChallengeController& controller);
   void Show(const ChallengeDescription& challenge, int points, int goals, int best, bool newBest,
             bool nextUnlocked);
   void Hide();

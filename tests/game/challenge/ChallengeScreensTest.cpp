@@ -15,6 +15,7 @@
 #include "game/challenge/ChallengeState.h"
 #include "game/challenge/ui/ChallengeGameScene.h"
 #include "game/challenge/ui/ChallengeScreens.h"
+#include "game/ui/ResultsPanel.h"
 #include "game/ui/Widgets.h"
 #include "support/World.h"
 
@@ -102,7 +103,11 @@ TEST_F(Screens, TheListShowsEachBestAndLocksAChallengeUntilTheOneBeforeReaches10
 TEST_F(Screens, ANewBestIsStoredKeptAcrossARestartAndNeverLowered) {
   Open();
   PlayFirst(300);
-  EXPECT_EQ(game->end->points->text, "300 points");
+  // The points roll up to the run's.
+  auto* number = game->end->points->GetComponent<engine::ui::Text>();
+  EXPECT_LT(game->end->points->currentValue, 300.0f);
+  world->RunFor(1.5f);
+  EXPECT_EQ(number->text, "300");
   EXPECT_TRUE(game->end->record->gameObject().activeSelf());
   EXPECT_EQ(game->end->best->text, "Best: 300");
   EXPECT_TRUE(game->end->next->interactable());  // 300 opens the second challenge
