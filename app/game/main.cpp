@@ -35,6 +35,7 @@
 #include "game/scene/MatchScene.h"
 #include "ScriptDriver.h"
 #include "game/match/Setting.h"
+#include "game/net/lobby/LobbyScreen.h"
 #include "game/ui/ScreenRegistry.h"
 #include "game/ui/Widgets.h"
 
@@ -271,6 +272,10 @@ int main(int argc, char** argv) {
   };
   // The menu's challenge entry leaves the game scene for the challenges'.
   m::ui::RegisterMenuAction("challenge", [&pending] { pending = Switch::ToChallenges; });
+  // The local network's lobby.
+  m::ui::RegisterScreen("lan", [](const m::ui::ScreenContext& context) {
+    return m::ui::BuildLobbyScreen(*context.scene, context.parent, context.back);
+  });
   // The game service's own screens (a sign-in first, while it is not online).
   m::ui::RegisterMenuAction("achievements", [] {
     if (auto* session = m::session::SessionManager::Instance()) session->ShowAchievements();

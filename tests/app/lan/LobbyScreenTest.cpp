@@ -1,0 +1,67 @@
+// The lobby screen in the game's window against a headless copy, in two network namespaces: the
+// menu's "Local network" opens it, the other copy's name arrives, the ready button sends Ready,
+// and both copies start the session; leaving the screen ends its lobby.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/game/net/Namespaces.h"
+
+namespace {
+
+using namespace nettest;
+
+std::string ReadAll(FILE* f) {
+  std::string out;
+  char buf[1024];
+  while (fgets(buf, sizeof buf, f)) out += buf;
+  pclose(f);
+  return out;
+}
+
+class LobbyScreen : public NamespaceTest {};
+
+TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  std::string bin = MORVANTIS_BIN_DIR;
+  char dir[] = "/tmp/morvantis-lobby-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string script = std::string(dir) + "/script.jsonl";
+  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})" "\n"
+                        << R"({"at":5.0,"press":"Ready"})" "\n"
+                        << R"({"at":12.0,"press":"Back"})" "\n"
+                        << R"({"at":13.0,"quit":true})" "\n";
+  FILE* window = popen(("ip netns exec " + ns_.a() +
+                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
+                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
+                        " --script " + script + " 2>&1")
+                           .c_str(),
+                       "r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  FILE* headless =
+      popen(("ip netns exec " + ns_.b() + " " + bin +
+             "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 --timeout 16 "
+             "2>/dev/null")
+                .c_str(),
+            "r");
+  std::string other = ReadAll(headless);
+  std::string game = ReadAll(window);
+  std::system((std::string("rm -rf ") + dir).c_str());
+  EXPECT_NE(other.find(R"("event":"connected")"), std::string::npos) << other << game;
+  EXPECT_NE(other.find(R"("event":"ready","remote":true)"), std::string::npos) << other;
+  EXPECT_NE(other.find(R"("event":"session-start")"), std::string::npos) << other;
+  EXPECT_NE(other.find(R"("event":"synchronized")"), std::string::npos) << other;
+  // Leaving the screen ended the window's lobby and its connection.
+  EXPECT_NE(game.find("Cancel listen"), std::string::npos) << game;
+  // The window's countdown is the lobby's own five seconds; nothing failed on its side.
+  for (const char* line : {"Discovery failed", "Error in", "Exception"})
+    EXPECT_EQ(game.find(line), std::string::npos) << game;
+}
+
+}  // namespace
