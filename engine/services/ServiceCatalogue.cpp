@@ -1,123 +1,79 @@
 #include "engine/services/ServiceCatalogue.h"
 
-#include <fmt/format.h>
-
-#include <nlohmann/json.hpp>
 #include <set>
+
+#include "engine/resources/JsonReader.h"
 
 namespace engine::services {
 
 namespace {
 
-using nlohmann::json;
+using Json = JsonReader::Json;
 
-[[noreturn]] void Fail(const std::string& source, const std::string& field,
-                       const std::string& problem) {
-  throw CatalogueError(fmt::format("{}: {}: {}", source, field, problem));
-}
+[[noreturn]] void Raise(const std::string& message) { throw CatalogueError(message); }
 
-const json& Member(const json& object, const char* name, const std::string& source,
-                   const std::string& path) {
-  auto it = object.find(name);
-  if (it == object.end()) Fail(source, path + "." + name, "missing");
-  return *it;
-}
-
-std::string String(const json& object, const char* name, const std::string& source,
-                   const std::string& path) {
-  const json& v = Member(object, name, source, path);
-  if (!v.is_string() || v.get<std::string>().empty())
-    Fail(source, path + "." + name, "must be a text that is not empty");
-  return v.get<std::string>();
-}
-
-LocalizedText Texts(const json& object, const char* name, const std::string& source,
-                    const std::string& path, const std::string& fallback) {
-  const json& v = Member(object, name, source, path);
-  std::string field = path + "." + name;
-  if (!v.is_object()) Fail(source, field, "must be an object of texts by language");
+// Texts by language; the fallback language's must be there.
+LocalizedText Texts(const JsonReader& r, const Json& obj, const char* key, const std::string& path,
+                    const std::string& fallback) {
+  const std::string field = JsonReader::Join(path, key);
+  const Json& v = r.Object(obj, key, path);
   LocalizedText out;
-  for (auto& [lang, text] : v.items()) {
-    if (!text.is_string()) Fail(source, field + "." + lang, "must be a text");
-    out[lang] = text.get<std::string>();
-  }
+  for (auto& [lang, text] : v.items())
+    out[lang] = r.TextAt(text, JsonReader::Join(field, lang), true);
   if (!out.count(fallback) || out[fallback].empty())
-    Fail(source, field + "." + fallback, "missing (every text needs the fallback language)");
+    r.Fail(JsonReader::Join(field, fallback), "missing (every text needs the fallback language)");
   return out;
 }
 
-AchievementDef ParseAchievement(const json& a, const std::string& source, const std::string& path,
+AchievementDef ParseAchievement(const JsonReader& r, const Json& a, const std::string& path,
                                 const std::string& fallback) {
-  if (!a.is_object()) Fail(source, path, "must be an object");
+  r.ObjectAt(a, path);
   AchievementDef d;
-  d.id = String(a, "id", source, path);
-  d.name = Texts(a, "name", source, path, fallback);
-  d.description = Texts(a, "description", source, path, fallback);
-  if (auto it = a.find("steps"); it != a.end()) {
-    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000000)
-      Fail(source, path + ".steps", "must be a whole number from 0 to 1000000");
-    d.steps = it->get<int>();
-  }
-  if (auto it = a.find("hidden"); it != a.end()) {
-    if (!it->is_boolean()) Fail(source, path + ".hidden", "must be true or false");
-    d.hidden = it->get<bool>();
-  }
-  if (auto it = a.find("points"); it != a.end()) {
-    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000)
-      Fail(source, path + ".points", "must be a whole number from 0 to 1000");
-    d.points = it->get<int>();
-  }
-  if (auto it = a.find("icon"); it != a.end()) {
-    if (!it->is_string()) Fail(source, path + ".icon", "must be a text");
-    d.icon = it->get<std::string>();
-  }
+  d.id = r.Text(a, "id", path);
+  d.name = Texts(r, a, "name", path, fallback);
+  d.description = Texts(r, a, "description", path, fallback);
+  d.steps = r.Int(a, "steps", path, 0, 1000000, 0);
+  d.hidden = r.Bool(a, "hidden", path, false);
+  d.points = r.Int(a, "points", path, 0, 1000, 0);
+  d.icon = r.Text(a, "icon", path, std::string());
   return d;
 }
 
 }  // namespace
 
 ServiceCatalogue ServiceCatalogue::Parse(const std::string& text, const std::string& source) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Fail(source, "(document)", fmt::format("not valid JSON at byte {}", e.byte));
-  }
-  if (!doc.is_object()) Fail(source, "(document)", "must be an object");
+  JsonReader r(source, &Raise);
+  Json doc = r.Parse(text);
+  const std::string top = "(document)";
+  r.ObjectAt(doc, top);
   ServiceCatalogue c;
-  if (auto it = doc.find("fallbackLanguage"); it != doc.end()) {
-    if (!it->is_string() || it->get<std::string>().empty())
-      Fail(source, "fallbackLanguage", "must be a language code");
-    c.fallbackLanguage = it->get<std::string>();
-  }
-  const json& achievements = Member(doc, "achievements", source, "(document)");
-  if (!achievements.is_array()) Fail(source, "achievements", "must be a list");
+  c.fallbackLanguage = r.Text(doc, "fallbackLanguage", "", std::string("en"));
+  if (c.fallbackLanguage.empty()) r.Fail("fallbackLanguage", "must be a language code");
+  const Json& achievements = r.Array(doc, "achievements", "");
   std::set<std::string> ids;
   for (size_t i = 0; i < achievements.size(); ++i) {
-    std::string path = fmt::format("achievements[{}]", i);
-    auto d = ParseAchievement(achievements[i], source, path, c.fallbackLanguage);
-    if (!ids.insert(d.id).second) Fail(source, path + ".id", "repeats \"" + d.id + "\"");
+    std::string path = JsonReader::At("achievements", i);
+    auto d = ParseAchievement(r, achievements[i], path, c.fallbackLanguage);
+    if (!ids.insert(d.id).second) r.Fail(path + ".id", "repeats \"" + d.id + "\"");
     c.achievements.push_back(std::move(d));
   }
-  const json& boards = Member(doc, "leaderboards", source, "(document)");
-  if (!boards.is_array()) Fail(source, "leaderboards", "must be a list");
+  const Json& boards = r.Array(doc, "leaderboards", "");
   for (size_t i = 0; i < boards.size(); ++i) {
-    std::string path = fmt::format("leaderboards[{}]", i);
-    if (!boards[i].is_object()) Fail(source, path, "must be an object");
+    std::string path = JsonReader::At("leaderboards", i);
+    r.ObjectAt(boards[i], path);
     LeaderboardDef d;
-    d.id = String(boards[i], "id", source, path);
-    d.name = Texts(boards[i], "name", source, path, c.fallbackLanguage);
-    if (!ids.insert(d.id).second) Fail(source, path + ".id", "repeats \"" + d.id + "\"");
+    d.id = r.Text(boards[i], "id", path);
+    d.name = Texts(r, boards[i], "name", path, c.fallbackLanguage);
+    if (!ids.insert(d.id).second) r.Fail(path + ".id", "repeats \"" + d.id + "\"");
     c.leaderboards.push_back(std::move(d));
   }
-  if (auto it = doc.find("labels"); it != doc.end()) {
-    if (!it->is_object()) Fail(source, "labels", "must be an object of labels by language");
-    for (auto& [lang, table] : it->items()) {
-      if (!table.is_object()) Fail(source, "labels." + lang, "must be an object of texts");
-      for (auto& [key, value] : table.items()) {
-        if (!value.is_string()) Fail(source, "labels." + lang + "." + key, "must be a text");
-        c.labels[lang][key] = value.get<std::string>();
-      }
+  if (JsonReader::Has(doc, "labels")) {
+    const Json& labels = r.Object(doc, "labels", "");
+    for (auto& [lang, table] : labels.items()) {
+      std::string field = JsonReader::Join("labels", lang);
+      r.ObjectAt(table, field);
+      for (auto& [key, value] : table.items())
+        c.labels[lang][key] = r.TextAt(value, JsonReader::Join(field, key), true);
     }
   }
   return c;

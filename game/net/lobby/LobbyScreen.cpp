@@ -50,7 +50,8 @@ void RemotePlayerMonitor::ShowPlayer(const Player* player) {
   if (searching) searching->SetActive(remote && !player);
   if (colorBar) {
     auto colors = ui::ColorTemplateList::PlayerColors();
-    bool known = player && colors && player->colorIndex >= 0 && player->colorIndex < colors->Length();
+    bool known =
+        player && colors && player->colorIndex >= 0 && player->colorIndex < colors->Length();
     colorBar->color = known ? (*colors)[player->colorIndex].imageColor : Color(1, 1, 1, 0.15f);
   }
 }
@@ -171,9 +172,9 @@ RemotePlayerMonitor* PlayerPanel(engine::Scene& scene, engine::Transform* parent
   if (remote) {
     GameObject* searching =
         MakeNode(scene, &panel->transform(), "Searching", Place::At({0, 10}, {500, 200}));
-    Localize(MakeLabel(scene, &searching->transform(), "Text", "", Place::At({0, -70}, {500, 50}),
-                       32),
-             "label-lan-searching");
+    Localize(
+        MakeLabel(scene, &searching->transform(), "Text", "", Place::At({0, -70}, {500, 50}), 32),
+        "label-lan-searching");
     GameObject* spinner =
         MakeNode(scene, &searching->transform(), "Spinner", Place::At({0, 20}, {90, 90}));
     auto* fill = spinner->AddComponent<eui::Image>();
@@ -220,9 +221,9 @@ GameObject* BuildLobbyScreen(engine::Scene& scene, engine::Transform* parent,
                               "label-lan-searching");
   GameObject* starting = MakePanel(scene, &panel->transform(), "MatchStarting",
                                    Place::At({0, -235}, {760, 80}), palette::kGreen);
-  controls->countdown = Localize(
-      MakeLabel(scene, &starting->transform(), "Text", "", Place::Fill(), 40), "label-match-starting-in",
-      {"5"});
+  controls->countdown =
+      Localize(MakeLabel(scene, &starting->transform(), "Text", "", Place::Fill(), 40),
+               "label-match-starting-in", {"5"});
   controls->matchStarting = starting;
   controls->readyButton = MakeButton(scene, &panel->transform(), "Ready", "",
                                      Place::At({-220, -340}, {400, 100}), palette::kBlue);

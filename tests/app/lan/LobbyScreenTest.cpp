@@ -33,13 +33,16 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   char dir[] = "/tmp/morvantis-lobby-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string script = std::string(dir) + "/script.jsonl";
-  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})" "\n"
-                        << R"({"at":5.0,"press":"Ready"})" "\n"
-                        << R"({"at":12.0,"press":"Back"})" "\n"
-                        << R"({"at":13.0,"quit":true})" "\n";
-  FILE* window = popen(("ip netns exec " + ns_.a() +
-                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
-                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
+  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})"
+                           "\n"
+                        << R"({"at":5.0,"press":"Ready"})"
+                           "\n"
+                        << R"({"at":12.0,"press":"Back"})"
+                           "\n"
+                        << R"({"at":13.0,"quit":true})"
+                           "\n";
+  FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
+                        bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
                         " --script " + script + " 2>&1")
                            .c_str(),
                        "r");
