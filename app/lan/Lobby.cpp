@@ -38,7 +38,7 @@ struct Run {
   net::MatchAuthority* authority = nullptr;
   net::MatchFollower* follower = nullptr;
   net::FollowedMatch* followed = nullptr;
-  double now = 0, connectedAt = -1, playerAt = -1, readyAt = -1, doneAt = -1;
+  double now = 0, connectedAt = -1, playerAt = -1, readyAt = -1, prestartAt = -1, doneAt = -1;
   bool pressed = false, cancelled = false, matchBegun = false;
   int exit = 0;
 
@@ -106,6 +106,7 @@ void Run::Wire() {
   };
   session->OnSessionPrestart() += [this](m::ISessionInfo& info) {
     emit({{"event", "prestart"}, {"seconds", info.PreStartTimer()}});
+    prestartAt = now;
   };
   session->OnCancelPrestart() += [this](m::ISessionInfo&) { emit({{"event", "cancel-prestart"}}); };
   session->OnSessionStart() += [this](m::ISessionInfo&) { emit({{"event", "session-start"}}); };
@@ -188,7 +189,8 @@ void Run::Step() {
     readyAt = now;
     client->Ready(true);
   }
-  if (o.cancelAfter >= 0 && pressed && !cancelled && now - readyAt >= o.cancelAfter) {
+  if (o.cancelAfter >= 0 && pressed && !cancelled && prestartAt >= 0 &&
+      now - prestartAt >= o.cancelAfter) {
     cancelled = true;
     client->Ready(false);
     readyAt = now;

@@ -14,7 +14,7 @@ struct LobbyOptions {
   int color = 0, secondary = 1;
   bool ready = false;       // press ready once the other player is there
   double readyAfter = 0;    // ... this many seconds after it came
-  double cancelAfter = -1;  // take ready back this many seconds after pressing it (once)
+  double cancelAfter = -1;  // take ready back this many seconds into the countdown (once)
   double leaveAfter = -1;   // leave the lobby this many seconds after connecting
   double countdown = 5;     // the pre-start countdown, seconds
   bool play = false;        // play a match once the session started

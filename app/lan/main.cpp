@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
       .Real("--ready-after", "SECONDS", "with --ready: wait this long after the other player came",
             0, 3600, &lobby.readyAfter)
       .Real("--cancel-after", "SECONDS",
-            "with --ready: take ready back this long after pressing it, then press it again", -1,
+            "with --ready: take ready back this long into the countdown, then press it again", -1,
             3600, &lobby.cancelAfter)
       .Real("--leave-after", "SECONDS", "with --lobby: leave this long after connecting", -1, 3600,
             &lobby.leaveAfter)
