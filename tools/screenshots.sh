@@ -2,6 +2,7 @@
 # Makes the README's screenshots under a virtual X server:
 #   docs/images/match.png     a match in play (the computer plays both sides)
 #   docs/images/shootout.png  a penalty shootout started from the menu, the player aiming with the mouse
+#   docs/images/{menu,settings,pause,results}-{en,es}.png  the screens, in English and Spanish
 # Needs xvfb-run and sqlite3. Build first (scripts/build.sh or cmake).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,3 +49,35 @@ JSON
 xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --windowed 1280x720 --data-dir "$tmp/shootout" \
   --screen menu --script "$tmp/shootout.jsonl" >"$tmp/shootout.log" 2>&1
 echo "wrote $out/shootout.png"
+
+# The game driven by a script of JSON lines (morvantis --script), from a data folder where the
+# privacy notice and the what's new were seen, so it opens on the title screen then the menu.
+run_script() {
+  local name=$1 lang=$2 script=$3
+  mkdir -p "$tmp/$name"
+  prefs "$tmp/$name" 1 1 8 1
+  sqlite3 "$tmp/$name/prefs.sqlite" "INSERT INTO prefs VALUES ('PrivacyPolicy',0,1),('WhatsNew',0,1),
+    ('CurrentLanguage',2,'$lang');"
+  printf '%s\n' "$script" >"$tmp/$name.jsonl"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --windowed 1280x720 --data-dir "$tmp/$name" \
+    --screen menu --script "$tmp/$name.jsonl" >"$tmp/$name.log" 2>&1
+}
+
+# 3. The screens: the menu (English and Spanish), the settings, a match paused (with the replay
+# button), and the end-of-match panel after one kick.
+for lang in en es; do
+  run_script "screens-$lang" $lang '{"at":2.0,"press":"OnePlayer"}
+{"at":2.1,"press":"Level/3"}
+{"at":2.6,"screenshot":"'"$out"'/menu-'$lang'.png"}
+{"at":2.8,"press":"Settings"}
+{"at":3.8,"screenshot":"'"$out"'/settings-'$lang'.png"}
+{"at":4.0,"key":"Escape"}
+{"at":5.0,"press":"Play"}
+{"at":7.5,"drag":[[640,420],[640,640]],"seconds":0.6}
+{"at":11.0,"key":"Escape"}
+{"at":12.0,"screenshot":"'"$out"'/pause-'$lang'.png"}
+{"at":12.2,"press":"EndMatch"}
+{"at":16.0,"screenshot":"'"$out"'/results-'$lang'.png"}
+{"at":16.3,"quit":true}'
+  echo "wrote $out/menu-$lang.png, settings-$lang.png, pause-$lang.png, results-$lang.png"
+done

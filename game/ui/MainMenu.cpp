@@ -1,6 +1,8 @@
 // The main menu: the match to play (one player with the computer's level, two players with the
 // face-to-face view, penalty shootout) and Play; the other screens (challenge, local network,
 // customise, achievements, leaderboards, settings, credits) and Quit.
+#include <functional>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
@@ -72,6 +74,7 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
     IconButton* b = GroupButton(scene, p, modes[i].control, "",
                                 Place::At({modes[i].x, 270}, {250, 110}), modes[i].color, i);
     b->selectable = false;  // always pressable; the choice shows by its ring
+    ButtonLabel(b->GetComponent<eui::Button>())->horizontalOverflow = eui::HorizontalWrapMode::Wrap;
     Localize(ButtonLabel(b->button ? b->button : b->GetComponent<eui::Button>()), modes[i].key);
     modeButtons.push_back(b);
   }
@@ -119,11 +122,15 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
       MakeButton(scene, p, "Play", "", Place::At({0, -250}, {520, 130}), palette::kGreen);
   Localize(ButtonLabel(play), "button-play");
   play->onClick += [events] { events->StartMatch(); };
-  choose(0);
-  // The one-player objects are shown when two people do not play.
+  // The one-player objects are shown when two people do not play; the first frame shows the
+  // choice the menu starts with (one player).
   struct P1Switch : engine::Behaviour {
     PlayerSetup* setup = nullptr;
     GameObject* levels = nullptr;
+    std::function<void(int)> choose;
+    void Start() override {
+      if (choose) choose(setup->playerCount == 2 ? 1 : setup->Shootout() ? 2 : 0);
+    }
     void LateUpdate() override {
       const bool one = setup->playerCount != 2;
       if (levels->activeSelf() != one) levels->SetActive(one);
@@ -132,6 +139,7 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
   auto* sw = panel->AddComponent<P1Switch>();
   sw->setup = setup;
   sw->levels = levels;
+  sw->choose = choose;
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ struct UiWorld {
     system.reset();
   }
   ui::StarSlider* Stars(std::vector<int> values, bool hasZero = true) {
-    ui::Slider* slider = ui::MakeSlider(world.scene(), &root->transform(), "Stars",
-                                        static_cast<int>(values.size()),
-                                        ui::Place::At({0, 0}, {800, 80}));
+    ui::Slider* slider =
+        ui::MakeSlider(world.scene(), &root->transform(), "Stars", static_cast<int>(values.size()),
+                       ui::Place::At({0, 0}, {800, 80}));
     auto* stars = slider->gameObject().AddComponent<ui::StarSlider>();
     stars->property = Setting::MatchTime;
     stars->values = std::move(values);
@@ -105,8 +105,8 @@ TEST(StarSlider, AStoredValueOutsideTheValuesShowsTheDefaultAndStoresNothing) {
 TEST(OptionControls, GroupToggleAndFieldKeepTheirKeys) {
   UiWorld w;
   auto& scene = w.world.scene();
-  engine::GameObject* groupGo = ui::MakeNode(scene, &w.root->transform(), "Group",
-                                             ui::Place::At({0, 200}, {600, 100}));
+  engine::GameObject* groupGo =
+      ui::MakeNode(scene, &w.root->transform(), "Group", ui::Place::At({0, 200}, {600, 100}));
   std::vector<ui::IconButton*> icons;
   for (int v = 1; v <= 3; ++v) {
     auto* b = ui::MakeButton(scene, &groupGo->transform(), "L" + std::to_string(v), "x",
@@ -206,8 +206,8 @@ TEST(LocalizedText, ShowsTheKeyTextAndFollowsTheLanguage) {
 
 TEST(ScoreAnimator, AwardsBecomeCoinsAndPopupsCountIntoThePoints) {
   UiWorld w;
-  engine::GameObject* go = ui::MakeNode(w.world.scene(), &w.root->transform(), "Popups",
-                                        ui::Place::Fill());
+  engine::GameObject* go =
+      ui::MakeNode(w.world.scene(), &w.root->transform(), "Popups", ui::Place::Fill());
   auto* animator = go->AddComponent<m::ScoreAnimator>();
   animator->transformParent = &go->transform();
   animator->textAnimation = [&](engine::Transform* parent) {
@@ -240,7 +240,8 @@ TEST(Analytics, TheFileIsCappedByDroppingTheOldestLines) {
       << "nothing before the privacy notice is agreed";
   EXPECT_FALSE(std::filesystem::exists(path));
   Setting::Set(Setting::PrivacyPolicy, 1);
-  for (int i = 0; i < 100; ++i) EXPECT_TRUE(sink.Write({{"kind", "screen"}, {"name", std::to_string(i)}}));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_TRUE(sink.Write({{"kind", "screen"}, {"name", std::to_string(i)}}));
   EXPECT_LE(std::filesystem::file_size(path), 2000u);
   std::ifstream in(path);
   std::string first, last;
@@ -255,7 +256,8 @@ TEST(DisplayAdaptation, SpinnerProbesOrientationCutOutsAndSafeArea) {
   UiWorld w;
   auto& scene = w.world.scene();
   // Spinner at 360°/s: full after 1 s, empty after 2 s.
-  engine::GameObject* s = ui::MakeNode(scene, &w.root->transform(), "S", ui::Place::At({0, 0}, {90, 90}));
+  engine::GameObject* s =
+      ui::MakeNode(scene, &w.root->transform(), "S", ui::Place::At({0, 0}, {90, 90}));
   auto* image = s->AddComponent<eui::Image>();
   auto* spinner = s->AddComponent<m::display::SpinnerWaitImage>();
   spinner->Awake();
