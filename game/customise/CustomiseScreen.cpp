@@ -83,13 +83,17 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   ui::MakeLabel(scene, &panel->transform(), "Title", L("label-customize"),
                 Place::Anchored({0.5f, 1}, {0, -60}, {1000, 80}), 58, palette::kGold);
   auto tab = [&](const char* control, const char* caption, float x) {
-    return ui::MakeButton(scene, &panel->transform(), control, L(caption),
-                          Place::Anchored({0.5f, 1}, {x, -150}, {250, 76}));
+    eui::Button* b = ui::MakeButton(scene, &panel->transform(), control, L(caption),
+                                    Place::Anchored({0.5f, 1}, {x, -150}, {182, 70}));
+    if (auto* label = ui::ButtonLabel(b)) label->fontSize = 24;
+    return b;
   };
-  eui::Button* boards = tab("Boards", "tab-boards", -405);
-  eui::Button* coins = tab("Coins", "tab-coins", -135);
-  eui::Button* nails = tab("Nails", "tab-nails", 135);
-  eui::Button* formations = tab("Formations", "tab-formations", 405);
+  eui::Button* boards = tab("Boards", "tab-boards", -475);
+  eui::Button* coins = tab("Coins", "tab-coins", -285);
+  eui::Button* nails = tab("Nails", "tab-nails", -95);
+  eui::Button* formations = tab("Formations", "tab-formations", 95);
+  eui::Button* colors = tab("Colors", "label-player-color", 285);
+  eui::Button* names = tab("Names", "label-player-name", 475);
   eui::Button* back =
       ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),
                      Place::Anchored({0.5f, 0}, {0, 60}, {300, 80}), palette::kGrey);
@@ -98,14 +102,20 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
       ui::MakeNode(scene, &panel->transform(), "FormationsPage", Place::Fill());
   screen->coinsPage_ = ui::MakeNode(scene, &panel->transform(), "CoinsPage", Place::Fill());
   screen->nailsPage_ = ui::MakeNode(scene, &panel->transform(), "NailsPage", Place::Fill());
+  screen->colorsPage_ = ui::MakeNode(scene, &panel->transform(), "ColorsPage", Place::Fill());
+  screen->namesPage_ = ui::MakeNode(scene, &panel->transform(), "NamesPage", Place::Fill());
   screen->BuildBoards(&screen->boardsPage_->transform());
   screen->BuildCoins(&screen->coinsPage_->transform());
   screen->BuildNails(&screen->nailsPage_->transform());
+  screen->BuildColors(&screen->colorsPage_->transform());
+  screen->BuildNames(&screen->namesPage_->transform());
   screen->BuildFormations(&screen->formationsPage_->transform());
   boards->onClick += [screen] { screen->ShowBoards(); };
   formations->onClick += [screen] { screen->ShowFormations(); };
   coins->onClick += [screen] { screen->ShowCoins(); };
   nails->onClick += [screen] { screen->ShowNails(); };
+  colors->onClick += [screen] { screen->ShowColors(); };
+  names->onClick += [screen] { screen->ShowNames(); };
   back->onClick += [screen] {
     if (screen->onClose) screen->onClose();
     screen->gameObject().scene().Destroy(&screen->gameObject());
@@ -115,7 +125,7 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
 }
 
 void CustomiseScreen::ShowPage(engine::GameObject* page) {
-  for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_})
+  for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_, colorsPage_, namesPage_})
     if (p) p->SetActive(p == page);
 }
 

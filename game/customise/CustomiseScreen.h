@@ -6,7 +6,8 @@
 // the data folder and the next match plays it; Reset goes back to the stock formation).
 //
 // Control names: "Boards", "Coins", "Nails", "Formations", "Board/N" (N the board's index,
-// "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random",
+// "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random", "Colors", "Names",
+// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
 #include <functional>
@@ -34,6 +35,10 @@ class CustomiseScreen : public engine::Behaviour {
   void ShowBoards();
   void ShowCoins();
   void ShowNails();
+  void ShowColors();
+  void ShowNames();
+  /// Stores scheme `index` for player 1 or 2; the other player moves off it when they shared it.
+  void ChooseColor(int player, int index);
   void ShowFormations();
   /// Shows the boards of one type ("wood", …; "" for all) and the random button.
   void Filter(const std::string& type);
@@ -64,6 +69,9 @@ class CustomiseScreen : public engine::Behaviour {
   void BuildBoards(engine::Transform* parent);
   void BuildCoins(engine::Transform* parent);
   void BuildNails(engine::Transform* parent);
+  void BuildColors(engine::Transform* parent);
+  void BuildNames(engine::Transform* parent);
+  void RefreshColors();
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
   // line, in grid slot `slot` (four to a row, the random button first).
@@ -84,6 +92,9 @@ class CustomiseScreen : public engine::Behaviour {
   engine::GameObject* formationsPage_ = nullptr;
   engine::GameObject* coinsPage_ = nullptr;
   engine::GameObject* nailsPage_ = nullptr;
+  engine::GameObject* colorsPage_ = nullptr;
+  engine::GameObject* namesPage_ = nullptr;
+  std::vector<engine::ui::Button*> colorButtons_[2];
   std::vector<engine::ui::Button*> coinButtons_, nailButtons_;  // the random button first
   struct BoardButton {
     int index = -1;

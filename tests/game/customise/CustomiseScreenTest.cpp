@@ -15,6 +15,7 @@
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 #include "game/scene/BoardScene.h"
+#include "game/ui/ColorTemplate.h"
 #include "game/ui/Widgets.h"
 #include "support/World.h"
 
@@ -145,4 +146,57 @@ TEST(CustomiseScreen, CoinAndNailButtonsStoreTheirChoiceAndShowIt) {
   auto* formation = w.board.environment->NailController->gameObject().GetComponent<NailFormation>();
   ASSERT_NE(formation, nullptr);
   EXPECT_EQ(formation->pinModel, w.catalogue->pins[1]);
+}
+
+// The two players never wear the same scheme.
+TEST(CustomiseScreen, ThePlayersColoursStayApart) {
+  ScreenWorld w;
+  const int count = ui::ColorTemplateList::PlayerColors()->Length();
+  ASSERT_GE(count, 5);
+  struct Case {
+    const char* name;
+    int one, two;          // stored before
+    int wantOne, wantTwo;  // after the screen reads them (player one has precedence)
+  };
+  const Case cases[] = {
+      {"both on 3", 3, 3, 3, 4},
+      {"both on the last", count - 1, count - 1, count - 1, 0},
+      {"apart already", 1, 2, 1, 2},
+      {"a scheme past the list reads as the default", 99, 1, 0, 1},
+      {"both past the list", 99, 99, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Setting::Set(Setting::PlayerOneColor, c.one);
+    Setting::Set(Setting::PlayerTwoColor, c.two);
+    ASSERT_TRUE(w.Press("Colors"));
+    EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), c.wantOne);
+    EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), c.wantTwo);
+    // Player one is not offered player two's scheme, and the other way round.
+    EXPECT_FALSE(w.Shown("Color/1/" + std::to_string(c.wantTwo)));
+    EXPECT_FALSE(w.Shown("Color/2/" + std::to_string(c.wantOne)));
+    EXPECT_TRUE(w.Shown("Color/1/" + std::to_string(c.wantOne)));
+    ASSERT_TRUE(w.Press("Boards"));
+  }
+  // Choosing for player one the scheme player two wears moves player two on (a one-player setup
+  // reaches it through the stored value: the screen does not offer it).
+  Setting::Set(Setting::PlayerOneColor, 1);
+  Setting::Set(Setting::PlayerTwoColor, 2);
+  w.screen->ChooseColor(1, 2);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 2);
+  EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), 3);
+  ASSERT_TRUE(w.Press("Colors"));
+  ASSERT_TRUE(w.Press("Color/2/4"));
+  EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), 4);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 2);
+}
+
+TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
+  ScreenWorld w;
+  ASSERT_TRUE(w.Press("Names"));
+  auto* field = dynamic_cast<eui::InputField*>(ui::FindControl(w.world.scene(), "Name/1"));
+  ASSERT_NE(field, nullptr);
+  field->SetText("Ana");
+  field->onEndEdit.Invoke(field->text());
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
 }
