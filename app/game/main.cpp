@@ -283,6 +283,8 @@ int main(int argc, char** argv) {
   m::ui::RegisterMenuAction("leaderboards", [] {
     if (auto* session = m::session::SessionManager::Instance()) session->ShowLeaderboards();
   });
+  // The customisation screens.
+  m::customise::CustomiseScreen::RegisterWithMenu();
   auto enterGame = [&] {
     challenges.reset();
     game = std::make_unique<m::scene::MainGameScene>(engine, so);

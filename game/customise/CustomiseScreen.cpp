@@ -13,6 +13,7 @@
 #include "game/customise/Icons.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
+#include "game/ui/ScreenRegistry.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::customise {
@@ -70,8 +71,9 @@ constexpr Vector2 kTopViewSize{780, 520};
 }  // namespace
 
 CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
-                                       std::shared_ptr<const Catalogue> catalogue) {
-  GameObject* root = ui::MakeScreen(scene, "Customise", 40);
+                                       std::shared_ptr<const Catalogue> catalogue,
+                                       engine::Transform* parent) {
+  GameObject* root = ui::MakeScreen(scene, "CustomiseScreen", 40, parent);
   auto* screen = root->AddComponent<CustomiseScreen>();
   screen->board_ = board;
   screen->catalogue_ = catalogue ? catalogue : Catalogue::Current();
@@ -117,11 +119,27 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   colors->onClick += [screen] { screen->ShowColors(); };
   names->onClick += [screen] { screen->ShowNames(); };
   back->onClick += [screen] {
-    if (screen->onClose) screen->onClose();
-    screen->gameObject().scene().Destroy(&screen->gameObject());
+    if (screen->onClose)
+      screen->onClose();
+    else
+      screen->gameObject().scene().Destroy(&screen->gameObject());
   };
   screen->ShowBoards();
   return screen;
+}
+
+void CustomiseScreen::RegisterWithMenu() {
+  ui::RegisterScreen("customise", [](const ui::ScreenContext& context) -> GameObject* {
+    Environment* board = context.scene->FindObjectOfType<Environment>();
+    CustomiseScreen* screen = Open(*context.scene, board, Catalogue::Current(), context.parent);
+    screen->onClose = context.back;
+    return &screen->gameObject();
+  });
+}
+
+void CustomiseScreen::OnEnable() {
+  // Shown again from the menu: the lists show what is stored now.
+  if (boardsPage_) ShowBoards();
 }
 
 void CustomiseScreen::ShowPage(engine::GameObject* page) {
@@ -137,6 +155,16 @@ void CustomiseScreen::ShowBoards() {
 void CustomiseScreen::ShowFormations() {
   ShowPage(formationsPage_);
   PlaceNailDots();
+  int stored = NailFormationList::FormationIndex();
+  if (stored >= static_cast<int>(catalogue_->formations.formations.size())) stored = -1;
+  for (size_t i = 0; i < formationButtons_.size(); ++i)
+    MarkSelected(formationButtons_[i], static_cast<int>(i) - 1 == stored);
+}
+
+void CustomiseScreen::ChooseFormation(int index) {
+  NailFormationList::SetFormationIndex(index);
+  if (board_) board_->Refresh(true, nullptr);
+  ShowFormations();
 }
 
 // ---- boards ----
@@ -222,8 +250,18 @@ eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::s
 
 void CustomiseScreen::BuildFormations(engine::Transform* parent) {
   engine::Scene& scene = gameObject().scene();
-  ui::MakeLabel(scene, parent, "Hint", L("label-formation-hint"),
-                Place::Anchored({0.5f, 1}, {0, -230}, {1050, 50}), 30, palette::kMuted);
+  // The formation played: a stock one, the own (Custom) one, or one drawn each match.
+  const auto& formations = catalogue_->formations.formations;
+  for (int i = -1; i < static_cast<int>(formations.size()); ++i) {
+    std::string control = i < 0 ? "Formation/random" : "Formation/" + std::to_string(i);
+    std::string caption = i < 0 ? L("label-random") : L(DisplayKey(formations[i]->formationType));
+    eui::Button* b =
+        ui::MakeButton(scene, parent, control, caption,
+                       Place::At({-420.0f + 210.0f * (i + 1), 262}, {196, 56}), palette::kGreen);
+    if (auto* label = ui::ButtonLabel(b)) label->fontSize = 24;
+    b->onClick += [this, i] { ChooseFormation(i); };
+    formationButtons_.push_back(b);
+  }
   GameObject* view = ui::MakeNode(scene, parent, "TopView", Place::At({0, -40}, kTopViewSize));
   auto* felt = view->AddComponent<eui::Image>();
   felt->color = Color(0.16f, 0.45f, 0.22f, 1);
@@ -256,8 +294,8 @@ void CustomiseScreen::BuildFormations(engine::Transform* parent) {
       img->raycastTarget = false;
       nailDots_.push_back(img);
     }
-  message = ui::MakeLabel(scene, parent, "Message", "", Place::At({0, -335}, {1050, 44}), 28,
-                          palette::kAmber);
+  message = ui::MakeLabel(scene, parent, "Message", L("label-formation-hint"),
+                          Place::At({0, -335}, {1050, 44}), 28, palette::kAmber);
   auto* save = ui::MakeButton(scene, parent, "FormationSave", L("button-save-formation"),
                               Place::Anchored({0.5f, 0}, {-330, 60}, {260, 80}), palette::kGreen);
   auto* reset = ui::MakeButton(scene, parent, "FormationReset", L("button-reset-formation"),
@@ -295,7 +333,7 @@ void CustomiseScreen::PlaceNailDots() {
 std::optional<Refusal> CustomiseScreen::DropNail(int nail, float x, float z) {
   if (!editor_) return Refusal::NoSuchNail;
   auto refused = editor_->Move(nail, x, z);
-  if (message) message->text = refused ? L(MessageKey(*refused)) : "";
+  if (message) message->text = L(refused ? MessageKey(*refused) : "label-formation-hint");
   PlaceNailDots();
   return refused;
 }
@@ -325,7 +363,7 @@ bool CustomiseScreen::SaveFormation() {
 void CustomiseScreen::ResetFormation() {
   if (!editor_) return;
   if (auto stock = StockCustomFormation(*Catalogue::Load())) editor_->Reset(*stock);
-  if (message) message->text = "";
+  if (message) message->text = L("label-formation-hint");
   PlaceNailDots();
 }
 

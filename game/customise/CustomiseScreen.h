@@ -7,7 +7,8 @@
 //
 // Control names: "Boards", "Coins", "Nails", "Formations", "Board/N" (N the board's index,
 // "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random", "Colors", "Names",
-// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2",
+// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2", "Formation/N",
+// "Formation/random",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
 #include <functional>
@@ -28,9 +29,13 @@ namespace com::quennerbolt::morvantis::customise {
 
 class CustomiseScreen : public engine::Behaviour {
  public:
-  /// Opens the screen over `board` (the game scene's board), on the Boards list.
+  /// Opens the screen over `board` (the game scene's board), on the Boards list, under `parent`
+  /// (the scene's root when null). Back calls `onClose` when set, else closes the screen.
   static CustomiseScreen* Open(engine::Scene& scene, Environment* board,
-                               std::shared_ptr<const Catalogue> catalogue);
+                               std::shared_ptr<const Catalogue> catalogue,
+                               engine::Transform* parent = nullptr);
+  /// Adds the screen to the main menu's "customise" entry (before the game scene is made).
+  static void RegisterWithMenu();
 
   void ShowBoards();
   void ShowCoins();
@@ -48,6 +53,8 @@ class CustomiseScreen : public engine::Behaviour {
   void ChooseCoin(int index);
   /// Stores nail model `index` (−1: random) and rebuilds the nails behind with it.
   void ChooseNail(int index);
+  /// Stores formation `index` (−1: random) and puts it on the board behind.
+  void ChooseFormation(int index);
   /// A coin button's two lines: "25 cents" and "United States - 1999".
   static std::string CoinText(const CoinDescription& coin);
   static std::string CoinFooter(const CoinDescription& coin);
@@ -64,6 +71,7 @@ class CustomiseScreen : public engine::Behaviour {
   engine::ui::Text* message = nullptr;
 
   void Update() override;
+  void OnEnable() override;
 
  private:
   void BuildBoards(engine::Transform* parent);
@@ -95,6 +103,7 @@ class CustomiseScreen : public engine::Behaviour {
   engine::GameObject* colorsPage_ = nullptr;
   engine::GameObject* namesPage_ = nullptr;
   std::vector<engine::ui::Button*> colorButtons_[2];
+  std::vector<engine::ui::Button*> formationButtons_;           // the random button first
   std::vector<engine::ui::Button*> coinButtons_, nailButtons_;  // the random button first
   struct BoardButton {
     int index = -1;

@@ -101,8 +101,10 @@ TEST(CustomiseScreen, TheEditorRefusesWithAMessageAndSaveKeepsAndShowsTheFormati
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(w.screen->message->text, ui::LocaleManager::Localized(customise::MessageKey(*refused)));
   EXPECT_FALSE(w.screen->DropNail(outfield, 3.5f, -1.0f).has_value());
-  EXPECT_EQ(w.screen->message->text, "");
+  EXPECT_EQ(w.screen->message->text, ui::LocaleManager::Localized("label-formation-hint"));
 
+  ASSERT_TRUE(w.Press("Formation/1"));
+  EXPECT_EQ(NailFormationList::FormationIndex(), 1);
   ASSERT_TRUE(w.Press("FormationSave"));
   EXPECT_TRUE(std::filesystem::exists(w.data.path() + "/custom-formation.json"));
   EXPECT_EQ(NailFormationList::FormationIndex(),

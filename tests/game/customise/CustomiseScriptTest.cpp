@@ -1,0 +1,85 @@
+// The whole way through the game program under a virtual X server, driven by a script: from the
+// main menu into the customisation screen, board 2, coin 3, nail model 1, formation 2, colours 4
+// and 5, names "Ana" and "Bea", back, then a two-player match. The real store then holds those
+// choices, and the match's picture is taken.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/prefs/Prefs.h"
+#include "engine/window/Png.h"
+#include "game/match/Setting.h"
+#include "support/World.h"
+
+namespace {
+
+using namespace com::quennerbolt::morvantis;
+
+}  // namespace
+
+TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  testing_support::TempDir data;
+  const std::string shot = data.path() + "/match.png";
+  // Icons may have to be drawn first (a fresh cache): the steps start well after.
+  const double t0 = 12;
+  struct Step {
+    double after;
+    std::string json;
+  };
+  const Step steps[] = {
+      {0, R"("press":"Customise")"},
+      {0.4, R"("press":"Board/2")"},
+      {0.8, R"("press":"Coins")"},
+      {1.2, R"("press":"Coin/3")"},
+      {1.6, R"("press":"Nails")"},
+      {2, R"("press":"Pin/1")"},
+      {2.4, R"("press":"Formations")"},
+      {2.8, R"("press":"Formation/2")"},
+      {3.2, R"("press":"Colors")"},
+      {3.6, R"("press":"Color/1/4")"},
+      {4, R"("press":"Color/2/5")"},
+      {4.4, R"("press":"Names")"},
+      {4.8, R"("press":"Name/1")"},
+      {5.07, R"("text":"Ana")"},
+      {5.33, R"("key":"Enter")"},
+      {5.6, R"("press":"Name/2")"},
+      {5.87, R"("text":"Bea")"},
+      {6.13, R"("key":"Enter")"},
+      {6.53, R"("press":"CustomiseBack")"},
+      {7.2, R"("press":"TwoPlayers")"},
+      {7.6, R"("press":"Play")"},
+      {10.6, "\"screenshot\":\"" + shot + "\""},
+      {11, R"("quit":true)"},
+  };
+  const std::string script = data.path() + "/script.jsonl";
+  {
+    std::ofstream out(script);
+    for (const auto& s : steps) out << "{\"at\":" << t0 + s.after << "," << s.json << "}\n";
+  }
+  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                              std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" +
+                              data.path() + "' --screen menu --script '" + script + "' >'" +
+                              data.path() + "/out.txt' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data.path() + "/prefs.sqlite"));
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), 2);
+  EXPECT_EQ(Setting::Get(Setting::SelectedCoin), 3);
+  EXPECT_EQ(Setting::Get(Setting::PinType), 1);
+  EXPECT_EQ(Setting::Get(Setting::Formation), 2);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 4);
+  EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), 5);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
+  EXPECT_EQ(Setting::Get(Setting::PlayerTwoName), "Bea");
+  engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
+
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  auto image = engine::png::Read(shot);
+  EXPECT_EQ(image.width, 1280);
+  if (const char* keep = std::getenv("MORVANTIS_KEEP_SHOT"))
+    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+}
