@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "game/board/CoinConstructor.h"
 #include "game/board/Environment.h"
-#include "game/board/Nail.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/customise/Icons.h"
 #include "game/locale/LocaleManager.h"
@@ -91,10 +90,10 @@ void CustomiseScreen::ChooseCoin(int index) {
 
 void CustomiseScreen::ChooseNail(int index) {
   Setting::Set(Setting::PinType, index);
-  // The nails behind take the model at once (a random choice draws one).
-  if (board_ && board_->NailController)
-    if (auto* formation = board_->NailController->gameObject().GetComponent<NailFormation>())
-      formation->SetPin(catalogue_->pins.Current());
+  // The nails behind take the model at once (a random choice draws one). The formation is built
+  // again through the board, so its keepers (which the match and its camera follow) are the new
+  // nails, never the replaced ones.
+  if (board_) board_->Refresh(true, catalogue_->pins.Current());
   ShowNails();
 }
 

@@ -148,6 +148,15 @@ TEST(CustomiseScreen, CoinAndNailButtonsStoreTheirChoiceAndShowIt) {
   auto* formation = w.board.environment->NailController->gameObject().GetComponent<NailFormation>();
   ASSERT_NE(formation, nullptr);
   EXPECT_EQ(formation->pinModel, w.catalogue->pins[1]);
+  // The keepers the match follows are nails of the formation on the board, not replaced ones.
+  w.world.Frame();
+  const auto& keepers = w.board.environment->NailController->GoalKeepers;
+  ASSERT_GE(keepers.size(), 2u);
+  for (int side : {0, 1}) {
+    engine::Transform* keeper = keepers[static_cast<size_t>(side)];
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->parent(), &w.board.environment->NailController->transform());
+  }
 }
 
 // The two players never wear the same scheme.

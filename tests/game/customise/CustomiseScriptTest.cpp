@@ -3,10 +3,13 @@
 // and 5, names "Ana" and "Bea", back, then a two-player match. The real store then holds those
 // choices, and the match's picture is taken.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/prefs/Prefs.h"
 #include "engine/window/Png.h"
@@ -60,11 +63,17 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
     std::ofstream out(script);
     for (const auto& s : steps) out << "{\"at\":" << t0 + s.after << "," << s.json << "}\n";
   }
-  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                              std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" +
-                              data.path() + "' --screen menu --script '" + script + "' >'" +
-                              data.path() + "/out.txt' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string command =
+      "timeout 120 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 700) +
+      " -s '-screen 0 1280x720x24' " + std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" +
+      data.path() + "' --screen menu --script '" + script + "' >'" + data.path() + "/out.txt' 2>&1";
+  const int status = std::system(command.c_str());
+  if (status != 0) {
+    std::ifstream log(data.path() + "/out.txt");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    FAIL() << command << "\nexit " << status << "\n"
+           << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+  }
 
   engine::Prefs::Use(std::make_unique<engine::SqlitePrefsStore>(data.path() + "/prefs.sqlite"));
   EXPECT_EQ(Setting::Get(Setting::BoardIndex), 2);

@@ -1,6 +1,7 @@
 // The catalogue's icons: every "icons/…" name (and every coin) has a picture named after the
 // item's data, drawn by the game program under a virtual X server into the cache folder, once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,10 +64,10 @@ TEST(Icons, TheGameDrawsEachPictureOnceIntoTheCacheFolder) {
   auto run = [&] {
     // Under the address sanitizer the X and D-Bus libraries leak at exit: not ours.
     std::string command = "ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME='" + cache.path() +
-                          "' timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          MORVANTIS_BIN_DIR + "/morvantis --data-dir '" + data.path() +
-                          "' --screenshot '" + data.path() + "/shot.png' --screenshot-after 0.2" +
-                          " >/dev/null 2>&1";
+                          "' timeout 120 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 700) +
+                          " -s '-screen 0 1280x720x24' " + MORVANTIS_BIN_DIR +
+                          "/morvantis --data-dir '" + data.path() + "' --screenshot '" +
+                          data.path() + "/shot.png' --screenshot-after 0.2" + " >/dev/null 2>&1";
     return std::system(command.c_str());
   };
   ASSERT_EQ(run(), 0);
