@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/board/CoinConstructor.h"
 #include "game/board/CoinContainer.h"
 #include "game/board/Environment.h"
 #include "game/match/MatchController.h"
@@ -21,6 +22,10 @@ engine::Vector3 FollowedMatch::GoalPosition() const {
 
 void MatchFollower::Begin() {
   // The result is the authority's: this copy's controller never runs and its coin is only shown.
+  // The board and the coin as the authority's kick-off makes them (the chosen board, formation
+  // and coin, with the coin's weight): this copy's input aims and weighs its shot on them.
+  match->environment->Refresh(false, nullptr);
+  match->CurrentCoin()->Constructor->UpdateCoin(false, -1);
   match->SetEnabled(false);
   match->playerOneController->Disable();
   match->playerTwoController->Disable();
