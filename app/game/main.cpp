@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
               })
       .Flag("--fullscreen", "open full screen", &fullscreen)
       .Flag("--autoplay", "the computer plays both sides, match after match", &autoplay)
-      .Flag("--customise", "open the customisation screen over the game (boards, formation editor)",
+      .Flag("--customise", "open on the customisation screen (the main menu's Customise)",
             &customise)
       .Custom("--challenge", "ID|list",
               "open the challenge mode: its list, or straight into challenge ID",
@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
   }
   // A screenshot without a screen to open shows the menu (the start-up screens are passed).
   if (!screenshot.empty() && openScreen.empty() && !autoplay) openScreen = "menu";
+  // The customisation screen is reached the way a player reaches it: the menu's Customise.
+  if (customise) openScreen = "menu";
 
   // The catalogue and the texts are checked before a window opens: a bad file stops here with one
   // line naming it and the field. The player's own formation, when one is saved, takes the place
@@ -299,9 +301,6 @@ int main(int argc, char** argv) {
       }
     } else {
       enterGame();
-      if (customise)
-        m::customise::CustomiseScreen::Open(engine.scene(), game->matchScene->environment,
-                                            m::Catalogue::Current());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvantis: the game scene could not be built: %s\n", e.what());
@@ -344,6 +343,12 @@ int main(int argc, char** argv) {
     // Benchmark frames advance the game by a steady 60 Hz, so every run plays the same amount.
     engine.Tick(benchmarkFrames > 0 ? 1.0f / 60 : dt);
     auto t1 = Clock::now();
+    if (customise && game)
+      if (auto* entry =
+              dynamic_cast<engine::ui::Button*>(m::ui::FindControl(engine.scene(), "Customise"))) {
+        entry->Press();
+        customise = false;
+      }
     if (pending == Switch::ToGame) enterGame();
     if (pending == Switch::ToChallenges) enterChallenges();
     pending = Switch::None;

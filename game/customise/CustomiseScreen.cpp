@@ -145,6 +145,7 @@ void CustomiseScreen::OnEnable() {
 void CustomiseScreen::ShowPage(engine::GameObject* page) {
   for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_, colorsPage_, namesPage_})
     if (p) p->SetActive(p == page);
+  ShowCarousel(page == boardsPage_);
 }
 
 void CustomiseScreen::ShowBoards() {

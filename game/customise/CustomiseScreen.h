@@ -7,7 +7,8 @@
 //
 // Control names: "Boards", "Coins", "Nails", "Formations", "Board/N" (N the board's index,
 // "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random", "Colors", "Names",
-// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2", "Formation/N",
+// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2", "Formation/N", "CarouselLeft",
+// "CarouselRight", "CarouselSelect",
 // "Formation/random",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
@@ -23,7 +24,8 @@
 
 namespace com::quennerbolt::morvantis {
 class Environment;
-}
+class FieldSelector;
+}  // namespace com::quennerbolt::morvantis
 
 namespace com::quennerbolt::morvantis::customise {
 
@@ -72,6 +74,10 @@ class CustomiseScreen : public engine::Behaviour {
 
   void Update() override;
   void OnEnable() override;
+  void OnDisable() override;
+
+  /// The board carousel beside the Boards list (built the first time the list is shown).
+  FieldSelector* carousel() { return carousel_; }
 
  private:
   void BuildBoards(engine::Transform* parent);
@@ -80,6 +86,7 @@ class CustomiseScreen : public engine::Behaviour {
   void BuildColors(engine::Transform* parent);
   void BuildNames(engine::Transform* parent);
   void RefreshColors();
+  void ShowCarousel(bool shown);
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
   // line, in grid slot `slot` (four to a row, the random button first).
@@ -114,6 +121,9 @@ class CustomiseScreen : public engine::Behaviour {
   engine::ui::RectTransform* topView_ = nullptr;
   std::vector<engine::ui::Image*> nailDots_;
   int dragging_ = -1;
+  FieldSelector* carousel_ = nullptr;
+  engine::GameObject* carouselView_ = nullptr;  // its camera
+  engine::GameObject* carouselButtons_ = nullptr;
 };
 
 }  // namespace com::quennerbolt::morvantis::customise

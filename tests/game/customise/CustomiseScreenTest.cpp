@@ -12,6 +12,7 @@
 #include "game/board/Environment.h"
 #include "game/customise/CustomFormation.h"
 #include "game/customise/CustomiseScreen.h"
+#include "game/customise/FieldCarousel.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 #include "game/scene/BoardScene.h"
@@ -210,4 +211,20 @@ TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
   field->SetText("Ana");
   field->onEndEdit.Invoke(field->text());
   EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
+}
+
+TEST(CustomiseScreen, TheCarouselBesideTheBoardsChoosesTheBoardInTheMiddle) {
+  ScreenWorld w;
+  ASSERT_NE(w.screen->carousel(), nullptr);
+  ASSERT_TRUE(w.Press("CarouselRight"));
+  ASSERT_TRUE(w.Press("CarouselRight"));
+  ASSERT_TRUE(w.Press("CarouselLeft"));
+  ASSERT_TRUE(w.Press("CarouselRight"));
+  ASSERT_TRUE(w.Press("CarouselSelect"));
+  EXPECT_EQ(Setting::Get(Setting::BoardIndex), 2);
+  EXPECT_EQ(w.board.environment->Field->constructor->GetTemplate(), w.catalogue->boardItems[2]);
+  // Only on the Boards list.
+  ASSERT_TRUE(w.Press("Coins"));
+  EXPECT_FALSE(w.Shown("CarouselSelect"));
+  EXPECT_FALSE(w.screen->carousel()->gameObject().activeInHierarchy());
 }
