@@ -245,6 +245,34 @@ TEST(GameScreens, EntriesOfOtherScreensAreDisabledUntilRegistered) {
   m::ui::ClearRegisteredScreens();
 }
 
+TEST(GameScreens, ServiceEntriesFollowTheSignInState) {
+  m::ui::ClearRegisteredScreens();
+  int opened = 0;
+  m::ui::RegisterMenuAction("achievements", [&] { ++opened; });
+  {
+    GameWorld w;
+    w.ToMenu();
+    auto state = [&](int value) {
+      m::Q::Publish(
+          std::make_shared<m::SessionEvent>(m::SessionEventType::SocialStatusChanged,
+                                            static_cast<com::quennerbolt::social::State>(value)));
+      w.world.RunFor(0.2f);
+    };
+    EXPECT_FALSE(w.Pressable("Achievements")) << "not signed in at first";
+    state(4);  // Online
+    EXPECT_TRUE(w.Pressable("Achievements"));
+    state(3);  // Authenticated: no change
+    EXPECT_TRUE(w.Pressable("Achievements"));
+    w.Click("Achievements");
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(w.Showing(w.s().menuCanvas)) << "an entry with an action opens no screen of ours";
+    state(2);  // Offline
+    EXPECT_FALSE(w.Pressable("Achievements"));
+    EXPECT_FALSE(w.Pressable("Leaderboards")) << "nothing registered for it";
+  }
+  m::ui::ClearRegisteredScreens();
+}
+
 TEST(GameScreens, AQuickTapOnPlayIsNotTakenAsAnAim) {
   GameWorld w;
   w.ToMenu();
