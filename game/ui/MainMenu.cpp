@@ -152,8 +152,8 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   menu->AddComponent<eui::CanvasGroup>();
   auto* anim = menu->AddComponent<engine::Animator>();
   BuildScreenFade(*anim, screen::kMenuButton, 0.25f, false, true);
-  // A soft veil over the board so the buttons stand out.
-  MakeVeil(scene, &menu->transform(), Color(0.02f, 0.03f, 0.05f, 0.45f));
+  // No veil over the board: the panels stand out by themselves, and a full-screen veil is the
+  // dearest layer on a software renderer (about 2.5 ms a frame).
   Localize(MakeLabel(scene, &menu->transform(), "Title", "",
                      Place::Anchored({0.5f, 1}, {0, -90}, {1200, 140}), 110, palette::kGold),
            "label-game-title");
