@@ -252,22 +252,21 @@ TEST(GameScreens, ServiceEntriesFollowTheSignInState) {
   {
     GameWorld w;
     w.ToMenu();
-    auto state = [&](int value) {
+    // The record reaches the menu through the bus worker: wait for what it changes.
+    auto state = [&](int value, bool pressable) {
       m::Q::Publish(
           std::make_shared<m::SessionEvent>(m::SessionEventType::SocialStatusChanged,
                                             static_cast<com::quennerbolt::social::State>(value)));
-      w.world.RunFor(0.2f);
+      return w.world.RunUntil([&] { return w.Pressable("Achievements") == pressable; }, 3);
     };
     EXPECT_FALSE(w.Pressable("Achievements")) << "not signed in at first";
-    state(4);  // Online
-    EXPECT_TRUE(w.Pressable("Achievements"));
-    state(3);  // Authenticated: no change
+    EXPECT_TRUE(state(4, true));  // Online
+    state(3, false);              // Authenticated: changes nothing
     EXPECT_TRUE(w.Pressable("Achievements"));
     w.Click("Achievements");
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(w.Showing(w.s().menuCanvas)) << "an entry with an action opens no screen of ours";
-    state(2);  // Offline
-    EXPECT_FALSE(w.Pressable("Achievements"));
+    EXPECT_TRUE(state(2, false));  // Offline
     EXPECT_FALSE(w.Pressable("Leaderboards")) << "nothing registered for it";
   }
   m::ui::ClearRegisteredScreens();
