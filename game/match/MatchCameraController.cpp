@@ -168,12 +168,18 @@ void MatchCameraController::Frame(bool direct) {
       framingMargin * static_cast<float>(std::min(engine::Platform::ScreenWidth(),
                                                   engine::Platform::ScreenHeight()));
   if (FirstUnclearPoint(*cam, keyPoints, blocked, margin) < 0) return;
-  // Not clear: the nearest pull-back that clears every point (in steps of 0.1 unit).
-  for (float back = want + 0.1f; back <= maxPullBack; back += 0.1f) {
-    tr.SetPosition(followPosition - forward * back);
-    pullBack = back;
-    if (FirstUnclearPoint(*cam, keyPoints, blocked, margin) < 0) return;
+  // Not clear: the nearest pull-back that clears every point (in steps of 0.1 unit); when none
+  // does (the interface stands where no pull-back can clear it), the nearest that keeps the points
+  // inside the window, so the picture never shrinks to a speck.
+  for (const auto& avoid : {blocked, std::vector<engine::ui::ScreenRect>{}}) {
+    for (float back = want; back <= maxPullBack; back += 0.1f) {
+      tr.SetPosition(followPosition - forward * back);
+      pullBack = back;
+      if (FirstUnclearPoint(*cam, keyPoints, avoid, margin) < 0) return;
+    }
   }
+  pullBack = want;
+  tr.SetPosition(followPosition - forward * want);
 }
 
 void MatchCameraController::SettledPose(const Vector3& goal, const Vector3& coin, Vector3& position,
@@ -201,6 +207,9 @@ void MatchCameraController::StartSwing(const Vector3& goal, const Vector3& coin)
   swingFrom_ = transform().position();
   swingLookFrom_ = lastLookAtLerp;
   SettledPose(goal, coin, swingTo_, swingLookTo_);
+  // A coin put somewhere far (the next kicker's spot in a shootout): go there straight, as going
+  // round the coin from far away would sweep through a wide, tilted picture.
+  swingStraight_ = glm::length(swingFrom_ - coin) > 2.0f * glm::length(swingTo_ - coin);
   swingTimer = turnSwing;
   goalTimer.store(0);  // the goal's swoop ends with the celebration
 }
@@ -284,7 +293,8 @@ void MatchCameraController::UpdateCamera(bool direct) {
   if (swingTimer > 0 && dt > 0) {
     swingTimer = std::max(0.0f, swingTimer - dt);
     const float f = SmoothStep(1 - swingTimer / turnSwing);
-    const Vector3 position = OrbitLerp(swingFrom_, swingTo_, coin, f);
+    const Vector3 position = swingStraight_ ? swingFrom_ + (swingTo_ - swingFrom_) * f
+                                            : OrbitLerp(swingFrom_, swingTo_, coin, f);
     lastLookAtLerp = swingLookFrom_ + (swingLookTo_ - swingLookFrom_) * f;
     followPosition = position;
     pullBack = 0;

@@ -45,7 +45,7 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   // must stay clear of; set by the scene (without it only the window's edges count).
   InterfaceRects interfaceRects;
   float framingMargin = 0.025f;  // clearance, as a fraction of the window's shorter side
-  float maxPullBack = 40.0f;     // units the framing may move a view back at most
+  float maxPullBack = 30.0f;     // units the framing may move a view back at most
   float pullBackRelax = 1.5f;    // units a second the framing gives back once it is not needed
   // What the framing adds now behind the view's own position (units along the view direction).
   float pullBack = 0;
@@ -104,6 +104,7 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   bool followPlaced_ = false;
   engine::Vector3 lastGoal_{0, 0, 0};
   bool hasGoal_ = false;
+  bool swingStraight_ = false;
   engine::Vector3 swingFrom_{0, 0, 0}, swingLookFrom_{0, 0, 0};
   engine::Vector3 swingTo_{0, 0, 0}, swingLookTo_{0, 0, 0};
 };

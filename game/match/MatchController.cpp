@@ -393,7 +393,10 @@ void MatchController::CheckForSuddenDeath() {
 
 void MatchController::SuddenDeath() {
   auto& source = Required(heartBeat, "heartbeat sound");
-  if (!source.isPlaying()) source.Play();
+  if (source.isPlaying()) return;
+  source.Play();
+  // Said once, when the decisive kicks begin (the turn change's own announcement follows it).
+  Required(turnPanel, "turn panel").SuddenDeath();
 }
 
 void MatchController::StopHeartBeat() { Required(heartBeat, "heartbeat sound").Stop(); }

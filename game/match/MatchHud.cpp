@@ -15,6 +15,7 @@
 #include "game/match/TurnDisplay.h"
 #include "game/match/TurnPanel.h"
 #include "game/match/TurnPanelPlacement.h"
+#include "game/locale/LocalizedText.h"
 #include "game/match/TurnTimer.h"
 #include "game/ui/Widgets.h"
 
@@ -138,7 +139,22 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
       counter->player = i;
       hud.kickCounters[static_cast<size_t>(i)] = counter;
     }
+    // The legend beside the rows: a white mark is a goal, a red one a missed kick.
+    for (int k = 0; k < 2; ++k) {
+      const float x = 400, y = -34 - 68.0f * k;
+      GameObject* mark = Panel(scene, k == 0 ? "LegendGoal" : "LegendMiss", &shootout->transform(),
+                               {0.5f, 1.0f}, {x - 80, y}, {26, 26},
+                               k == 0 ? Color(1, 1, 1, 1) : Color(0.55f, 0.04f, 0.04f, 1), 13, 2);
+      GameObject* words = MakeNode(scene, &shootout->transform(),
+                                   k == 0 ? "LegendGoalText" : "LegendMissText", Place::Fill());
+      Rect(words)->Anchor({0.5f, 1.0f}, {x + 30, y}, {200, 40});
+      Label(scene, "Text", &words->transform(), "", 30, eui::TextAnchor::MiddleLeft, 3);
+      words->AddComponent<ui::LocalizedText>()->key =
+          k == 0 ? "label-penaltyGoal" : "label-penaltyMiss";
+      (void)mark;
+    }
     hud.shootout = shootout->AddComponent<PenaltyDisplayController>();
+    hud.shootout->matchClock = &hud.matchClock->gameObject();
 
     // ---- camera view button at the bottom right
     hud.viewButton = ui::MakeIconButton(scene, play, "Camera", ui::Icon::Camera,

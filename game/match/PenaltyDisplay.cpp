@@ -4,6 +4,7 @@
 
 #include "engine/ui/UI.h"
 #include "game/match/BaseMatchController.h"
+#include "game/match/MatchState.h"
 
 namespace com::quennerbolt::morvantis {
 
@@ -30,6 +31,7 @@ void PenaltyDisplayController::OnMatchEvent(const MatchEvent& e) {
   Post([this, shootout] {
     shown_ = true;
     gameObject().SetActive(shootout);
+    if (matchClock) matchClock->SetActive(!shootout);
   });
 }
 
@@ -112,8 +114,11 @@ void PenaltyScoreCountController::OnMatchEvent(const MatchEvent& e) {
     Post([this] {
       auto state = State();
       if (!state || !text) return;
-      if (auto stats = state->PlayerStats()[static_cast<size_t>(player)])
-        text->text = std::to_string(stats->Moves().size());
+      // The goals of the shootout (the kicks are the marks of the row).
+      if (auto penalty = std::dynamic_pointer_cast<PenaltyMatchState>(state))
+        text->text = std::to_string(penalty->PenaltyScore[static_cast<size_t>(player & 1)]);
+      else if (auto stats = state->PlayerStats()[static_cast<size_t>(player)])
+        text->text = std::to_string(stats->Goals());
     });
   }
 }

@@ -20,6 +20,8 @@ class PenaltyScoreController;
 class PenaltyDisplayController : public MatchDisplayWidget {
  public:
   std::vector<PenaltyScoreController*> controllers;  // the tallies under it
+  // The match clock: a shootout has none, so it is hidden while the tallies show.
+  engine::GameObject* matchClock = nullptr;
 
   void Awake() override;
   void Start() override;

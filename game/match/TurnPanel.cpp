@@ -83,6 +83,8 @@ void TurnPanel::ThrowIn() { AnnounceCurrentPlayer("label-throwIn"); }
 
 void TurnPanel::ShootAgain() { AnnounceCurrentPlayer("label-shootAgain"); }
 
+void TurnPanel::SuddenDeath() { AnnounceCurrentPlayer("label-suddenDeath"); }
+
 void TurnPanel::StartAnim(const std::string& trigger) {
   // An announcement whose trigger is still waiting (set while another one plays) merges with the
   // waiting one: a trigger is taken once, so counting it twice would keep the panel up for good.

@@ -42,6 +42,8 @@ class TurnPanel : public MatchDisplayWidget {
   void Goal(int goal);
   void ThrowIn();
   void ShootAgain();
+  // A shootout has reached its decisive kicks: announced with the next kicker's name.
+  void SuddenDeath();
 
   // Called by the panel's animation at the end of each announcement.
   void AnimationEnd();

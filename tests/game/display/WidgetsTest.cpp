@@ -12,6 +12,7 @@
 #include "game/match/EnableWhenPaused.h"
 #include "game/match/GameBarController.h"
 #include "game/match/GameSessionActivator.h"
+#include "game/match/Chronometer.h"
 #include "game/match/MatchHud.h"
 #include "game/match/PenaltyDisplay.h"
 #include "game/match/ScoreDisplay.h"
@@ -173,6 +174,7 @@ TEST(MatchHud, TallyShowsFiveKicksThenEachGroupOfSuddenDeathKicksOnFreshMarkers)
   HudWorld w;
   auto state = w.StartMatch(MatchMode::Shootout);
   w.Publish(MatchEventType::MatchStarted, [](MatchEvent& e) { e.MatchMode = MatchMode::Shootout; });
+  EXPECT_FALSE(w.hud.matchClock->gameObject().activeSelf()) << "a shootout has no match clock";
   EXPECT_EQ(w.hud.tallies[0]->image->color, state->PlayerColors()[0]->imageColor);
   EXPECT_EQ(w.hud.kickCounters[1]->image->color, state->PlayerColors()[1]->imageColor);
   EXPECT_EQ(w.hud.kickCounters[1]->text->color, state->PlayerColors()[1]->textColor);
@@ -186,15 +188,16 @@ TEST(MatchHud, TallyShowsFiveKicksThenEachGroupOfSuddenDeathKicksOnFreshMarkers)
             (std::vector<P>{P::Scored, P::Failed, P::Scored, P::Enabled, P::Enabled}));
   EXPECT_EQ(w.Markers(1),
             (std::vector<P>{P::Scored, P::Scored, P::Failed, P::Enabled, P::Enabled}));
-  EXPECT_EQ(w.Kicks(0), "3");
+  EXPECT_EQ(w.Kicks(0), "2") << "the counter shows goals, the marks the kicks";
+  EXPECT_EQ(w.Kicks(1), "2");
 
   // Both miss their last two: 2 – 2 after five kicks each, then player 0's sixth goes in.
   for (bool goal : {false, false, false, false, true}) Kick(w, *state, goal);
   EXPECT_EQ(w.Markers(0),
             (std::vector<P>{P::Scored, P::Enabled, P::Enabled, P::Enabled, P::Enabled}));
   EXPECT_EQ(w.Markers(1), (std::vector<P>{P::Scored, P::Scored, P::Failed, P::Failed, P::Failed}));
-  EXPECT_EQ(w.Kicks(0), "6");
-  EXPECT_EQ(w.Kicks(1), "5");
+  EXPECT_EQ(w.Kicks(0), "3");
+  EXPECT_EQ(w.Kicks(1), "2");
 
   // The markers draw their state every frame.
   w.world.Frame();
