@@ -69,15 +69,17 @@ TEST(CallbackList, SubscriptionsMayChangeWhileItIsCalled) {
 }
 
 TEST(Workers, FinishedThreadsAreJoinedAtTheNextSpawn) {
+  std::thread([] {}).join();  // sanitizer runtimes start a helper thread with the first thread
   engine::Workers workers;
   int before = ThreadCount();
   std::atomic<int> done{0};
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(workers.Spawn([&] { ++done; }));
-    while (done.load() <= i) std::this_thread::yield();
+    while (done.load() <= i || workers.Running() > 0) std::this_thread::yield();
   }
-  // At most the last one or two may still be finishing.
-  EXPECT_LE(ThreadCount(), before + 2);
+  // Each finished thread was joined by the next start: only the last one is left (all 300 were
+  // kept before).
+  EXPECT_LE(ThreadCount(), before + 1);
   workers.JoinAll();
   EXPECT_EQ(workers.Running(), 0);
   EXPECT_EQ(done, 300);
