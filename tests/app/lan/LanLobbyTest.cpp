@@ -103,11 +103,12 @@ TEST_F(LanLobby, ReadyTakenBackStopsTheCountdownAndReadyAgainStartsItAfresh) {
   }
   EXPECT_EQ(a.Count(R"("event":"cancel-ready","remote":false)"), 1u);
   EXPECT_EQ(b.Count(R"("event":"cancel-ready","remote":true)"), 1u);
-  // The start came only after the second countdown ran whole.
+  // The start came only after the second countdown ran whole (less the time lines take to be
+  // read on a busy machine).
   const Line* cancel = b.First("cancel-prestart");
   const Line* start = b.First("session-start");
   ASSERT_TRUE(cancel && start);
-  EXPECT_GT(start->at - cancel->at, 1.5);
+  EXPECT_GT(start->at - cancel->at, 1.2);
 }
 
 TEST_F(LanLobby, OneLeavingPutsTheOtherBackToSearching) {

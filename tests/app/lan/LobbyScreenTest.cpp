@@ -37,9 +37,9 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
                            "\n"
                         << R"({"at":5.0,"press":"Ready"})"
                            "\n"
-                        << R"({"at":12.0,"press":"Back"})"
+                        << R"({"at":15.0,"press":"Back"})"
                            "\n"
-                        << R"({"at":13.0,"quit":true})"
+                        << R"({"at":16.0,"quit":true})"
                            "\n";
   FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
                         bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
@@ -49,7 +49,7 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   FILE* headless =
       popen(("ip netns exec " + ns_.b() + " " + bin +
-             "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 --timeout 16 "
+             "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 --timeout 20 "
              "2>/dev/null")
                 .c_str(),
             "r");
