@@ -288,11 +288,13 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
       built->name = objectName;
       if (built->transform().parent() != at) built->transform().SetParent(at, false);
       MakeLinkedScreen(built);
-      built->SetActive(false);
       s.extraScreens[entry] = built;
     }
     return root;
   });
+  // The screens of other parts wake as they were built (their own set-up runs), then hide: hidden
+  // after waking, each hears its OnDisable and puts away what it shows outside its canvas.
+  for (auto& [entry, screen] : s.extraScreens) screen->SetActive(false);
   return s;
 }
 
