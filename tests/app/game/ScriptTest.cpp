@@ -24,7 +24,7 @@ std::string Slurp(const std::string& path) {
 
 // Runs the game with the script; returns its exit status, its output in `out`.
 int RunGame(const testing_support::TempDir& dir, const std::string& script, const std::string& args,
-        std::string& out) {
+            std::string& out) {
   const std::string file = dir.path() + "/script.jsonl";
   std::ofstream(file) << script;
   const std::string log = dir.path() + "/out.txt";
@@ -47,10 +47,11 @@ TEST(GameScript, BadLinesStopWithTheirPlace) {
     const char* script;
     const char* says;
   };
-  for (const Case& c : {Case{"{\"at\":1,\"press\":\"Play\"}\nnot json\n", "script.jsonl:2: not JSON"},
-                        Case{"{\"press\":\"Play\"}\n", "script.jsonl:1: at:"},
-                        Case{"{\"at\":1,\"key\":\"Hyper\"}\n", "key: unknown key Hyper"},
-                        Case{"{\"at\":1,\"fly\":true}\n", "expected one of press"}}) {
+  for (const Case& c :
+       {Case{"{\"at\":1,\"press\":\"Play\"}\nnot json\n", "script.jsonl:2: not JSON"},
+        Case{"{\"press\":\"Play\"}\n", "script.jsonl:1: at:"},
+        Case{"{\"at\":1,\"key\":\"Hyper\"}\n", "key: unknown key Hyper"},
+        Case{"{\"at\":1,\"fly\":true}\n", "expected one of press"}}) {
     SCOPED_TRACE(c.script);
     testing_support::TempDir dir;
     std::string out;
@@ -63,13 +64,16 @@ TEST(GameScript, PressesTypesShootsAndListsTheControls) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   testing_support::TempDir dir;
   const std::string png = dir.path() + "/settings.png";
-  const std::string script = "{\"at\":1.5,\"press\":\"Settings\"}\n"
-                             "{\"at\":2.5,\"press\":\"PlayerTwoName\"}\n"
-                             "{\"at\":2.7,\"text\":\"Zoe\"}\n"
-                             "{\"at\":2.9,\"key\":\"Enter\"}\n"
-                             "{\"at\":3.0,\"press\":\"NoSuchControl\"}\n"
-                             "{\"at\":3.2,\"screenshot\":\"" + png + "\"}\n"
-                             "{\"at\":3.4,\"quit\":true}\n";
+  const std::string script =
+      "{\"at\":1.5,\"press\":\"Settings\"}\n"
+      "{\"at\":2.5,\"press\":\"PlayerTwoName\"}\n"
+      "{\"at\":2.7,\"text\":\"Zoe\"}\n"
+      "{\"at\":2.9,\"key\":\"Enter\"}\n"
+      "{\"at\":3.0,\"press\":\"NoSuchControl\"}\n"
+      "{\"at\":3.2,\"screenshot\":\"" +
+      png +
+      "\"}\n"
+      "{\"at\":3.4,\"quit\":true}\n";
   std::string out;
   ASSERT_EQ(RunGame(dir, script, "--screen menu --list-controls", out), 0) << out;
   EXPECT_TRUE(std::filesystem::exists(png));
