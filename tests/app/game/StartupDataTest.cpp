@@ -39,9 +39,13 @@ struct GameRun {
 GameRun RunGame(const std::string& assets, const std::string& data, const std::string& args,
                 const std::string& prefix = "") {
   const std::string err = data + "/stderr.txt";
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 MORVANTIS_ASSETS=" + Quote(assets) + " " +
-                          prefix + Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " +
-                          args + " --data-dir " + Quote(data) + " >/dev/null 2>" + Quote(err);
+  // Under the sanitizer presets the GL driver and X libraries leak at exit and run threads the
+  // thread sanitizer cannot see into; those reports are not ours.
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
+                          Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+                          " MORVANTIS_ASSETS=" + Quote(assets) + " " + prefix +
+                          Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " + args +
+                          " --data-dir " + Quote(data) + " >/dev/null 2>" + Quote(err);
   GameRun r;
   const int rc = std::system(cmd.c_str());
   if (WIFEXITED(rc)) r.status = WEXITSTATUS(rc);

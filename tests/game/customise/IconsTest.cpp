@@ -62,12 +62,15 @@ TEST(Icons, TheGameDrawsEachPictureOnceIntoTheCacheFolder) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
   testing_support::TempDir cache, data;
   auto run = [&] {
-    // Under the address sanitizer the X and D-Bus libraries leak at exit: not ours.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME='" + cache.path() +
-                          "' timeout 120 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 700) +
-                          " -s '-screen 0 1280x720x24' " + MORVANTIS_BIN_DIR +
-                          "/morvantis --data-dir '" + data.path() + "' --screenshot '" +
-                          data.path() + "/shot.png' --screenshot-after 0.2" + " >/dev/null 2>&1";
+    // Under the sanitizers the X and D-Bus libraries leak at exit and the GL driver runs threads
+    // the thread sanitizer cannot see into: not ours.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions='" +
+                          std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp' " +
+                          "XDG_CACHE_HOME='" + cache.path() + "' timeout 120 xvfb-run -a -n " +
+                          std::to_string(200 + ::getpid() % 700) + " -s '-screen 0 1280x720x24' " +
+                          MORVANTIS_BIN_DIR + "/morvantis --data-dir '" + data.path() +
+                          "' --screenshot '" + data.path() + "/shot.png' --screenshot-after 0.2" +
+                          " >/dev/null 2>&1";
     return std::system(command.c_str());
   };
   ASSERT_EQ(run(), 0);
