@@ -93,7 +93,6 @@ class FormationEditor {
   FormationTemplate stock_;
   std::vector<FormationTemplate::Spot> nails_;
   std::vector<int> partner_;
-  float goalHalfWidth_ = 1.1f;
   bool changed_ = false;
 };
 
