@@ -86,5 +86,7 @@ TEST(GameScript, PressesTypesShootsAndListsTheControls) {
   const std::string query = "sqlite3 " + Quote(dir.path() + "/prefs.sqlite") +
                             " \"select value from prefs where key='PlayerTwoName'\" > " +
                             Quote(dir.path() + "/name.txt");
-  if (std::system(query.c_str()) == 0) EXPECT_EQ(Slurp(dir.path() + "/name.txt"), "Zoe\n");
+  if (std::system(query.c_str()) == 0) {
+    EXPECT_EQ(Slurp(dir.path() + "/name.txt"), "Zoe\n");
+  }
 }
