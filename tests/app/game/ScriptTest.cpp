@@ -65,15 +65,17 @@ TEST(GameScript, PressesTypesShootsAndListsTheControls) {
   testing_support::TempDir dir;
   const std::string png = dir.path() + "/settings.png";
   const std::string script =
-      "{\"at\":1.5,\"press\":\"Settings\"}\n"
-      "{\"at\":2.5,\"press\":\"PlayerTwoName\"}\n"
-      "{\"at\":2.7,\"text\":\"Zoe\"}\n"
-      "{\"at\":2.9,\"key\":\"Enter\"}\n"
-      "{\"at\":3.0,\"press\":\"NoSuchControl\"}\n"
-      "{\"at\":3.2,\"screenshot\":\"" +
+      "{\"at\":4.0,\"press\":\"Settings\"}\n"
+      "{\"at\":6.0,\"press\":\"PlayerTwoName\"}\n"
+      "{\"at\":6.5,\"text\":\"Zoe\"}\n"
+      "{\"at\":7.0,\"key\":\"Enter\"}\n"
+      "{\"at\":7.2,\"press\":\"NoSuchControl\"}\n"
+      "{\"at\":7.5,\"screenshot\":\"" +
       png +
       "\"}\n"
-      "{\"at\":3.4,\"quit\":true}\n";
+      "{\"at\":8.0,\"quit\":true}\n";
+  // Times well after the start, which a loaded machine may take seconds to reach (steps whose time
+  // has come run together, a screen's controls only once it has faded in).
   std::string out;
   ASSERT_EQ(RunGame(dir, script, "--screen menu --list-controls", out), 0) << out;
   EXPECT_TRUE(std::filesystem::exists(png));
