@@ -127,8 +127,14 @@ void MultiplayerUIController::Update() {
 
 // ---- LobbyScreen ---------------------------------------------------------------------------
 
-void LobbyScreen::OnEnable() {
-  if (!local || !other || !controls || lobby_) return;  // still being built
+// The lobby starts at the first frame the screen is shown, not when it is woken: the menu wakes
+// its screens as it builds them and hides them again before any frame runs.
+void LobbyScreen::OnEnable() { pending_ = true; }
+
+void LobbyScreen::Update() {
+  if (!pending_) return;
+  pending_ = false;
+  if (!local || !other || !controls || lobby_) return;
   auto& scene = gameObject().scene();
   lobby_ = scene.CreateObject("Lobby", &transform());
   auto* client = lobby_->AddComponent<net::EthernetMultiplayerClient>();
@@ -143,6 +149,7 @@ void LobbyScreen::OnEnable() {
 }
 
 void LobbyScreen::OnDisable() {
+  pending_ = false;
   if (!lobby_) return;
   if (auto* client = lobby_->GetComponent<net::EthernetMultiplayerClient>()) client->OnDestroy();
   gameObject().scene().Destroy(lobby_);

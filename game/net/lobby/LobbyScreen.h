@@ -75,10 +75,12 @@ class LobbyScreen : public engine::Behaviour {
   int port = 45575;
 
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
 
  private:
   engine::GameObject* lobby_ = nullptr;
+  bool pending_ = false;
 };
 
 namespace ui {

@@ -60,8 +60,13 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   EXPECT_NE(other.find(R"("event":"ready","remote":true)"), std::string::npos) << other;
   EXPECT_NE(other.find(R"("event":"session-start")"), std::string::npos) << other;
   EXPECT_NE(other.find(R"("event":"synchronized")"), std::string::npos) << other;
-  // Leaving the screen ended the window's lobby and its connection.
-  EXPECT_NE(game.find("Cancel listen"), std::string::npos) << game;
+  // Leaving the screen ended the window's lobby and its connection; the menu building its screens
+  // at start-up opened no lobby of its own (that one would end with a second line).
+  size_t ends = 0;
+  for (size_t at = game.find("Cancel listen"); at != std::string::npos;
+       at = game.find("Cancel listen", at + 1))
+    ++ends;
+  EXPECT_EQ(ends, 1u) << game;
   // The window's countdown is the lobby's own five seconds; nothing failed on its side.
   for (const char* line : {"Discovery failed", "Error in", "Exception"})
     EXPECT_EQ(game.find(line), std::string::npos) << game;
