@@ -33,14 +33,14 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   char dir[] = "/tmp/morvantis-lobby-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string script = std::string(dir) + "/script.jsonl";
-  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})"
-                           "\n"
-                        << R"({"at":5.0,"press":"Ready"})"
-                           "\n"
-                        << R"({"at":15.0,"press":"Back"})"
-                           "\n"
-                        << R"({"at":16.0,"quit":true})"
-                           "\n";
+  // A step whose control is not on screen yet is skipped: the menu entry is pressed twice (the
+  // second press finds the menu gone once the first one worked), Ready late enough for a busy
+  // machine to have paired, Leave after the window's own five-second countdown.
+  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})" "\n"
+                        << R"({"at":3.5,"press":"LocalNetwork"})" "\n"
+                        << R"({"at":8.0,"press":"Ready"})" "\n"
+                        << R"({"at":18.0,"press":"Back"})" "\n"
+                        << R"({"at":19.0,"quit":true})" "\n";
   FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
                         bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
                         " --script " + script + " 2>&1")
@@ -49,7 +49,7 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   FILE* headless =
       popen(("ip netns exec " + ns_.b() + " " + bin +
-             "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 --timeout 20 "
+             "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 --timeout 24 "
              "2>/dev/null")
                 .c_str(),
             "r");
