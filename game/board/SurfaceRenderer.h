@@ -41,6 +41,9 @@ class SurfaceRenderer : public engine::Behaviour {
   MaterialPtr material;
   // The material was set at run time (a per-renderer instance rather than the authored one).
   bool instanced = false;
+  // How much of it is drawn: below 1 a wall or post standing between the camera and the coin is
+  // seen through (the match camera fades it).
+  float opacity = 1;
   void SetMaterial(MaterialPtr m, bool instance) {
     material = std::move(m);
     instanced = instance;

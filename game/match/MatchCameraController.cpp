@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/core/Scene.h"
 #include "game/board/Environment.h"
+#include "game/board/SurfaceRenderer.h"
 #include "game/board/CoinContainer.h"
 #include "game/match/BaseMatchController.h"
 #include "game/match/Controller.h"
@@ -46,6 +47,7 @@ void MatchCameraController::Listen(const GameEventPtr& data) {
 
 void MatchCameraController::LateUpdate() {
   UpdateCamera(false);
+  FadeOccluders(!CurrentTemplate().ortho && Follows());
   if (afterMove) afterMove();
 }
 
@@ -148,6 +150,55 @@ void MatchCameraController::GatherKeyPoints() {
     any = true;
   }
   if (any) AddBoxPoints(keyPoints, box.min(), box.max());
+}
+
+namespace {
+// Whether the segment from a to b passes through the box (slab test).
+bool SegmentThroughBox(const Vector3& a, const Vector3& b, const engine::Bounds& box) {
+  const Vector3 d = b - a, lo = box.min(), hi = box.max();
+  float t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) {
+      if (a[i] < lo[i] || a[i] > hi[i]) return false;
+      continue;
+    }
+    float u = (lo[i] - a[i]) / d[i], v = (hi[i] - a[i]) / d[i];
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void MatchCameraController::FadeOccluders(bool any) {
+  occluderScan_ -= engine::Time::unscaledDeltaTime();
+  if (occluderScan_ <= 0) {
+    // The board's rails and posts (looked up again now and then: a board is built after the
+    // camera).
+    occluders_.clear();
+    for (SurfaceRenderer* s : gameObject().scene().FindObjectsOfType<SurfaceRenderer>())
+      if (s->role == SurfaceRole::Rail || s->role == SurfaceRole::Post) occluders_.push_back(s);
+    occluderScan_ = 1.0f;
+  }
+  const float step = fadeRate * engine::Time::unscaledDeltaTime();
+  const Vector3 eye = transform().position();
+  const Vector3 coin = any ? CoinPosition() + Vector3{0, 0.02f, 0} : Vector3{0, 0, 0};
+  for (SurfaceRenderer* s : occluders_) {
+    auto* c = s->GetComponent<engine::Collider>();
+    bool between = false;
+    if (any && c) {
+      engine::Bounds b = c->bounds();
+      b.extents += Vector3{0.05f, 0.05f, 0.05f};  // a coin half hidden behind an edge counts
+      between = SegmentThroughBox(eye, coin, b);
+    }
+    const float target = between ? fadedOpacity : 1.0f;
+    if (s->opacity < target)
+      s->opacity = std::min(target, s->opacity + step);
+    else if (s->opacity > target)
+      s->opacity = std::max(target, s->opacity - step);
+  }
 }
 
 std::vector<engine::ui::ScreenRect> MatchCameraController::Blocked() const {

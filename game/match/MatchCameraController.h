@@ -21,6 +21,7 @@ namespace com::quennerbolt::morvantis {
 
 class BaseMatchController;
 class Environment;
+class SurfaceRenderer;
 
 class MatchCameraController : public engine::Behaviour, public IEventSubscriber {
  public:
@@ -58,6 +59,10 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   // distance, instead of following through a close-up.
   float turnSwing = 0.4f;
   float swingTimer = 0;
+  // Rails and posts between the camera and the coin fade to `fadedOpacity` (and back) at
+  // `fadeRate` a second of real time.
+  float fadedOpacity = 0.25f;
+  float fadeRate = 4.0f;
   // The points the framing keeps clear this frame (the coin's rim, the attacked goal's corners).
   std::vector<engine::Vector3> keyPoints;
 
@@ -97,6 +102,9 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   // The top-down view sized and turned to the window: the board's length along its longer side.
   void PlaceTopView(const CameraTemplate& t);
   std::vector<engine::ui::ScreenRect> Blocked() const;
+  void FadeOccluders(bool any);
+  std::vector<SurfaceRenderer*> occluders_;
+  float occluderScan_ = 0;
   // Where the follow rule and the framing would put the camera for this goal and coin at once.
   void SettledPose(const engine::Vector3& goal, const engine::Vector3& coin,
                    engine::Vector3& position, engine::Vector3& look);

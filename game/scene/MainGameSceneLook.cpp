@@ -366,6 +366,22 @@ void SurfaceView::LateUpdate() { Sync(); }
 
 void SurfaceView::Sync() {
   if (!surface || !renderer) return;
+  // A faded surface (a wall between the camera and the coin) draws see-through from its own copy.
+  const float opacity = std::clamp(surface->opacity, 0.0f, 1.0f);
+  if (opacity != opacity_) {
+    opacity_ = opacity;
+    if (opacity < 1) {
+      auto& m = renderer->material();
+      m.blend = engine::BlendMode::Transparent;
+      m.renderQueue = 3000;
+      m.castShadows = false;
+      engine::Color c = m.color();
+      c.a = opacity;
+      m.SetColor(c);
+    } else {
+      synced_ = false;  // back to the shared look
+    }
+  }
   if (synced_ && surface->material == material_ && (fixedMesh || surface->mesh == shape_)) return;
   const bool meshChanged = !synced_ || !(surface->mesh == shape_) || surface->material != material_;
   material_ = surface->material;

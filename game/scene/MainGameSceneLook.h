@@ -39,6 +39,7 @@ class SurfaceView : public engine::Behaviour {
   MaterialPtr material_;
   MeshShape shape_;
   bool synced_ = false;
+  float opacity_ = 1;
 };
 
 // The engine material for a catalogue look in a role (shared between surfaces of the same look).

@@ -14,7 +14,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "game/board/CoinContainer.h"
+#include "game/board/CoinController.h"
 #include "game/board/Environment.h"
+#include "game/board/SurfaceRenderer.h"
 #include "game/match/CameraFraming.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/MatchController.h"
@@ -161,6 +163,33 @@ TEST(CameraFraming, TopViewFramesTheWholeBoardAlongTheWindowsLongerSide) {
                                                       : (maxY - minY) / window.height;
     EXPECT_GT(along, 0.6f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A rail standing between the camera and the coin fades to see-through and comes back once the
+// coin is in the clear; the rails elsewhere stay solid.
+TEST(CameraFraming, RailsBetweenTheCameraAndTheCoinFade) {
+  FramingWorld w(kWindows[0], 0);  // the low view behind the coin
+  w.mc().PlayerCount = 2;
+  w.mc().Mode = m::MatchMode::Match;
+  w.mc().StartGame(false);
+  auto surface = [&](const char* name) {
+    return w.world.scene().Find(name)->GetComponent<m::SurfaceRenderer>();
+  };
+  ASSERT_TRUE(
+      w.world.RunUntil([&] { return w.mc().turnController == m::TurnController::Playing; }, 3));
+  // Player 0 attacks the +z goal: the camera stands behind a coin close to the near end rail.
+  w.mc().CurrentCoin()->Controller->SetPosition({2.5f, 0.05f, -6.5f});
+  w.world.RunFor(1.5f);
+  EXPECT_FLOAT_EQ(surface("EndNearRight")->opacity, w.scene->camera->fadedOpacity);
+  EXPECT_FLOAT_EQ(surface("WallLeft")->opacity, 1.0f);
+  EXPECT_FLOAT_EQ(surface("EndFarRight")->opacity, 1.0f);
+  w.mc().CurrentCoin()->Controller->SetPosition({0, 0.05f, 0});
+  w.world.RunFor(1.5f);
+  EXPECT_FLOAT_EQ(surface("EndNearRight")->opacity, 1.0f);
 }
 
 }  // namespace
