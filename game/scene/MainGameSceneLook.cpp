@@ -36,15 +36,20 @@ bool FlatNets() {
   return rs && rs->quality() == engine::RenderQuality::Low;
 }
 
-// A net `width` wide and `height` tall standing on y = 0, centred on x, with about 0.12-unit cells.
+// A net `width` wide and `height` tall centred on its origin (it fills the box of its board part,
+// or the roof between the posts and the back net), with about 0.12-unit cells.
 std::shared_ptr<Mesh> NetMesh(float width, float height) {
   int cols = std::max(2, static_cast<int>(width / 0.12f)),
       rows = std::max(2, static_cast<int>(height / 0.12f));
-  if (!FlatNets()) return NetGridMesh(width, height, cols, rows, 0.012f);
+  auto m = std::make_shared<Mesh>();
+  if (!FlatNets()) {
+    m->Append(*NetGridMesh(width, height, cols, rows, 0.012f),
+              glm::translate(engine::Matrix4(1), Vector3(0, -height / 2, 0)));
+    return m;
+  }
   auto quad = Mesh::Quad(width, height);
   for (auto& t : quad->uv) t *= Vector2(static_cast<float>(cols), static_cast<float>(rows));
-  auto m = std::make_shared<Mesh>();
-  m->Append(*quad, glm::translate(engine::Matrix4(1), Vector3(0, height / 2, 0)));
+  m->Append(*quad);
   return m;
 }
 
@@ -513,8 +518,10 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
     if (back) {
       float depth = std::abs(back->center.z - z);
       float roofZ = (back->center.z + z) * 0.5f;
+      // The roof closes the nets at their top edge, which meets the crossbar's middle.
+      float netTop = back->center.y + back->size.y * 0.5f;
       Visual(scene, "NetRoof" + std::to_string(side), NetMesh(span - left->size.x, depth),
-             LookMaterial(nullptr, SurfaceRole::Net), {0, top - 0.02f, roofZ}, {90, 0, 0});
+             LookMaterial(nullptr, SurfaceRole::Net), {0, netTop, roofZ}, {90, 0, 0});
     }
   }
   scene.CreateObject("SurfaceViewFinder")->AddComponent<SurfaceViewFinder>();
