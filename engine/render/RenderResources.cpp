@@ -219,8 +219,11 @@ GLuint RenderSystem::Impl::TextureFor(const Texture& t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // The low tier samples colour textures as plain bytes and converts them in the shader, after
   // filtering: a software renderer would convert each of the four texels of every lookup.
-  glTexImage2D(GL_TEXTURE_2D, 0, t.srgb && !low ? GL_SRGB8_ALPHA8 : GL_RGBA8, t.width(), t.height(),
-               0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+  const bool released = t.pixels().empty();  // let go for another renderer: a grey stand-in
+  const uint8_t grey[4] = {128, 128, 128, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, t.srgb && !low ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+               released ? 1 : t.width(), released ? 1 : t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               released ? grey : t.pixels().data());
   GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -240,6 +243,7 @@ GLuint RenderSystem::Impl::TextureFor(const Texture& t) {
       glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
   }
   g.version = t.version();
+  if (t.releaseAfterUpload) const_cast<Texture&>(t).ReleasePixels();
   return g.id;
 }
 

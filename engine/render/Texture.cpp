@@ -76,7 +76,7 @@ Texture::~Texture() {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -85,6 +85,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+  if (pixels_.empty()) return Color(0, 0, 0, 0);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

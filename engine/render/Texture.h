@@ -28,6 +28,11 @@ class Texture {
   TextureFilter filter = TextureFilter::Trilinear;
   // Colour data is sRGB-encoded (albedo); data textures (normal maps) are linear.
   bool srgb = true;
+  // The pixels are let go once the renderer holds its copy (a generated picture nothing reads
+  // again: the memory is not spent twice). A released texture reads as transparent black and
+  // ignores writes.
+  bool releaseAfterUpload = false;
+  void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
   int width() const { return width_; }
   int height() const { return height_; }

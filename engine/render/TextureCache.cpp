@@ -148,8 +148,12 @@ std::shared_ptr<Texture> TextureCache::Get(const std::string& key,
     }
   }
   if (!file.empty())
-    if (auto t = Read(file, key)) return t;
+    if (auto t = Read(file, key)) {
+      t->releaseAfterUpload = true;
+      return t;
+    }
   auto t = make();
+  if (t) t->releaseAfterUpload = true;
   if (!file.empty() && t && !Write(file, key, *t)) {
     std::lock_guard lock(s.mutex);
     if (!s.warned) Log::Warning("Generated pictures are not kept: cannot write " + file);

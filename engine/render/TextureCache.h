@@ -17,7 +17,8 @@ namespace engine {
 
 class TextureCache {
  public:
-  // The cached texture for `key`, else `make()`'s, which is then stored. Any thread.
+  // The cached texture for `key`, else `make()`'s, which is then stored. Any thread. The texture
+  // comes marked `releaseAfterUpload`: its pixels go once the renderer has them.
   static std::shared_ptr<Texture> Get(const std::string& key,
                                       const std::function<std::shared_ptr<Texture>()>& make);
   // Turns the cache off (tests) or on, and points it at another folder (empty: the default).

@@ -333,8 +333,9 @@ std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole 
   return m;
 }
 
-std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
-                               const SurfaceMaterial* look) {
+namespace {
+std::shared_ptr<Mesh> MakeLookMesh(const MeshShape& shape, SurfaceRole role,
+                                   const SurfaceMaterial* look) {
   const Vector3 s = shape.size;
   switch (role) {
     case SurfaceRole::Coin: {
@@ -363,6 +364,24 @@ std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
       return Mesh::RoundedBox(s, std::min({0.06f, s.x * 0.3f, s.z * 0.3f}), 4);
   }
   return Mesh::Box(s);
+}
+}  // namespace
+
+// Surfaces of the same shape share one mesh (22 nails draw from two meshes), which also lets the
+// renderer draw them together.
+std::shared_ptr<Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
+                               const SurfaceMaterial* look) {
+  const bool plastic = look && look->texture == "plastic";
+  const bool reeded = look && look->color.b > 0.7f;
+  const std::string key =
+      fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}", shape.kind, shape.size.x, shape.size.y,
+                  shape.size.z, shape.segments, static_cast<int>(role), plastic, reeded,
+                  role == SurfaceRole::Net && FlatNets());
+  static std::map<std::string, std::weak_ptr<Mesh>> shared;
+  if (auto mesh = shared[key].lock()) return mesh;
+  auto mesh = MakeLookMesh(shape, role, look);
+  shared[key] = mesh;
+  return mesh;
 }
 
 // ---- SurfaceView ----
