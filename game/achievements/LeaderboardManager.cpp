@@ -107,8 +107,9 @@ std::vector<engine::Task> LeaderboardManager::Post() {
   posts.push_back(boards[0]->ReportScore(points));
   auto* controller = BaseMatchController::Instance;
   auto state = controller ? controller->MatchState() : nullptr;
-  // Only a won match adds its weight (the computer's level, or 1 head to head).
-  if (state && state->Winner() == id) {
+  // Only a won match adds its weight (the computer's level, or 1 head to head); a match the user
+  // ended is no win, even with the player ahead (the tallies give it no victory either).
+  if (state && state->Winner() == id && !controller->Terminated()) {
     victories += single ? cpuLevel.load() : 1;
     posts.push_back(boards[1]->ReportScore(victories));
   }

@@ -82,12 +82,20 @@ class MatchPoints {
   void Add(const Points& amount);
   // A copy of every kind of this match together.
   PointsMap Consolidated() const;
+  // Each kind's awards counted and their values summed exactly. (Consolidated keeps a kind's first
+  // unit value, so its total is wrong for awards of different values, as achievements are.)
+  struct Tally {
+    int32_t count = 0;
+    int64_t total = 0;
+  };
+  std::map<PointsType, Tally> Totals() const;
   // The value of every award together.
   int64_t Total() const;
 
  private:
   mutable std::mutex mutex_;
   PointsMap consolidated_;
+  std::map<PointsType, Tally> totals_;
 };
 
 }  // namespace com::quennerbolt::morvantis

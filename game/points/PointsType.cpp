@@ -91,6 +91,9 @@ void MatchPoints::Add(const Points& amount) {
   {
     std::lock_guard lock(mutex_);
     consolidated_.Add(amount);
+    Tally& t = totals_[amount.type];
+    t.count += amount.count;
+    t.total += amount.total();
   }
   Q::Publish(std::make_shared<PointsEvent>(player, amount));
 }
@@ -100,10 +103,15 @@ PointsMap MatchPoints::Consolidated() const {
   return consolidated_;
 }
 
+std::map<PointsType, MatchPoints::Tally> MatchPoints::Totals() const {
+  std::lock_guard lock(mutex_);
+  return totals_;
+}
+
 int64_t MatchPoints::Total() const {
   std::lock_guard lock(mutex_);
   int64_t total = 0;
-  for (auto& [type, p] : consolidated_) total += p.total();
+  for (auto& [type, t] : totals_) total += t.total;
   return total;
 }
 

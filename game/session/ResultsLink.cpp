@@ -17,15 +17,15 @@ void LinkResults(ui::ResultsPanel& panel, BaseMatchController* match) {
     if (!state || !state->PlayerStats()[0]) return rows;
     auto* points = state->PlayerStats()[0]->MatchPoints();
     if (!points) return rows;
-    PointsMap all = points->Consolidated();
+    auto all = points->Totals();  // exact sums (achievements differ in value)
     // In the order of the points' descriptions.
     for (PointsType type :
          {PointsType::Goal, PointsType::Victory, PointsType::Flawless, PointsType::Achievement,
           PointsType::Pin, PointsType::Wall, PointsType::LongShot, PointsType::FromCenter}) {
       auto it = all.find(type);
-      if (it == all.end() || it->second.total() == 0) continue;
+      if (it == all.end() || it->second.total == 0) continue;
       rows.push_back({ui::LocaleManager::Localized(PointDescription::Reason(type)),
-                      it->second.count, it->second.total()});
+                      it->second.count, it->second.total});
     }
     return rows;
   };
