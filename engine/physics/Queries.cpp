@@ -8,16 +8,19 @@ using namespace physics;
 
 // ---- queries ----
 namespace {
+// Whether a cast tests the object of `proxy`: its layer is in the mask, and a trigger only when the
+// cast asks for triggers.
+bool CastSees(const btBroadphaseProxy* proxy, int mask, bool triggers) {
+  if (!(proxy->m_collisionFilterGroup & mask)) return false;
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return triggers || !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   bool triggers;
   RayCallback(const btVector3& a, const btVector3& b, bool t)
       : ClosestRayResultCallback(a, b), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-      return false;
-    return true;
+    return CastSees(proxy, m_collisionFilterMask, triggers);
   }
 };
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
@@ -25,11 +28,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btVector3& a, const btVector3& b, bool t)
       : ClosestConvexResultCallback(a, b), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-      return false;
-    return true;
+    return CastSees(proxy, m_collisionFilterMask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     if (r.m_hitFraction <= 0) return m_closestHitFraction;  // touched at the start: skipped

@@ -114,17 +114,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path) : path_(std::move(path)) {
   }
   Log::Error("Failed to read preferences file " + path_);
   // Keep the damaged file for inspection; never overwrite it.
-  if (std::filesystem::exists(path_, ec)) {
-    for (int n = 1;; ++n) {
-      std::string target = path_ + ".damaged-" + std::to_string(n);
-      if (!std::filesystem::exists(target, ec)) {
-        std::filesystem::rename(path_, target, ec);
-        if (!ec) movedAside_ = target;
-        break;
-      }
-    }
-    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path_ + suffix, ec);
-  }
+  movedAside_ = MoveAsideDamaged(path_);
   if (Open() != OpenResult::Ok) {
     Log::Error("Failed to create preferences file " + path_ + "; settings are kept in memory only");
     db_.reset();
@@ -133,6 +123,22 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path) : path_(std::move(path)) {
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() = default;
+
+std::string MoveAsideDamaged(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  std::string moved;
+  for (int n = 1;; ++n) {
+    std::string target = path + ".damaged-" + std::to_string(n);
+    if (!std::filesystem::exists(target, ec)) {
+      std::filesystem::rename(path, target, ec);
+      if (!ec) moved = target;
+      break;
+    }
+  }
+  for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+  return moved;
+}
 
 bool SqlitePrefsStore::ReadAll() {
   sqlite3_stmt* st = nullptr;

@@ -35,6 +35,11 @@ class MemoryPrefsStore : public PrefsStore {
   std::map<std::string, PrefValue> values_;
 };
 
+// Moves a damaged SQLite file aside to "<file>.damaged-<n>" (the first free n: an earlier one is
+// never overwritten) and removes its "-wal" and "-shm" companions. Returns the new name, or empty
+// when there was no file or it could not be moved.
+std::string MoveAsideDamaged(const std::string& path);
+
 // Keeps values in an SQLite file; each write is committed before the call returns, so a crash of
 // the program loses nothing. A file that cannot be opened or read is logged as an error naming the
 // file, moved aside to "<file>.damaged-<n>" and replaced by an empty store. A file or folder the

@@ -12,20 +12,10 @@ constexpr float kPi = math::Pi;
 
 // Index of the next vertex.
 uint32_t Base(const Mesh& m) { return static_cast<uint32_t>(m.vertices.size()); }
-void Vtx(Mesh& m, Vector3 p, Vector3 n, Vector2 t) {
-  m.vertices.push_back(p);
-  m.normals.push_back(n);
-  m.uv.push_back(t);
-}
-void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
-  m.indices.push_back(a);
-  m.indices.push_back(b);
-  m.indices.push_back(c);
-}
 // Two triangles a b c, a c d.
 void QuadIdx(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  Tri(m, a, b, c);
-  Tri(m, a, c, d);
+  m.AddTriangle(a, b, c);
+  m.AddTriangle(a, c, d);
 }
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
   m->name = name;
@@ -37,6 +27,18 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
 namespace {
 std::atomic<void (*)(const Mesh*)> meshDestroyedHook{nullptr};
 }
+uint32_t Mesh::AddVertex(const Vector3& position, const Vector3& normal, const Vector2& texcoord) {
+  vertices.push_back(position);
+  normals.push_back(normal);
+  uv.push_back(texcoord);
+  return static_cast<uint32_t>(vertices.size() - 1);
+}
+void Mesh::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+  indices.push_back(a);
+  indices.push_back(b);
+  indices.push_back(c);
+}
+
 void Mesh::SetDestroyedHook(void (*hook)(const Mesh*)) { meshDestroyedHook = hook; }
 Mesh::~Mesh() {
   if (auto h = meshDestroyedHook.load()) h(this);
@@ -103,10 +105,10 @@ std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
     Vector3 du = f.u * h, dv = f.v * h;
     // Texture coordinates in world units of the face, so tiled textures keep their scale.
     float su = glm::length(f.u * size), sv = glm::length(f.v * size);
-    Vtx(*m, c - du - dv, f.n, {0, 0});
-    Vtx(*m, c + du - dv, f.n, {su, 0});
-    Vtx(*m, c + du + dv, f.n, {su, sv});
-    Vtx(*m, c - du + dv, f.n, {0, sv});
+    m->AddVertex(c - du - dv, f.n, {0, 0});
+    m->AddVertex(c + du - dv, f.n, {su, 0});
+    m->AddVertex(c + du + dv, f.n, {su, sv});
+    m->AddVertex(c - du + dv, f.n, {0, sv});
     // Winding so that cross(b-a, c-a) points along n.
     if (glm::dot(glm::cross(f.u, f.v), f.n) > 0)
       QuadIdx(*m, b, b + 1, b + 2, b + 3);
@@ -136,8 +138,8 @@ std::shared_ptr<Mesh> Mesh::Lathe(const std::vector<Vector2>& profile, int segme
     for (int s = 0; s <= segments; ++s) {
       float a = 2 * kPi * s / segments;
       float ca = std::cos(a), sa = std::sin(a);
-      Vtx(*m, {p.x * ca, p.y, p.x * sa}, glm::normalize(Vector3(nn.x * ca, nn.y, nn.x * sa)),
-          {static_cast<float>(s) / segments, v});
+      m->AddVertex({p.x * ca, p.y, p.x * sa}, glm::normalize(Vector3(nn.x * ca, nn.y, nn.x * sa)),
+                   {static_cast<float>(s) / segments, v});
     }
     return b;
   };
@@ -145,8 +147,8 @@ std::shared_ptr<Mesh> Mesh::Lathe(const std::vector<Vector2>& profile, int segme
     for (int s = 0; s < segments; ++s) {
       uint32_t a = r0 + s, b = r0 + s + 1, c = r1 + s + 1, d = r1 + s;
       // outward winding: (b-a) x (d-a) points outward for rising profile
-      Tri(*m, a, d, c);
-      Tri(*m, a, c, b);
+      m->AddTriangle(a, d, c);
+      m->AddTriangle(a, c, b);
     }
   };
   if (hard) {
@@ -179,17 +181,17 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, b
     for (int side = -1; side <= 1; side += 2) {
       uint32_t c = Base(*m);
       Vector3 n(0, static_cast<float>(side), 0);
-      Vtx(*m, {0, side * height / 2, 0}, n, {0.5f, 0.5f});
+      m->AddVertex({0, side * height / 2, 0}, n, {0.5f, 0.5f});
       for (int s = 0; s <= segments; ++s) {
         float a = 2 * kPi * s / segments;
-        Vtx(*m, {radius * std::cos(a), side * height / 2, radius * std::sin(a)}, n,
-            {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a) * side});
+        m->AddVertex({radius * std::cos(a), side * height / 2, radius * std::sin(a)}, n,
+                     {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a) * side});
       }
       for (int s = 0; s < segments; ++s) {
         if (side > 0)
-          Tri(*m, c, c + 2 + s, c + 1 + s);
+          m->AddTriangle(c, c + 2 + s, c + 1 + s);
         else
-          Tri(*m, c, c + 1 + s, c + 2 + s);
+          m->AddTriangle(c, c + 1 + s, c + 2 + s);
       }
     }
   }
@@ -218,8 +220,8 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions, Ve
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
       float u = static_cast<float>(i) / n, v = static_cast<float>(j) / n;
-      Vtx(*m, {(u - 0.5f) * width, 0, (v - 0.5f) * depth}, {0, 1, 0},
-          {u * uvScale.x, v * uvScale.y});
+      m->AddVertex({(u - 0.5f) * width, 0, (v - 0.5f) * depth}, {0, 1, 0},
+                   {u * uvScale.x, v * uvScale.y});
     }
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
@@ -232,10 +234,10 @@ std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions, Ve
 std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
   auto m = std::make_shared<Mesh>();
   Vector3 n(0, 0, -1);
-  Vtx(*m, {-width / 2, -height / 2, 0}, n, {0, 0});
-  Vtx(*m, {width / 2, -height / 2, 0}, n, {1, 0});
-  Vtx(*m, {width / 2, height / 2, 0}, n, {1, 1});
-  Vtx(*m, {-width / 2, height / 2, 0}, n, {0, 1});
+  m->AddVertex({-width / 2, -height / 2, 0}, n, {0, 0});
+  m->AddVertex({width / 2, -height / 2, 0}, n, {1, 0});
+  m->AddVertex({width / 2, height / 2, 0}, n, {1, 1});
+  m->AddVertex({-width / 2, height / 2, 0}, n, {0, 1});
   QuadIdx(*m, 0, 3, 2, 1);
   return Finish(m, "Quad");
 }
@@ -300,8 +302,8 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float corner, int cs
     size_t k = i % n;
     if (i > 0) perimeter += glm::length(ring[k] - ring[(i - 1) % n]);
     Vector3 nn(rn[k].x, 0, rn[k].y);
-    Vtx(*m, {ring[k].x, -h.y, ring[k].y}, nn, {perimeter, 0});
-    Vtx(*m, {ring[k].x, h.y, ring[k].y}, nn, {perimeter, size.y});
+    m->AddVertex({ring[k].x, -h.y, ring[k].y}, nn, {perimeter, 0});
+    m->AddVertex({ring[k].x, h.y, ring[k].y}, nn, {perimeter, size.y});
   }
   for (size_t i = 0; i < n; ++i) {
     uint32_t a = b + 2 * i;
@@ -311,15 +313,15 @@ std::shared_ptr<Mesh> Mesh::RoundedBox(const Vector3& size, float corner, int cs
   for (int side = -1; side <= 1; side += 2) {
     uint32_t c = Base(*m);
     Vector3 nn(0, static_cast<float>(side), 0);
-    Vtx(*m, {0, side * h.y, 0}, nn, {h.x, h.z});
+    m->AddVertex({0, side * h.y, 0}, nn, {h.x, h.z});
     for (size_t i = 0; i < n; ++i)
-      Vtx(*m, {ring[i].x, side * h.y, ring[i].y}, nn, {ring[i].x + h.x, ring[i].y + h.z});
+      m->AddVertex({ring[i].x, side * h.y, ring[i].y}, nn, {ring[i].x + h.x, ring[i].y + h.z});
     for (size_t i = 0; i < n; ++i) {
       uint32_t p = c + 1 + i, q2 = c + 1 + (i + 1) % n;
       if (side > 0)
-        Tri(*m, c, q2, p);
+        m->AddTriangle(c, q2, p);
       else
-        Tri(*m, c, p, q2);
+        m->AddTriangle(c, p, q2);
     }
   }
   return Finish(m, "RoundedBox");
@@ -333,16 +335,16 @@ std::shared_ptr<Mesh> Mesh::LineGrid(float width, float height, int cols, int ro
   for (int i = 0; i <= cols; ++i) {
     float x = -width / 2 + width * i / cols;
     uint32_t b = Base(*m);
-    Vtx(*m, {x, 0, 0}, {0, 0, -1}, {0, 0});
-    Vtx(*m, {x, height, 0}, {0, 0, -1}, {0, 1});
+    m->AddVertex({x, 0, 0}, {0, 0, -1}, {0, 0});
+    m->AddVertex({x, height, 0}, {0, 0, -1}, {0, 1});
     m->indices.push_back(b);
     m->indices.push_back(b + 1);
   }
   for (int j = 0; j <= rows; ++j) {
     float y = height * j / rows;
     uint32_t b = Base(*m);
-    Vtx(*m, {-width / 2, y, 0}, {0, 0, -1}, {0, 0});
-    Vtx(*m, {width / 2, y, 0}, {0, 0, -1}, {1, 0});
+    m->AddVertex({-width / 2, y, 0}, {0, 0, -1}, {0, 0});
+    m->AddVertex({width / 2, y, 0}, {0, 0, -1}, {1, 0});
     m->indices.push_back(b);
     m->indices.push_back(b + 1);
   }

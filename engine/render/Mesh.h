@@ -37,6 +37,9 @@ class Mesh {
   void RecalculateNormals();
   // Appends another mesh transformed by `m` (same topology).
   void Append(const Mesh& other, const Matrix4& m = Matrix4(1));
+  // Building by hand: one vertex (its index is returned), one triangle of three indices.
+  uint32_t AddVertex(const Vector3& position, const Vector3& normal, const Vector2& texcoord);
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
 
   // ---- builders (all centred on the origin unless said otherwise; y is up) ----
   static std::shared_ptr<Mesh> Box(const Vector3& size = {1, 1, 1});

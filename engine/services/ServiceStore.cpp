@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
 
 namespace engine::services {
 
@@ -57,17 +58,7 @@ ServiceStore::ServiceStore(std::string path) : path_(std::move(path)) {
   auto dir = std::filesystem::path(path_).parent_path();
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   if (Open()) return;
-  if (std::filesystem::exists(path_, ec)) {
-    for (int n = 1;; ++n) {
-      std::string target = path_ + ".damaged-" + std::to_string(n);
-      if (!std::filesystem::exists(target, ec)) {
-        std::filesystem::rename(path_, target, ec);
-        if (!ec) movedAside_ = target;
-        break;
-      }
-    }
-    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path_ + suffix, ec);
-  }
+  movedAside_ = MoveAsideDamaged(path_);
   Log::Error("Failed to read game service store " + path_ +
              (movedAside_.empty() ? std::string() : "; moved aside to " + movedAside_) +
              "; starting empty");

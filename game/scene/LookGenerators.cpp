@@ -18,16 +18,6 @@ using engine::Vector3;
 
 namespace {
 uint32_t Base(const Mesh& m) { return static_cast<uint32_t>(m.vertices.size()); }
-void Vtx(Mesh& m, Vector3 p, Vector3 n, Vector2 t) {
-  m.vertices.push_back(p);
-  m.normals.push_back(n);
-  m.uv.push_back(t);
-}
-void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
-  m.indices.push_back(a);
-  m.indices.push_back(b);
-  m.indices.push_back(c);
-}
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
   m->name = name;
   m->MarkChanged();
@@ -68,32 +58,32 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float thickness, int segments, int 
         n = glm::normalize(Vector3(ca, 1.2f, sa));
       else
         n = Vector3(ca, 0, sa);
-      Vtx(*m, {r * ca, profile[k].y, r * sa}, n,
-          {static_cast<float>(s) / seg, static_cast<float>(k) / 3});
+      m->AddVertex({r * ca, profile[k].y, r * sa}, n,
+                   {static_cast<float>(s) / seg, static_cast<float>(k) / 3});
     }
   }
   for (int s = 0; s < seg; ++s)
     for (int k = 0; k < 3; ++k) {
       uint32_t a = b + s * 4 + k, c = b + (s + 1) * 4 + k;
-      Tri(*m, a, a + 1, c + 1);
-      Tri(*m, a, c + 1, c);
+      m->AddTriangle(a, a + 1, c + 1);
+      m->AddTriangle(a, c + 1, c);
     }
   // Faces: uv maps the disc onto the unit square (the coin texture), top face upright.
   for (int side = -1; side <= 1; side += 2) {
     uint32_t c = Base(*m);
     Vector3 n(0, static_cast<float>(side), 0);
-    Vtx(*m, {0, side * h, 0}, n, {0.5f, 0.5f});
+    m->AddVertex({0, side * h, 0}, n, {0.5f, 0.5f});
     for (int s = 0; s <= segments; ++s) {
       float a = 2 * engine::math::Pi * s / segments;
       float x = inner * std::cos(a), z = inner * std::sin(a);
       float u = 0.5f + 0.5f * x / radius * (side > 0 ? 1.0f : -1.0f);
-      Vtx(*m, {x, side * h, z}, n, {u, 0.5f + 0.5f * z / radius});
+      m->AddVertex({x, side * h, z}, n, {u, 0.5f + 0.5f * z / radius});
     }
     for (int s = 0; s < segments; ++s) {
       if (side > 0)
-        Tri(*m, c, c + 2 + s, c + 1 + s);
+        m->AddTriangle(c, c + 2 + s, c + 1 + s);
       else
-        Tri(*m, c, c + 1 + s, c + 2 + s);
+        m->AddTriangle(c, c + 1 + s, c + 2 + s);
     }
   }
   return Finish(m, "Coin");

@@ -41,6 +41,24 @@ Color DifficultyColor(ChallengeDescription::Difficulty d) {
   return palette::kGrey;
 }
 
+// A screen's veil over the scene, named `name`, with the shadowed box of its controls in the
+// middle.
+struct VeiledBox {
+  engine::GameObject* veil;
+  engine::GameObject* box;
+};
+VeiledBox MakeVeiledBox(engine::Scene& scene, engine::GameObject* root, const char* name,
+                        float veilAlpha, Vector2 boxSize) {
+  engine::GameObject* veil =
+      MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, veilAlpha));
+  veil->name = name;
+  PanelLook look;
+  look.dropShadow = true;
+  engine::GameObject* box = MakePanel(scene, &veil->transform(), "Box", Place::At({0, 0}, boxSize),
+                                      palette::kPanel, look);
+  return {veil, box};
+}
+
 }  // namespace
 
 const char* DifficultyKey(ChallengeDescription::Difficulty d) {
@@ -73,13 +91,7 @@ ChallengeListScreen* ChallengeListScreen::Build(engine::Scene& scene, const Chal
     screen = root->AddComponent<ChallengeListScreen>();
     screen->list = &list;
     screen->scores = &scores;
-    engine::GameObject* panel =
-        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.6f));
-    panel->name = "Challenges";
-    PanelLook look;
-    look.dropShadow = true;
-    engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
-                                        Place::At({0, 0}, {1560, 1000}), palette::kPanel, look);
+    auto [panel, box] = MakeVeiledBox(scene, root, "Challenges", 0.6f, {1560, 1000});
     MakeLabel(scene, &box->transform(), "Title", L("label-challenges"),
               Place::At({0, 420}, {1000, 110}), 80, palette::kGold);
     for (size_t i = 0; i < list.challenges.size() && i < 8; ++i) {
@@ -278,13 +290,7 @@ ChallengePauseScreen* ChallengePauseScreen::Build(engine::Scene& scene,
     engine::GameObject* root = MakeScreen(scene, "ChallengePause", 30);
     screen = root->AddComponent<ChallengePauseScreen>();
     screen->controller = &controller;
-    engine::GameObject* panel =
-        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.55f));
-    panel->name = "Paused";
-    PanelLook look;
-    look.dropShadow = true;
-    engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
-                                        Place::At({0, 0}, {560, 460}), palette::kPanel, look);
+    auto [panel, box] = MakeVeiledBox(scene, root, "Paused", 0.55f, {560, 460});
     MakeLabel(scene, &box->transform(), "Title", L("label-paused"), Place::At({0, 140}, {480, 100}),
               72);
     auto* resume = MakeButton(scene, &box->transform(), "Resume", L("button-resume"),
@@ -312,13 +318,7 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene,
   scene.Build([&] {
     engine::GameObject* root = MakeScreen(scene, "ChallengeEnd", 35);
     screen = root->AddComponent<ChallengeEndScreen>();
-    engine::GameObject* panel =
-        MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.5f));
-    panel->name = "ChallengeOver";
-    PanelLook look;
-    look.dropShadow = true;
-    engine::GameObject* box = MakePanel(scene, &panel->transform(), "Box",
-                                        Place::At({0, 0}, {900, 720}), palette::kPanel, look);
+    auto [panel, box] = MakeVeiledBox(scene, root, "ChallengeOver", 0.5f, {900, 720});
     auto& t = box->transform();
     screen->title =
         MakeLabel(scene, &t, "Title", "", Place::At({0, 270}, {820, 90}), 64, palette::kGold);

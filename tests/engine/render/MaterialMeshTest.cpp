@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/render/MeshRenderer.h"
+#include "support/MeshChecks.h"
 #include "support/World.h"
 
 using namespace engine;
@@ -74,17 +75,7 @@ TEST(Mesh, BuildersMakeWellFormedMeshes) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto m = c.make();
-    ASSERT_FALSE(m->vertices.empty());
-    ASSERT_EQ(m->normals.size(), m->vertices.size());
-    ASSERT_EQ(m->uv.size(), m->vertices.size());
-    ASSERT_EQ(m->indices.size() % 3, 0u);
-    for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
-    for (auto& n : m->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
-    Vector3 s = m->bounds().size();
-    EXPECT_NEAR(s.x, c.size.x, 0.02f);
-    EXPECT_NEAR(s.y, c.size.y, 0.02f);
-    EXPECT_NEAR(s.z, c.size.z, 0.02f);
+    testing_support::ExpectWellFormedMesh(*c.make(), c.size);
   }
   auto lines = Mesh::LineGrid(2, 1, 4, 2);
   EXPECT_EQ(lines->topology, MeshTopology::Lines);

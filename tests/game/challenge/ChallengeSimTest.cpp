@@ -2,16 +2,13 @@
 // data folder, equal the best run, and a later invocation never lowers them.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/Program.h"
 #include "support/World.h"
 
 namespace challenge {
@@ -22,19 +19,10 @@ struct SimRun {
 };
 
 SimRun RunSim(const std::string& arguments) {
-  SimRun run;
-  std::string command =
-      std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::string out;
-  while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) run.lines.push_back(nlohmann::json::parse(line));
+  auto program = testing_support::RunProgram(std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " +
+                                             arguments + " 2>/dev/null");
+  SimRun run{program.exitCode, {}};
+  for (const auto& line : program.lines) run.lines.push_back(nlohmann::json::parse(line));
   return run;
 }
 

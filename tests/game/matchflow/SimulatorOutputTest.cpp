@@ -1,38 +1,21 @@
 // The headless simulator plays whole matches and reports each as one JSON line, then a summary.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
-#include <sstream>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "support/Program.h"
+
 namespace {
 
-struct SimRun {
-  int exitCode = -1;
-  std::vector<std::string> lines;
-};
+using SimRun = testing_support::ProgramRun;
 
 SimRun RunSim(const std::string& arguments) {
-  SimRun run;
-  std::string command =
-      std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::string out;
-  while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) run.lines.push_back(line);
-  return run;
+  return testing_support::RunProgram(std::string(MORVANTIS_BIN_DIR) + "/morvantis-sim " +
+                                     arguments + " 2>/dev/null");
 }
 
 void ExpectPair(const nlohmann::json& j, const char* key) {

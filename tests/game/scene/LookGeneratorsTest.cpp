@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/scene/LookGenerators.h"
+#include "support/MeshChecks.h"
 
 using namespace com::quennerbolt::morvantis;
 using engine::Mesh;
@@ -20,17 +21,7 @@ TEST(LookGenerators, MeshesAreWellFormedAndOfTheirSize) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto m = c.make();
-    ASSERT_FALSE(m->vertices.empty());
-    ASSERT_EQ(m->normals.size(), m->vertices.size());
-    ASSERT_EQ(m->uv.size(), m->vertices.size());
-    ASSERT_EQ(m->indices.size() % 3, 0u);
-    for (auto i : m->indices) ASSERT_LT(i, m->vertices.size());
-    for (auto& n : m->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
-    Vector3 s = m->bounds().size();
-    EXPECT_NEAR(s.x, c.size.x, 0.02f);
-    EXPECT_NEAR(s.y, c.size.y, 0.02f);
-    EXPECT_NEAR(s.z, c.size.z, 0.02f);
+    testing_support::ExpectWellFormedMesh(*c.make(), c.size);
   }
 }
 
