@@ -16,6 +16,7 @@
 #include "game/board/CoinContainer.h"
 #include "game/board/CoinController.h"
 #include "game/board/Environment.h"
+#include "game/events/EventQueue.h"
 #include "game/board/SurfaceRenderer.h"
 #include "game/match/CameraFraming.h"
 #include "game/match/MatchCameraController.h"
@@ -109,6 +110,8 @@ TEST(CameraFraming, CoinAndAttackedGoalStayClearAtEveryTurnStartAndWhileAiming) 
       auto previous = w.mc().turnController;
       w.world.RunUntil(
           [&] {
+            // Every frame's records delivered before the next frame: the same match every run.
+            w.scene->bus->WaitUntilIdle();
             const auto phase = w.mc().turnController;
             // The turn announcement never covers the coin.
             if (w.hud.turnPanel->gameObject().activeInHierarchy()) {
