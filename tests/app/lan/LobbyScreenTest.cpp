@@ -36,11 +36,16 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   // A step whose control is not on screen yet is skipped: the menu entry is pressed twice (the
   // second press finds the menu gone once the first one worked), Ready late enough for a busy
   // machine to have paired, Leave after the window's own five-second countdown.
-  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})" "\n"
-                        << R"({"at":3.5,"press":"LocalNetwork"})" "\n"
-                        << R"({"at":8.0,"press":"Ready"})" "\n"
-                        << R"({"at":18.0,"press":"Back"})" "\n"
-                        << R"({"at":19.0,"quit":true})" "\n";
+  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})"
+                           "\n"
+                        << R"({"at":3.5,"press":"LocalNetwork"})"
+                           "\n"
+                        << R"({"at":8.0,"press":"Ready"})"
+                           "\n"
+                        << R"({"at":18.0,"press":"Back"})"
+                           "\n"
+                        << R"({"at":19.0,"quit":true})"
+                           "\n";
   FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
                         bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
                         " --script " + script + " 2>&1")
