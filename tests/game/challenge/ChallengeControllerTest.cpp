@@ -13,7 +13,7 @@
 #include "game/challenge/ChallengeScene.h"
 #include "game/challenge/ChallengeState.h"
 #include "game/events/EventQueue.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 
 namespace challenge {
 

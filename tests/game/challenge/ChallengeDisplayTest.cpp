@@ -9,7 +9,7 @@
 #include "game/challenge/ChallengeDisplay.h"
 #include "game/challenge/ChallengeScene.h"
 #include "game/challenge/ChallengeState.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 
 namespace challenge {
 

@@ -3,7 +3,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 
 namespace cpu {
 

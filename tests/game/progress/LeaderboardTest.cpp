@@ -4,7 +4,7 @@
 #include "game/achievements/LeaderboardId.h"
 #include "game/board/CoinContainer.h"
 #include "game/match/Setting.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 #include "game/progress/ProgressWorld.h"
 
 namespace progress {

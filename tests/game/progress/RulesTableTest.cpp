@@ -6,7 +6,7 @@
 #include "game/achievements/AchievementId.h"
 #include "game/board/CoinContainer.h"
 #include "game/match/Setting.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 #include "game/progress/ProgressWorld.h"
 
 namespace progress {

@@ -4,7 +4,7 @@
 
 #include "engine/physics/Collider.h"
 #include "game/events/EventQueue.h"
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 #include "game/replay/MatchReplay.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-#include "game/matchflow/MatchFixture.h"
+#include "game/match/MatchFlowFixture.h"
 
 namespace matchflow {
 
