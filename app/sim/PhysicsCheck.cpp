@@ -154,60 +154,67 @@ bool Emit(json line) {
   return holds;
 }
 
-}  // namespace
-
-int RunPhysicsCheck() {
-  engine::Log::SetConsole(true, false);
-  std::shared_ptr<const Catalogue> cat;
-  try {
-    cat = Catalogue::LoadAndApply();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 2;
-  }
-  const PhysicsTuning& t = cat->physics;
-  const auto& coins = cat->coins->list;
-  int coinCount = static_cast<int>(coins.size());
-  Harness h(cat);
-  bool all = true;
-
-  // The coins by balanced mass: lightest, heaviest and the one nearest the reference weight.
-  int lightest = 0, heaviest = 0, reference = 0;
-  for (int i = 0; i < coinCount; ++i) {
-    float m = cat->coins->BalancedWeight(coins[static_cast<size_t>(i)]->weight);
-    if (m < cat->coins->BalancedWeight(coins[static_cast<size_t>(lightest)]->weight)) lightest = i;
-    if (m > cat->coins->BalancedWeight(coins[static_cast<size_t>(heaviest)]->weight)) heaviest = i;
-    if (std::abs(m - cat->coins->referenceWeight) <
-        std::abs(cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight) -
-                 cat->coins->referenceWeight))
-      reference = i;
-  }
-  // The strongest shot any input controller gives: the pointer's full power, or the computer's
-  // largest force (with its widest spread) acting for one fixed step.
-  float strongest = std::max(t.pointer.force.max, t.cpu.maxForce * 1.16f * kFrame);
-  float fullPower = t.pointer.force.max;
-
-  // The solid parts, for the tunnelling test.
-  std::vector<Wallbox> walls;
-  for (auto& p : cat->layout.parts)
-    if (p.role == PartRole::Wall || p.role == PartRole::Net)
-      walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
-  // The side walls: inner face, outer face, top.
-  float sideInner = cat->layout.playingWidth * 0.5f, sideOuter = sideInner, sideTop = 0;
-  for (auto& p : cat->layout.parts)
-    if (p.tag == "LateralWall") {
-      sideOuter = std::max(sideOuter, std::abs(p.center.x) + p.size.x * 0.5f);
-      sideTop = std::max(sideTop, p.center.y + p.size.y * 0.5f);
+// The five checks on the real board, each printing its line. What they share is surveyed once:
+// the coins by weight, the strongest shot, the solid parts and the board's extent.
+class PhysicsChecks {
+ public:
+  explicit PhysicsChecks(std::shared_ptr<const Catalogue> catalogue)
+      : cat(std::move(catalogue)),
+        t(cat->physics),
+        coins(cat->coins->list),
+        coinCount(static_cast<int>(coins.size())),
+        h(cat),
+        boardLength(cat->layout.playingLength) {
+    // The coins by balanced mass: lightest, heaviest and the one nearest the reference weight.
+    for (int i = 0; i < coinCount; ++i) {
+      float m = cat->coins->BalancedWeight(coins[static_cast<size_t>(i)]->weight);
+      if (m < cat->coins->BalancedWeight(coins[static_cast<size_t>(lightest)]->weight))
+        lightest = i;
+      if (m > cat->coins->BalancedWeight(coins[static_cast<size_t>(heaviest)]->weight))
+        heaviest = i;
+      if (std::abs(m - cat->coins->referenceWeight) <
+          std::abs(cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight) -
+                   cat->coins->referenceWeight))
+        reference = i;
     }
-  Vector3 fieldLo(1e9f), fieldHi(-1e9f);
-  for (auto& p : cat->layout.parts)
-    if (p.role == PartRole::Field) {
-      fieldLo = glm::min(fieldLo, p.center - p.size * 0.5f);
-      fieldHi = glm::max(fieldHi, p.center + p.size * 0.5f);
-    }
+    // The strongest shot any input controller gives: the pointer's full power, or the computer's
+    // largest force (with its widest spread) acting for one fixed step.
+    strongest = std::max(t.pointer.force.max, t.cpu.maxForce * 1.16f * kFrame);
+    fullPower = t.pointer.force.max;
 
+    // The solid parts, for the tunnelling test.
+    for (auto& p : cat->layout.parts)
+      if (p.role == PartRole::Wall || p.role == PartRole::Net)
+        walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
+    // The side walls: inner face, outer face, top.
+    sideInner = cat->layout.playingWidth * 0.5f;
+    sideOuter = sideInner;
+    for (auto& p : cat->layout.parts)
+      if (p.tag == "LateralWall") {
+        sideOuter = std::max(sideOuter, std::abs(p.center.x) + p.size.x * 0.5f);
+        sideTop = std::max(sideTop, p.center.y + p.size.y * 0.5f);
+      }
+    for (auto& p : cat->layout.parts)
+      if (p.role == PartRole::Field) {
+        fieldLo = glm::min(fieldLo, p.center - p.size * 0.5f);
+        fieldHi = glm::max(fieldHi, p.center + p.size * 0.5f);
+      }
+  }
+
+  bool Run() {
+    bool all = NoTunnelling();
+    h.RemoveFormation();
+    all &= FullPowerTravel();
+    all &= SleepAfterStop();
+    all &= ThrowIn();
+    all &= WeightMatters();
+    return all;
+  }
+
+ private:
   // 1. The strongest shot never passes through the board, a nail or a wall.
-  {
+  // Whole: one sweep over formations, coins, starts and angles with the faults of each trace.
+  bool NoTunnelling() {
     int shots = 0, failures = 0, goals = 0, outs = 0;
     float minNailClearance = 1e9f, minFloor = 1e9f, maxRimDepth = 0;
     json firstFailure;
@@ -306,37 +313,11 @@ int RunPhysicsCheck() {
               {"deepestRimInWall", maxRimDepth},
               {"holds", failures == 0}};
     if (!firstFailure.is_null()) line["firstFailure"] = firstFailure;
-    all &= Emit(line);
+    return Emit(line);
   }
 
-  h.RemoveFormation();
-  // The playing area's length, goal line to goal line.
-  const float boardLength = cat->layout.playingLength;
-
   // 2. A full-power shot along the empty board travels one to one and a half board lengths.
-  std::vector<float> sleepDelays;
-  auto measureSleep = [&](const std::vector<Sample>& trace) {
-    // The first frame from which the coin never visibly moves again.
-    int stopped = -1;
-    for (int i = static_cast<int>(trace.size()) - 1; i > 0; --i) {
-      float dp =
-          glm::distance(trace[static_cast<size_t>(i)].p, trace[static_cast<size_t>(i - 1)].p);
-      float dq =
-          std::abs(glm::dot(trace[static_cast<size_t>(i)].q, trace[static_cast<size_t>(i - 1)].q));
-      float angle = 2 * std::acos(std::min(1.0f, dq)) * engine::math::Rad2Deg;
-      if (dp > 0.0005f || angle > 0.1f) break;
-      stopped = i - 1;
-    }
-    int slept = -1;
-    for (size_t i = 0; i < trace.size(); ++i)
-      if (trace[i].sleeping) {
-        slept = static_cast<int>(i);
-        break;
-      }
-    if (stopped < 0 || slept < 0) return -1.0f;
-    return std::max(0, slept - stopped) * kFrame;
-  };
-  {
+  bool FullPowerTravel() {
     json distances = json::object();
     float refDistance = 0;
     for (int c = 0; c < coinCount; ++c) {
@@ -350,22 +331,22 @@ int RunPhysicsCheck() {
       float d = PathLength(trace, from);
       distances[coins[static_cast<size_t>(c)]->text] = d / boardLength;
       if (c == reference) refDistance = d;
-      float delay = measureSleep(trace);
+      float delay = SleepDelay(trace);
       sleepDelays.push_back(delay);
     }
     float lengths = refDistance / boardLength;
-    all &=
-        Emit({{"check", "full-power-travel"},
-              {"coin", coins[static_cast<size_t>(reference)]->text},
-              {"mass", cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight)},
-              {"impulse", fullPower},
-              {"boardLengths", lengths},
-              {"allCoinsBoardLengths", distances},
-              {"holds", lengths >= 1.0f && lengths <= 1.5f}});
+    return Emit(
+        {{"check", "full-power-travel"},
+         {"coin", coins[static_cast<size_t>(reference)]->text},
+         {"mass", cat->coins->BalancedWeight(coins[static_cast<size_t>(reference)]->weight)},
+         {"impulse", fullPower},
+         {"boardLengths", lengths},
+         {"allCoinsBoardLengths", distances},
+         {"holds", lengths >= 1.0f && lengths <= 1.5f}});
   }
 
   // 3. The sleeping flag is set within one second after the coin has visibly stopped.
-  {
+  bool SleepAfterStop() {
     // Also after the kick-off spin and after slower shots.
     for (int c = 0; c < coinCount; ++c) {
       h.UseCoin(c);
@@ -373,12 +354,12 @@ int RunPhysicsCheck() {
       h.board.coin->GetComponent<CoinController>()->Center();
       std::vector<Sample> trace;
       h.Run(15.0f, &trace, true);
-      sleepDelays.push_back(measureSleep(trace));
+      sleepDelays.push_back(SleepDelay(trace));
       h.Place({-1.5f, 0, -3});
       h.Impulse(Vector3(0.6f, 0, 1.2f), h.Position());
       trace.clear();
       h.Run(15.0f, &trace, true);
-      sleepDelays.push_back(measureSleep(trace));
+      sleepDelays.push_back(SleepDelay(trace));
     }
     float worst = 0;
     int never = 0;
@@ -388,7 +369,7 @@ int RunPhysicsCheck() {
       else
         worst = std::max(worst, d);
     }
-    all &= Emit({{"check", "sleep-after-stop"},
+    return Emit({{"check", "sleep-after-stop"},
                  {"runs", sleepDelays.size()},
                  {"worstDelaySeconds", worst},
                  {"neverSlept", never},
@@ -396,7 +377,7 @@ int RunPhysicsCheck() {
   }
 
   // 4. A throw-in (lifted, struck one unit behind) lifts the coin and lands it on the board.
-  {
+  bool ThrowIn() {
     int runs = 0, failures = 0;
     float minLift = 1e9f;
     json worst;
@@ -454,11 +435,11 @@ int RunPhysicsCheck() {
               {"minLift", minLift},
               {"holds", failures == 0}};
     if (!worst.is_null()) line["firstFailure"] = worst;
-    all &= Emit(line);
+    return Emit(line);
   }
 
   // 5. The lightest and the heaviest coin travel measurably different distances.
-  {
+  bool WeightMatters() {
     float impulse = fullPower * 0.5f;
     auto travel = [&](int c) {
       h.UseCoin(c);
@@ -471,7 +452,7 @@ int RunPhysicsCheck() {
     };
     float light = travel(lightest), heavy = travel(heaviest);
     float ratio = heavy > 0 ? light / heavy : 0;
-    all &= Emit({{"check", "weight-matters"},
+    return Emit({{"check", "weight-matters"},
                  {"impulse", impulse},
                  {"lightest", coins[static_cast<size_t>(lightest)]->text},
                  {"lightestDistance", light},
@@ -480,7 +461,60 @@ int RunPhysicsCheck() {
                  {"ratio", ratio},
                  {"holds", ratio > 1.2f}});
   }
-  return all ? 0 : 1;
+
+  // The seconds from the first frame the coin never visibly moves again to its sleeping flag
+  // (-1: it never stopped or never slept).
+  static float SleepDelay(const std::vector<Sample>& trace) {
+    // The first frame from which the coin never visibly moves again.
+    int stopped = -1;
+    for (int i = static_cast<int>(trace.size()) - 1; i > 0; --i) {
+      float dp =
+          glm::distance(trace[static_cast<size_t>(i)].p, trace[static_cast<size_t>(i - 1)].p);
+      float dq =
+          std::abs(glm::dot(trace[static_cast<size_t>(i)].q, trace[static_cast<size_t>(i - 1)].q));
+      float angle = 2 * std::acos(std::min(1.0f, dq)) * engine::math::Rad2Deg;
+      if (dp > 0.0005f || angle > 0.1f) break;
+      stopped = i - 1;
+    }
+    int slept = -1;
+    for (size_t i = 0; i < trace.size(); ++i)
+      if (trace[i].sleeping) {
+        slept = static_cast<int>(i);
+        break;
+      }
+    if (stopped < 0 || slept < 0) return -1.0f;
+    return std::max(0, slept - stopped) * kFrame;
+  }
+
+  std::shared_ptr<const Catalogue> cat;
+  const PhysicsTuning& t;
+  const std::vector<CoinDescriptionPtr>& coins;
+  int coinCount;
+  Harness h;
+  // The playing area's length, goal line to goal line.
+  float boardLength;
+  // The coins by balanced mass: lightest, heaviest and the one nearest the reference weight.
+  int lightest = 0, heaviest = 0, reference = 0;
+  float strongest = 0, fullPower = 0;
+  std::vector<Wallbox> walls;
+  float sideInner = 0, sideOuter = 0, sideTop = 0;
+  Vector3 fieldLo{1e9f}, fieldHi{-1e9f};
+  // The sleep delays of the full-power shots, then of the kick-off spins and slower shots.
+  std::vector<float> sleepDelays;
+};
+
+}  // namespace
+
+int RunPhysicsCheck() {
+  engine::Log::SetConsole(true, false);
+  std::shared_ptr<const Catalogue> cat;
+  try {
+    cat = Catalogue::LoadAndApply();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
+  return PhysicsChecks(cat).Run() ? 0 : 1;
 }
 
 }  // namespace morvantis_sim
