@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "game/display/MatchDisplayWorld.h"
+#include "game/match/MatchDisplayWorld.h"
 #include "game/match/CameraEyeOrientation.h"
 #include "game/match/MatchCameraController.h"
 
