@@ -2,7 +2,7 @@
 // and the adapter's handles send steps at once or at the next flush.
 #include "game/achievements/AchievementId.h"
 #include "game/match/Setting.h"
-#include "game/progress/ProgressWorld.h"
+#include "game/session/ProgressWorld.h"
 #include "game/social/AndroidPlatform.h"
 
 namespace progress {

@@ -7,7 +7,7 @@
 #include "game/board/CoinContainer.h"
 #include "game/match/Setting.h"
 #include "game/match/MatchFlowFixture.h"
-#include "game/progress/ProgressWorld.h"
+#include "game/session/ProgressWorld.h"
 
 namespace progress {
 

@@ -7,7 +7,7 @@
 #include "game/achievements/AchievementId.h"
 #include "game/events/GameEvent.h"
 #include "game/match/Setting.h"
-#include "game/progress/ProgressWorld.h"
+#include "game/session/ProgressWorld.h"
 
 namespace progress {
 
