@@ -223,6 +223,7 @@ void Window::StartInputFrame() {
   st.beganThisFrame.clear();
 }
 
+// Whole: one switch over the kinds of SDL event, each case short and read beside the others.
 void Window::HandleEvent(const SDL_Event& e) {
   auto& st = *input_;
   RawInput& raw = st.raw;
