@@ -82,6 +82,13 @@ ScriptStep Parse(const json& j, const std::string& where) {
     throw std::runtime_error(where +
                              ": expected one of press, key, tap, drag, text, screenshot, quit");
   }
+  if (j.contains("wait")) {
+    if (s.kind != ScriptStep::Kind::Press && s.kind != ScriptStep::Kind::Text)
+      throw std::runtime_error(where + ": wait: only a press or a text step waits");
+    if (!j["wait"].is_number() || j["wait"].get<double>() <= 0)
+      throw std::runtime_error(where + ": wait: expected a number of seconds above 0");
+    s.wait = j["wait"].get<double>();
+  }
   return s;
 }
 
@@ -171,14 +178,23 @@ void ScriptDriver::Run(const ScriptStep& step) {
   }
 }
 
+bool ScriptDriver::CanRun(const ScriptStep& step) const {
+  if (step.kind == ScriptStep::Kind::Press) return ui::FindControl(engine_.scene(), step.name);
+  auto* ui = engine::ui::UISystem::Current();
+  return ui && ui->focusedField();
+}
+
 void ScriptDriver::BeginFrame() {
-  const double now = std::chrono::duration<double>(Clock::now() - launched_).count();
+  const double clock = std::chrono::duration<double>(Clock::now() - launched_).count();
   // At most one screenshot a frame (the window saves one frame at a time).
-  while (!steps_.empty() && steps_.front().at <= now && !quit_) {
+  while (!steps_.empty() && steps_.front().at <= clock - late_ && !quit_) {
     ScriptStep step = steps_.front();
     if (step.kind == ScriptStep::Kind::Screenshot && pendingShots_ > 0) break;
+    const double late = clock - late_ - step.at;
+    if (step.wait > 0 && late < step.wait && !CanRun(step)) break;
     steps_.pop_front();
     Run(step);
+    if (step.wait > 0) late_ += late;
     if (step.kind == ScriptStep::Kind::Screenshot) break;
   }
   if (quit_ && pendingShots_ == 0) engine_.RequestQuit();
@@ -205,7 +221,8 @@ void ScriptDriver::BeginFrame() {
       ++it;
       continue;
     }
-    const double t = it->seconds > 0 ? std::clamp((now - it->start) / it->seconds, 0.0, 1.0) : 1.0;
+    const double t =
+        it->seconds > 0 ? std::clamp((clock - it->start) / it->seconds, 0.0, 1.0) : 1.0;
     raw.mouse = it->from + (it->to - it->from) * static_cast<float>(t);
     raw.buttons[0] = true;
     if (t >= 1) {

@@ -10,6 +10,9 @@
 //   {"at":t,"screenshot":"FILE"} saves the window as PNG
 //   {"at":t,"quit":true}         ends the program (after the screenshots asked for)
 // A step that cannot run (no such control on screen, no field being edited) is logged and skipped.
+// A press or a text step with "wait":s waits up to s seconds more for its control or field (a
+// loaded machine may take seconds to show a screen); the steps after it keep their spacing, moved
+// later by the time it waited.
 #include <chrono>
 #include <deque>
 #include <string>
@@ -31,6 +34,7 @@ struct ScriptStep {
   engine::Key key = engine::Key::Escape;
   engine::Vector2 from{0, 0}, to{0, 0};
   double seconds = 0.3;
+  double wait = 0;  // seconds a press or a text may wait for its control or field
 };
 
 class ScriptDriver : public engine::Subsystem {
@@ -48,11 +52,13 @@ class ScriptDriver : public engine::Subsystem {
 
  private:
   void Run(const ScriptStep& step);
+  bool CanRun(const ScriptStep& step) const;
   engine::Vector2 ToEngine(engine::Vector2 window) const;
   engine::Engine& engine_;
   engine::Window& window_;
   std::deque<ScriptStep> steps_;
   Clock::time_point launched_;
+  double late_ = 0;  // seconds the script was held back by steps that waited
   // Input still to come from earlier steps (a tap's release, a drag's frames).
   struct Drag {
     engine::Vector2 from, to;

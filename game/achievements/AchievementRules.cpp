@@ -26,7 +26,7 @@ void AchievementRule::RemoveSelf() { rules->Remove(this); }
 void AchievementRule::Completed(std::shared_ptr<social::IAchievement> achievement) {
   auto e = std::make_shared<AchievementEvent>();
   e->achievement = std::move(achievement);
-  Q::Publish(e);
+  rules->Announce(std::move(e));
 }
 social::ISocialPlatform& AchievementRule::social() const { return *rules->SocialPlatform; }
 void AchievementRule::OnMainLoop(std::function<void()> action) {

@@ -41,6 +41,29 @@ void LocalAchievements::Dispose() {
     if (auto* coin = dynamic_cast<CoinRules*>(rule.get())) Q::Unsubscribe(coin);
 }
 
+template <class Work>
+void LocalAchievements::UnderRulesLock(Work&& work) {
+  std::vector<GameEventPtr> events;
+  {
+    std::lock_guard lock(rulesLock_);
+    ++passes_;
+    work();  // catches what the rules throw
+    if (--passes_ == 0) events.swap(announced_);
+  }
+  for (auto& e : events) Q::Publish(std::move(e));
+}
+
+void LocalAchievements::Announce(GameEventPtr event) {
+  {
+    std::lock_guard lock(rulesLock_);
+    if (passes_ > 0) {
+      announced_.push_back(std::move(event));
+      return;
+    }
+  }
+  Q::Publish(std::move(event));
+}
+
 void LocalAchievements::Add(AchievementRule* rule) {
   std::lock_guard lock(rulesLock_);
   rules.push_back(rule);
@@ -87,12 +110,13 @@ void LocalAchievements::Feed(std::shared_ptr<const MatchEvent> matchEvent) {
 void LocalAchievements::Enqueue(std::function<void()> work) {
   if (disposed_ || !social::PlatformSelector::Active() || !initialized_) return;
   Push([this, work = std::move(work)] {
-    std::lock_guard lock(rulesLock_);
-    try {
-      work();
-    } catch (const std::exception&) {
-      Log::Error("Failed to process achievement rules");
-    }
+    UnderRulesLock([&] {
+      try {
+        work();
+      } catch (const std::exception&) {
+        Log::Error("Failed to process achievement rules");
+      }
+    });
   });
 }
 
@@ -125,14 +149,13 @@ void LocalAchievements::Drain() {
 }
 
 void LocalAchievements::ProcessOne(const std::shared_ptr<const MatchEvent>& e) {
-  {
-    std::lock_guard lock(rulesLock_);
+  UnderRulesLock([&] {
     try {
       for (auto* rule : std::vector<AchievementRule*>(rules)) rule->Process(*e);
     } catch (const std::exception&) {
       Log::Error("Failed to process achievement rules");
     }
-  }
+  });
   if (e->EventType() == MatchEventType::MatchEnded && flush.exchange(false)) {
     Log::Info("Flush Achievements");
     SocialPlatform->Flush();
@@ -144,14 +167,15 @@ engine::Task LocalAchievements::ValidateRules() {
   return engine::Task::Run([self] {
     self->initialized_ = true;
     if (!social::PlatformSelector::Active()) return;
-    {
-      std::lock_guard lock(self->rulesLock_);
+    bool validated = true;
+    self->UnderRulesLock([&] {
       try {
         for (auto* rule : std::vector<AchievementRule*>(self->rules)) rule->ValidateRule();
       } catch (const std::exception&) {
-        return;  // ends silently; the next Online report validates again
+        validated = false;  // ends silently; the next Online report validates again
       }
-    }
+    });
+    if (!validated) return;
     if (self->flush.exchange(false)) self->SocialPlatform->Flush();
   });
 }

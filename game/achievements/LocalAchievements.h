@@ -46,6 +46,10 @@ class LocalAchievements : public IEventSubscriber,
   // Leaves the bus at once (a newer session replaces this one).
   void Dispose();
 
+  // A rule's completed achievement: published on the bus once the rules lock is let go (the bus
+  // holds its own lock while it delivers, and a delivery may make and register rules).
+  void Announce(GameEventPtr event);
+
   // Some rule passed progress to a handle since the last flush.
   void SetFlush() { flush = true; }
   bool initialized() const { return initialized_.load(); }
@@ -58,6 +62,9 @@ class LocalAchievements : public IEventSubscriber,
   void Drain();
   void ProcessOne(const std::shared_ptr<const MatchEvent>& e);
   void Push(std::function<void()> work);
+  // Runs `work` under the rules lock, then publishes what the rules announced meanwhile.
+  template <class Work>
+  void UnderRulesLock(Work&& work);
 
   std::atomic<bool> flush{false};
   std::atomic<bool> initialized_{false};
@@ -65,6 +72,8 @@ class LocalAchievements : public IEventSubscriber,
   mutable std::recursive_mutex rulesLock_;  // the list and every rule's processing
   std::vector<AchievementRule*> rules;
   std::vector<std::unique_ptr<AchievementRule>> owned_;
+  int passes_ = 0;                       // nested UnderRulesLock calls (under rulesLock_)
+  std::vector<GameEventPtr> announced_;  // to publish when the outermost pass ends
   mutable std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;
   bool running_ = false;

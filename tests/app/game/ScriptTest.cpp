@@ -51,7 +51,9 @@ TEST(GameScript, BadLinesStopWithTheirPlace) {
        {Case{"{\"at\":1,\"press\":\"Play\"}\nnot json\n", "script.jsonl:2: not JSON"},
         Case{"{\"press\":\"Play\"}\n", "script.jsonl:1: at:"},
         Case{"{\"at\":1,\"key\":\"Hyper\"}\n", "key: unknown key Hyper"},
-        Case{"{\"at\":1,\"fly\":true}\n", "expected one of press"}}) {
+        Case{"{\"at\":1,\"fly\":true}\n", "expected one of press"},
+        Case{"{\"at\":1,\"key\":\"Enter\",\"wait\":2}\n", "wait: only a press or a text"},
+        Case{"{\"at\":1,\"press\":\"Play\",\"wait\":0}\n", "wait: expected a number"}}) {
     SCOPED_TRACE(c.script);
     testing_support::TempDir dir;
     std::string out;
@@ -65,17 +67,18 @@ TEST(GameScript, PressesTypesShootsAndListsTheControls) {
   testing_support::TempDir dir;
   const std::string png = dir.path() + "/settings.png";
   const std::string script =
-      "{\"at\":4.0,\"press\":\"Settings\"}\n"
-      "{\"at\":6.0,\"press\":\"PlayerTwoName\"}\n"
-      "{\"at\":6.5,\"text\":\"Zoe\"}\n"
-      "{\"at\":7.0,\"key\":\"Enter\"}\n"
-      "{\"at\":7.2,\"press\":\"NoSuchControl\"}\n"
-      "{\"at\":7.5,\"screenshot\":\"" +
+      "{\"at\":1.0,\"press\":\"Settings\",\"wait\":60}\n"
+      "{\"at\":2.0,\"press\":\"PlayerTwoName\",\"wait\":60}\n"
+      "{\"at\":2.5,\"text\":\"Zoe\",\"wait\":60}\n"
+      "{\"at\":3.0,\"key\":\"Enter\"}\n"
+      "{\"at\":3.2,\"press\":\"NoSuchControl\"}\n"
+      "{\"at\":3.5,\"screenshot\":\"" +
       png +
       "\"}\n"
-      "{\"at\":8.0,\"quit\":true}\n";
-  // Times well after the start, which a loaded machine may take seconds to reach (steps whose time
-  // has come run together, a screen's controls only once it has faded in).
+      "{\"at\":4.0,\"quit\":true}\n";
+  // The presses and the typing wait for their control or field, which a loaded machine may take
+  // seconds to show (a screen's controls only once it has faded in); a step without a wait is
+  // skipped at its time.
   std::string out;
   ASSERT_EQ(RunGame(dir, script, "--screen menu --list-controls", out), 0) << out;
   EXPECT_TRUE(std::filesystem::exists(png));

@@ -33,16 +33,13 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   char dir[] = "/tmp/morvantis-lobby-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string script = std::string(dir) + "/script.jsonl";
-  // A step whose control is not on screen yet is skipped: the menu entry is pressed twice (the
-  // second press finds the menu gone once the first one worked), Ready late enough for a busy
-  // machine to have paired, Leave after the window's own five-second countdown.
-  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork"})"
+  // The menu entry waits for the menu to be shown, Ready comes late enough for a busy machine to
+  // have paired, Leave after the window's own five-second countdown.
+  std::ofstream(script) << R"({"at":1.5,"press":"LocalNetwork","wait":20})"
                            "\n"
-                        << R"({"at":3.5,"press":"LocalNetwork"})"
+                        << R"({"at":8.0,"press":"Ready","wait":10})"
                            "\n"
-                        << R"({"at":8.0,"press":"Ready"})"
-                           "\n"
-                        << R"({"at":18.0,"press":"Back"})"
+                        << R"({"at":18.0,"press":"Back","wait":5})"
                            "\n"
                         << R"({"at":19.0,"quit":true})"
                            "\n";
