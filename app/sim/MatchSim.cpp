@@ -128,6 +128,20 @@ void ApplySettings(const Options& o) {
   m::Setting::Set(m::Setting::Formation, FormationIndex(o));
 }
 
+// The records of one phase (the match, then the shootout): its goals and balls out.
+void Tally(m::scene::MatchRecorder& recorder, Result& r, int (&goals)[2]) {
+  recorder.Drain();
+  for (const auto& e : recorder.Events()) {
+    if (e.EventType() == m::MatchEventType::Scored) {
+      goals[m::PlayerIndex(e.GoalId).Opponent().Slot()]++;
+      if (e.GoalId == e.PlayerId) r.ownGoals++;
+    } else if (e.EventType() == m::MatchEventType::Outside) {
+      r.outOfBounds++;
+    }
+  }
+  recorder.Clear();
+}
+
 Result PlayMatch(const Options& o, int index, LocalPlayer* local) {
   Result r;
   if (!local) engine::Prefs::Use(std::make_unique<engine::MemoryPrefsStore>());
@@ -161,19 +175,7 @@ Result PlayMatch(const Options& o, int index, LocalPlayer* local) {
     match.StartGame(false);
     double turnBegan = match.TurnBeganAt();
     double longest = 0;
-    // The records of one phase (the match, then the shootout): its goals and balls out.
-    auto tally = [&](int(&goals)[2]) {
-      recorder.Drain();
-      for (const auto& e : recorder.Events()) {
-        if (e.EventType() == m::MatchEventType::Scored) {
-          goals[m::PlayerIndex(e.GoalId).Opponent().Slot()]++;
-          if (e.GoalId == e.PlayerId) r.ownGoals++;
-        } else if (e.EventType() == m::MatchEventType::Outside) {
-          r.outOfBounds++;
-        }
-      }
-      recorder.Clear();
-    };
+    auto tally = [&](int(&goals)[2]) { Tally(recorder, r, goals); };
     r.finished = PlayOut(engine, match, o, r, turnBegan, longest);
     // The match's own score, before any shootout adds its goals to the state's total.
     r.score[0] = match.MatchState()->TotalScore()[0];
@@ -213,6 +215,42 @@ Result PlayMatch(const Options& o, int index, LocalPlayer* local) {
   r.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return r;
+}
+
+// One match's figures added to the run's.
+void AddTo(Result& total, const Result& r) {
+  for (int p = 0; p < 2; ++p) {
+    total.points[p] += r.points[p];
+    total.score[p] += r.score[p];
+    total.shots[p] += r.shots[p];
+    total.goals[p] += r.goals[p];
+    total.blunders[p] += r.blunders[p];
+  }
+  total.ownGoals += r.ownGoals;
+  total.outOfBounds += r.outOfBounds;
+  total.throwIns += r.throwIns;
+  total.turnTimeOuts += r.turnTimeOuts;
+  total.stalledCoins += r.stalledCoins;
+  total.settledCoins += r.settledCoins;
+  total.gameSeconds += r.gameSeconds;
+  total.wallSeconds += r.wallSeconds;
+  if (r.longestTurn > total.longestTurn) total.longestTurn = r.longestTurn;
+}
+
+// One match's JSON line.
+void PrintMatchLine(const Options& o, int index, const Result& r) {
+  std::printf(
+      "{\"match\":%d,\"levels\":[%d,%d],\"score\":[%d,%d],\"shootout\":%s,\"shootoutScore\":[%d,%"
+      "d],"
+      "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
+      "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
+      "\"settledCoins\":%d,\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,"
+      "\"wallSeconds\":%.4f,\"points\":[%lld,%lld]}\n",
+      index + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
+      r.shootoutScore[0], r.shootoutScore[1], r.winner, r.shots[0], r.shots[1], r.goals[0],
+      r.goals[1], r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0],
+      r.blunders[1], r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false",
+      r.gameSeconds, r.wallSeconds, r.points[0], r.points[1]);
 }
 
 }  // namespace
@@ -308,35 +346,8 @@ int RunMatchSimulation(const SimOptions& o) {
                    i + 1);
       return 1;
     }
-    for (int p = 0; p < 2; ++p) {
-      total.points[p] += r.points[p];
-      total.score[p] += r.score[p];
-      total.shots[p] += r.shots[p];
-      total.goals[p] += r.goals[p];
-      total.blunders[p] += r.blunders[p];
-    }
-    total.ownGoals += r.ownGoals;
-    total.outOfBounds += r.outOfBounds;
-    total.throwIns += r.throwIns;
-    total.turnTimeOuts += r.turnTimeOuts;
-    total.stalledCoins += r.stalledCoins;
-    total.settledCoins += r.settledCoins;
-    total.gameSeconds += r.gameSeconds;
-    total.wallSeconds += r.wallSeconds;
-    if (r.longestTurn > total.longestTurn) total.longestTurn = r.longestTurn;
-
-    std::printf(
-        "{\"match\":%d,\"levels\":[%d,%d],\"score\":[%d,%d],\"shootout\":%s,\"shootoutScore\":[%d,%"
-        "d],"
-        "\"winner\":%d,\"shots\":[%d,%d],\"goals\":[%d,%d],\"ownGoals\":%d,\"outOfBounds\":%d,"
-        "\"throwIns\":%d,\"turnTimeOuts\":%d,\"blunders\":[%d,%d],\"stalledCoins\":%d,"
-        "\"settledCoins\":%d,\"longestTurn\":%.2f,\"finished\":%s,\"gameSeconds\":%.2f,"
-        "\"wallSeconds\":%.4f,\"points\":[%lld,%lld]}\n",
-        i + 1, o.levelA, o.levelB, r.score[0], r.score[1], r.shootout ? "true" : "false",
-        r.shootoutScore[0], r.shootoutScore[1], r.winner, r.shots[0], r.shots[1], r.goals[0],
-        r.goals[1], r.ownGoals, r.outOfBounds, r.throwIns, r.turnTimeOuts, r.blunders[0],
-        r.blunders[1], r.stalledCoins, r.settledCoins, r.longestTurn, r.finished ? "true" : "false",
-        r.gameSeconds, r.wallSeconds, r.points[0], r.points[1]);
+    AddTo(total, r);
+    PrintMatchLine(o, i, r);
     std::fflush(stdout);
   }
   double speed = total.wallSeconds > 0 ? total.gameSeconds / total.wallSeconds : 0;
