@@ -64,9 +64,11 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
     for (const auto& s : steps) out << "{\"at\":" << t0 + s.after << "," << s.json << "}\n";
   }
   const std::string command =
-      "timeout 120 xvfb-run -a -n " + std::to_string(200 + ::getpid() % 700) +
-      " -s '-screen 0 1280x720x24' " + std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" +
-      data.path() + "' --screen menu --script '" + script + "' >'" + data.path() + "/out.txt' 2>&1";
+      "TSAN_OPTIONS=suppressions='" + std::string(MORVANTIS_SOURCE_DIR) +
+      "/tests/tsan-gl-driver.supp' timeout 120 xvfb-run -a -n " +
+      std::to_string(200 + ::getpid() % 700) + " -s '-screen 0 1280x720x24' " +
+      std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" + data.path() +
+      "' --screen menu --script '" + script + "' >'" + data.path() + "/out.txt' 2>&1";
   const int status = std::system(command.c_str());
   if (status != 0) {
     std::ifstream log(data.path() + "/out.txt");
