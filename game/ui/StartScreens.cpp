@@ -65,23 +65,7 @@ GameObject* BuildTitleScreen(engine::Scene& scene, engine::Transform* parent) {
                      palette::kGold),
            "label-game-title");
   // The wait spinner while the game service answers: a ring of dots that fills and empties.
-  GameObject* spinner =
-      MakeNode(scene, &self->transform(), "Spinner", Place::At({0, -160}, {110, 110}));
-  auto* fill = spinner->AddComponent<eui::Image>();
-  fill->color = Color(0, 0, 0, 0);
-  fill->raycastTarget = false;
-  spinner->AddComponent<display::SpinnerWaitImage>()->speed = 360;
-  auto* dots = spinner->AddComponent<display::SpinnerDots>();
-  for (int i = 0; i < 12; ++i) {
-    const float a = 3.14159265f / 2 - 2 * 3.14159265f * static_cast<float>(i) / 12;
-    GameObject* dot = MakeNode(scene, &spinner->transform(), "Dot",
-                               Place::At({46 * std::cos(a), 46 * std::sin(a)}, {16, 16}));
-    auto* image = dot->AddComponent<eui::Image>();
-    image->color = palette::kCream;
-    image->cornerRadius = 8;
-    image->raycastTarget = false;
-    dots->dots.push_back(image);
-  }
+  MakeWaitSpinner(scene, &self->transform(), Place::At({0, -160}, {110, 110}), 46, 16);
   auto* screen = self->AddComponent<QRXBlackScreen>();
   screen->anim = self->GetComponent<engine::Animator>();
   return &self->transform().parent()->gameObject();

@@ -1,10 +1,12 @@
 #include "game/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UISystem.h"
+#include "game/display/DisplayAdaptation.h"
 #include "game/scene/SoundBank.h"
 
 namespace com::quennerbolt::morvantis::ui {
@@ -122,6 +124,28 @@ GameObject* MakeNode(engine::Scene& scene, engine::Transform* parent, const std:
   GameObject* go = scene.CreateObject(name, parent);
   Apply(go->AddComponent<eui::RectTransform>(), place);
   return go;
+}
+
+GameObject* MakeWaitSpinner(engine::Scene& scene, engine::Transform* parent, const Place& place,
+                            float ringRadius, float dotSize) {
+  GameObject* spinner = MakeNode(scene, parent, "Spinner", place);
+  auto* fill = spinner->AddComponent<eui::Image>();
+  fill->color = Color(0, 0, 0, 0);
+  fill->raycastTarget = false;
+  spinner->AddComponent<display::SpinnerWaitImage>()->speed = 360;
+  auto* dots = spinner->AddComponent<display::SpinnerDots>();
+  for (int i = 0; i < 12; ++i) {
+    const float a = 3.14159265f / 2 - 2 * 3.14159265f * static_cast<float>(i) / 12;
+    GameObject* dot = MakeNode(
+        scene, &spinner->transform(), "Dot",
+        Place::At({ringRadius * std::cos(a), ringRadius * std::sin(a)}, {dotSize, dotSize}));
+    auto* image = dot->AddComponent<eui::Image>();
+    image->color = palette::kCream;
+    image->cornerRadius = dotSize / 2;
+    image->raycastTarget = false;
+    dots->dots.push_back(image);
+  }
+  return spinner;
 }
 
 GameObject* MakeVeil(engine::Scene& scene, engine::Transform* parent, Color color, bool blocks) {

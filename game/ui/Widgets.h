@@ -81,6 +81,9 @@ engine::GameObject* MakeNode(engine::Scene& scene, engine::Transform* parent,
 // A see-through colour over the whole parent (takes presses when `blocks`).
 engine::GameObject* MakeVeil(engine::Scene& scene, engine::Transform* parent,
                              engine::Color color = palette::kVeil, bool blocks = true);
+// The wait spinner: a ring of twelve dots of `dotSize` at `ringRadius` that fill and empty in turn.
+engine::GameObject* MakeWaitSpinner(engine::Scene& scene, engine::Transform* parent,
+                                    const Place& place, float ringRadius, float dotSize);
 engine::GameObject* MakePanel(engine::Scene& scene, engine::Transform* parent,
                               const std::string& name, const Place& place,
                               engine::Color color = palette::kPanel, const PanelLook& look = {});

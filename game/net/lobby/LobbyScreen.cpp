@@ -182,23 +182,7 @@ RemotePlayerMonitor* PlayerPanel(engine::Scene& scene, engine::Transform* parent
     Localize(
         MakeLabel(scene, &searching->transform(), "Text", "", Place::At({0, -70}, {500, 50}), 32),
         "label-lan-searching");
-    GameObject* spinner =
-        MakeNode(scene, &searching->transform(), "Spinner", Place::At({0, 20}, {90, 90}));
-    auto* fill = spinner->AddComponent<eui::Image>();
-    fill->color = Color(0, 0, 0, 0);
-    fill->raycastTarget = false;
-    spinner->AddComponent<display::SpinnerWaitImage>()->speed = 360;
-    auto* dots = spinner->AddComponent<display::SpinnerDots>();
-    for (int i = 0; i < 12; ++i) {
-      const float a = 3.14159265f / 2 - 2 * 3.14159265f * static_cast<float>(i) / 12;
-      GameObject* dot = MakeNode(scene, &spinner->transform(), "Dot",
-                                 Place::At({38 * std::cos(a), 38 * std::sin(a)}, {14, 14}));
-      auto* image = dot->AddComponent<eui::Image>();
-      image->color = palette::kCream;
-      image->cornerRadius = 7;
-      image->raycastTarget = false;
-      dots->dots.push_back(image);
-    }
+    MakeWaitSpinner(scene, &searching->transform(), Place::At({0, 20}, {90, 90}), 38, 14);
     monitor->searching = searching;
   }
   return monitor;
