@@ -186,6 +186,57 @@ void UIRenderer::Shutdown() {
   textured_ = solid_ = vao_ = vbo_ = ibo_ = 0;
 }
 
+namespace {
+// The GL state the interface pass changes, taken before it draws and given back afterwards.
+struct SavedGlState {
+  GLint program = 0, texture = 0, active = 0, vao = 0, buffer = 0, viewport[4] = {},
+        scissorBox[4] = {};
+  GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0, eqRgb = 0, eqA = 0;
+  GLboolean blend = 0, cull = 0, depth = 0, stencil = 0, scissor = 0;
+
+  SavedGlState() {
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqA);
+    blend = glIsEnabled(GL_BLEND);
+    cull = glIsEnabled(GL_CULL_FACE);
+    depth = glIsEnabled(GL_DEPTH_TEST);
+    stencil = glIsEnabled(GL_STENCIL_TEST);
+    scissor = glIsEnabled(GL_SCISSOR_TEST);
+  }
+
+  void Restore() const {
+    glUseProgram(static_cast<GLuint>(program));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(active));
+    glBindVertexArray(static_cast<GLuint>(vao));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+    glBlendEquationSeparate(static_cast<GLenum>(eqRgb), static_cast<GLenum>(eqA));
+    glBlendFuncSeparate(static_cast<GLenum>(srcRgb), static_cast<GLenum>(dstRgb),
+                        static_cast<GLenum>(srcA), static_cast<GLenum>(dstA));
+    auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+    setCap(GL_BLEND, blend);
+    setCap(GL_CULL_FACE, cull);
+    setCap(GL_DEPTH_TEST, depth);
+    setCap(GL_STENCIL_TEST, stencil);
+    setCap(GL_SCISSOR_TEST, scissor);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+  }
+};
+}  // namespace
+
 void UIRenderer::Render(const ImDrawData* data) {
   drawCalls_ = 0;
   if (!data || !textured_) return;
@@ -193,28 +244,7 @@ void UIRenderer::Render(const ImDrawData* data) {
   int fbH = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
   if (fbW <= 0 || fbH <= 0 || data->TotalVtxCount == 0) return;
 
-  // The state we change, to give it back afterwards.
-  GLint oldProgram = 0, oldTexture = 0, oldActive = 0, oldVao = 0, oldBuf = 0, oldViewport[4],
-        oldScissor[4];
-  GLint oldSrcRgb = 0, oldDstRgb = 0, oldSrcA = 0, oldDstA = 0, oldEqRgb = 0, oldEqA = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &oldActive);
-  glActiveTexture(GL_TEXTURE0);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
-  glGetIntegerv(GL_VIEWPORT, oldViewport);
-  glGetIntegerv(GL_SCISSOR_BOX, oldScissor);
-  glGetIntegerv(GL_BLEND_SRC_RGB, &oldSrcRgb);
-  glGetIntegerv(GL_BLEND_DST_RGB, &oldDstRgb);
-  glGetIntegerv(GL_BLEND_SRC_ALPHA, &oldSrcA);
-  glGetIntegerv(GL_BLEND_DST_ALPHA, &oldDstA);
-  glGetIntegerv(GL_BLEND_EQUATION_RGB, &oldEqRgb);
-  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &oldEqA);
-  GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE),
-            depth = glIsEnabled(GL_DEPTH_TEST), stencil = glIsEnabled(GL_STENCIL_TEST),
-            scissor = glIsEnabled(GL_SCISSOR_TEST);
-
+  SavedGlState saved;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -223,7 +253,17 @@ void UIRenderer::Render(const ImDrawData* data) {
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, fbW, fbH);
+  UsePrograms(data);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
 
+  GLuint current = textured_;
+  for (int n = 0; n < data->CmdListsCount; ++n) DrawList(*data, *data->CmdLists[n], fbH, current);
+  saved.Restore();
+}
+
+void UIRenderer::UsePrograms(const ImDrawData* data) {
   const float L = data->DisplayPos.x, R = data->DisplayPos.x + data->DisplaySize.x;
   const float T = data->DisplayPos.y, B = data->DisplayPos.y + data->DisplaySize.y;
   const float proj[16] = {
@@ -234,66 +274,44 @@ void UIRenderer::Render(const ImDrawData* data) {
   glUseProgram(textured_);
   glUniformMatrix4fv(texProj_, 1, GL_FALSE, proj);
   glUniform1i(texSampler_, 0);
-  GLuint current = textured_;
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+}
 
-  const ImVec2 off = data->DisplayPos, sc = data->FramebufferScale;
-  for (int n = 0; n < data->CmdListsCount; ++n) {
-    const ImDrawList* list = data->CmdLists[n];
-    glBufferData(
-        GL_ARRAY_BUFFER,
-        static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-        list->VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(
-        GL_ELEMENT_ARRAY_BUFFER,
-        static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-        list->IdxBuffer.Data, GL_STREAM_DRAW);
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
-      if (cmd.UserCallback) {
-        if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
-        continue;
-      }
-      float x0 = (cmd.ClipRect.x - off.x) * sc.x, y0 = (cmd.ClipRect.y - off.y) * sc.y;
-      float x1 = (cmd.ClipRect.z - off.x) * sc.x, y1 = (cmd.ClipRect.w - off.y) * sc.y;
-      if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
-      glScissor(static_cast<int>(x0), static_cast<int>(fbH - y1), static_cast<int>(x1 - x0),
-                static_cast<int>(y1 - y0));
-      bool flat = cmd.GetTexID() == kSolidTexture;
-      GLuint want = flat ? solid_ : textured_;
-      if (want != current) {
-        glUseProgram(want);
-        current = want;
-      }
-      if (!flat)
-        glBindTexture(GL_TEXTURE_2D,
-                      static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
-      glDrawElementsBaseVertex(
-          GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-          sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-          reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-          static_cast<GLint>(cmd.VtxOffset));
-      ++drawCalls_;
+void UIRenderer::DrawList(const ImDrawData& data, const ImDrawList& list, int fbH,
+                          unsigned& current) {
+  glBufferData(
+      GL_ARRAY_BUFFER,
+      static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+      list.VtxBuffer.Data, GL_STREAM_DRAW);
+  glBufferData(
+      GL_ELEMENT_ARRAY_BUFFER,
+      static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+      list.IdxBuffer.Data, GL_STREAM_DRAW);
+  const ImVec2 off = data.DisplayPos, sc = data.FramebufferScale;
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    if (cmd.UserCallback) {
+      if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+      continue;
     }
+    float x0 = (cmd.ClipRect.x - off.x) * sc.x, y0 = (cmd.ClipRect.y - off.y) * sc.y;
+    float x1 = (cmd.ClipRect.z - off.x) * sc.x, y1 = (cmd.ClipRect.w - off.y) * sc.y;
+    if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+    glScissor(static_cast<int>(x0), static_cast<int>(fbH - y1), static_cast<int>(x1 - x0),
+              static_cast<int>(y1 - y0));
+    bool flat = cmd.GetTexID() == kSolidTexture;
+    GLuint want = flat ? solid_ : textured_;
+    if (want != current) {
+      glUseProgram(want);
+      current = want;
+    }
+    if (!flat)
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+    glDrawElementsBaseVertex(
+        GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+        sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+        static_cast<GLint>(cmd.VtxOffset));
+    ++drawCalls_;
   }
-
-  glUseProgram(static_cast<GLuint>(oldProgram));
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
-  glActiveTexture(static_cast<GLenum>(oldActive));
-  glBindVertexArray(static_cast<GLuint>(oldVao));
-  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
-  glBlendEquationSeparate(static_cast<GLenum>(oldEqRgb), static_cast<GLenum>(oldEqA));
-  glBlendFuncSeparate(static_cast<GLenum>(oldSrcRgb), static_cast<GLenum>(oldDstRgb),
-                      static_cast<GLenum>(oldSrcA), static_cast<GLenum>(oldDstA));
-  auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-  setCap(GL_BLEND, blend);
-  setCap(GL_CULL_FACE, cull);
-  setCap(GL_DEPTH_TEST, depth);
-  setCap(GL_STENCIL_TEST, stencil);
-  setCap(GL_SCISSOR_TEST, scissor);
-  glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
-  glScissor(oldScissor[0], oldScissor[1], oldScissor[2], oldScissor[3]);
 }
 
 }  // namespace engine::ui

@@ -38,6 +38,11 @@ class UIRenderer {
   int drawCalls() const { return drawCalls_; }
 
  private:
+  // Sets both programs' projection for the draw data's display rectangle.
+  void UsePrograms(const ImDrawData* data);
+  // Uploads one draw list and issues its commands; `current` is the program in use.
+  void DrawList(const ImDrawData& data, const ImDrawList& list, int fbH, unsigned& current);
+
   unsigned textured_ = 0, solid_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
   int drawCalls_ = 0;
