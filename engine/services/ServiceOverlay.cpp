@@ -70,6 +70,42 @@ eui::Button* Pill(Scene& scene, Transform* parent, const std::string& name, cons
   return button;
 }
 
+// One row of the achievements page: badge, name and description, state, points and, for an
+// incremental achievement, its progress. `slot` is the row's place on the page.
+void AchievementRow(Scene& s, Transform* rows, const AchievementRecord& a, size_t index, int slot,
+                    const ServiceCatalogue& cat, const std::string& lang) {
+  GameObject* row = Box(s, rows, "Row" + std::to_string(index), {0.5f, 1},
+                        {0, -54.0f - 108.0f * slot}, {1400, 96});
+  Fill(row, kRow, 16);
+  Transform* r = &row->transform();
+  GameObject* badge = Box(s, r, "Icon", {0, 0.5f}, {60, 0}, {76, 76});
+  Fill(badge, a.completed ? kGold : (a.hidden ? kLocked : kAccent), 38);
+  Label(s, &badge->transform(), "Glyph", a.hidden ? "?" : a.icon, {0.5f, 0.5f}, {0, 0}, {64, 60},
+        34, Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
+  std::string name = a.hidden ? cat.Label("hidden", lang) : a.title;
+  std::string text = a.hidden ? cat.Label("hidden-description", lang) : a.description;
+  Label(s, r, "Name", name, {0, 0.5f}, {480, 20}, {720, 44}, 32, kInk, eui::TextAnchor::MiddleLeft,
+        true);
+  Label(s, r, "Description", text, {0, 0.5f}, {480, -22}, {720, 38}, 24, kSoft);
+  std::string state = a.completed ? cat.Label("unlocked", lang)
+                                  : cat.Label(a.hidden ? "hidden-state" : "locked", lang);
+  Label(s, r, "State", state, {1, 0.5f}, {-130, 20}, {220, 40}, 26, a.completed ? kAccent : kSoft,
+        eui::TextAnchor::MiddleCenter, true);
+  Label(s, r, "Points", fmt::format("{} XP", a.points), {1, 0.5f}, {-130, -20}, {220, 34}, 24,
+        kSoft, eui::TextAnchor::MiddleCenter);
+  if (a.incremental && !a.hidden) {
+    GameObject* track = Box(s, r, "Progress", {1, 0.5f}, {-390, -16}, {240, 16});
+    Fill(track, kTrack, 8);
+    GameObject* bar = Box(s, &track->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {240, 16});
+    auto* fill = Fill(bar, a.completed ? kGold : kAccent, 8);
+    fill->type = eui::ImageType::Filled;
+    fill->fillMethod = eui::FillMethod::Horizontal;
+    fill->SetFillAmount(a.totalSteps > 0 ? float(a.currentSteps) / a.totalSteps : 0);
+    Label(s, r, "Steps", fmt::format("{}/{}", a.currentSteps, a.totalSteps), {1, 0.5f}, {-390, 16},
+          {240, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
+  }
+}
+
 }  // namespace
 
 GameObject* ServiceOverlay::MakeCanvas(const std::string& name, int order) {
@@ -175,37 +211,7 @@ void ServiceOverlay::BuildAchievements() {
         for (int i = 0; i < kRowsPerPage; ++i) {
           size_t index = static_cast<size_t>(*page * kRowsPerPage + i);
           if (index >= list.size()) break;
-          const AchievementRecord& a = list[index];
-          GameObject* row = Box(s, &rows->transform(), "Row" + std::to_string(index), {0.5f, 1},
-                                {0, -54.0f - 108.0f * i}, {1400, 96});
-          Fill(row, kRow, 16);
-          Transform* r = &row->transform();
-          GameObject* badge = Box(s, r, "Icon", {0, 0.5f}, {60, 0}, {76, 76});
-          Fill(badge, a.completed ? kGold : (a.hidden ? kLocked : kAccent), 38);
-          Label(s, &badge->transform(), "Glyph", a.hidden ? "?" : a.icon, {0.5f, 0.5f}, {0, 0},
-                {64, 60}, 34, Color(1, 1, 1, 1), eui::TextAnchor::MiddleCenter, true);
-          std::string name = a.hidden ? cat.Label("hidden", lang) : a.title;
-          std::string text = a.hidden ? cat.Label("hidden-description", lang) : a.description;
-          Label(s, r, "Name", name, {0, 0.5f}, {480, 20}, {720, 44}, 32, kInk,
-                eui::TextAnchor::MiddleLeft, true);
-          Label(s, r, "Description", text, {0, 0.5f}, {480, -22}, {720, 38}, 24, kSoft);
-          std::string state = a.completed ? cat.Label("unlocked", lang)
-                                          : cat.Label(a.hidden ? "hidden-state" : "locked", lang);
-          Label(s, r, "State", state, {1, 0.5f}, {-130, 20}, {220, 40}, 26,
-                a.completed ? kAccent : kSoft, eui::TextAnchor::MiddleCenter, true);
-          Label(s, r, "Points", fmt::format("{} XP", a.points), {1, 0.5f}, {-130, -20}, {220, 34},
-                24, kSoft, eui::TextAnchor::MiddleCenter);
-          if (a.incremental && !a.hidden) {
-            GameObject* track = Box(s, r, "Progress", {1, 0.5f}, {-390, -16}, {240, 16});
-            Fill(track, kTrack, 8);
-            GameObject* bar = Box(s, &track->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {240, 16});
-            auto* fill = Fill(bar, a.completed ? kGold : kAccent, 8);
-            fill->type = eui::ImageType::Filled;
-            fill->fillMethod = eui::FillMethod::Horizontal;
-            fill->SetFillAmount(a.totalSteps > 0 ? float(a.currentSteps) / a.totalSteps : 0);
-            Label(s, r, "Steps", fmt::format("{}/{}", a.currentSteps, a.totalSteps), {1, 0.5f},
-                  {-390, 16}, {240, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
-          }
+          AchievementRow(s, &rows->transform(), list[index], index, i, cat, lang);
         }
         return rows;
       });
