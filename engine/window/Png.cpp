@@ -325,13 +325,13 @@ bool Write(const std::string& path, const Image& image, std::string* error) {
   return true;
 }
 
-Image Decode(const std::vector<uint8_t>& b) {
-  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0)
-    throw std::runtime_error("not a PNG file");
+namespace {
+
+// Walks the chunks after the signature: reads the header into `img` and `colorType`, checks every
+// checksum, and returns the image data chunks joined.
+std::vector<uint8_t> ReadChunks(const std::vector<uint8_t>& b, Image& img, int& colorType) {
   size_t p = 8;
-  Image img;
-  int colorType = -1;
+  colorType = -1;
   std::vector<uint8_t> idat;
   bool ended = false;
   while (p + 12 <= b.size()) {
@@ -360,6 +360,67 @@ Image Decode(const std::vector<uint8_t>& b) {
     p += 12 + len;
   }
   if (!ended || colorType < 0) throw std::runtime_error("PNG file is incomplete");
+  return idat;
+}
+
+// Undoes one row's filter: `row` is the filter byte and the row's bytes, `prev` the row above
+// (zeros for the first), `inCh` bytes a pixel.
+void Unfilter(const uint8_t* row, std::vector<uint8_t>& cur, const std::vector<uint8_t>& prev,
+              int inCh) {
+  int filter = row[0];
+  for (size_t x = 0; x < cur.size(); ++x) {
+    int a = x >= static_cast<size_t>(inCh) ? cur[x - inCh] : 0, up = prev[x],
+        c = x >= static_cast<size_t>(inCh) ? prev[x - inCh] : 0;
+    int v = row[1 + x], pred = 0;
+    switch (filter) {
+      case 0:
+        pred = 0;
+        break;
+      case 1:
+        pred = a;
+        break;
+      case 2:
+        pred = up;
+        break;
+      case 3:
+        pred = (a + up) / 2;
+        break;
+      case 4: {
+        int pp = a + up - c, pa = std::abs(pp - a), pb = std::abs(pp - up), pc = std::abs(pp - c);
+        pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? up : c);
+        break;
+      }
+      default:
+        throw std::runtime_error("PNG row has an unknown filter");
+    }
+    cur[x] = static_cast<uint8_t>(v + pred);
+  }
+}
+
+// Writes one unfiltered row into the image's pixels: grey becomes RGB, grey+alpha RGBA.
+void StoreRow(const std::vector<uint8_t>& cur, int inCh, int y, Image& img) {
+  for (int x = 0; x < img.width; ++x) {
+    uint8_t* o = &img.pixels[(static_cast<size_t>(y) * img.width + x) * img.channels];
+    const uint8_t* s = &cur[x * inCh];
+    if (inCh == 1)
+      o[0] = o[1] = o[2] = s[0];
+    else if (inCh == 2) {
+      o[0] = o[1] = o[2] = s[0];
+      o[3] = s[1];
+    } else
+      for (int k = 0; k < inCh; ++k) o[k] = s[k];
+  }
+}
+
+}  // namespace
+
+Image Decode(const std::vector<uint8_t>& b) {
+  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 8 || std::memcmp(b.data(), sig, 8) != 0)
+    throw std::runtime_error("not a PNG file");
+  Image img;
+  int colorType = -1;
+  std::vector<uint8_t> idat = ReadChunks(b, img, colorType);
   int inCh = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 0;
   if (!inCh) throw std::runtime_error("PNG colour type is not supported");
   std::vector<uint8_t> raw = Inflate(idat);
@@ -370,46 +431,8 @@ Image Decode(const std::vector<uint8_t>& b) {
   img.channels = (inCh == 1 || inCh == 3) ? 3 : 4;
   img.pixels.resize(static_cast<size_t>(img.width) * img.height * img.channels);
   for (int y = 0; y < img.height; ++y) {
-    const uint8_t* row = &raw[y * (stride + 1)];
-    int filter = row[0];
-    for (size_t x = 0; x < stride; ++x) {
-      int a = x >= static_cast<size_t>(inCh) ? cur[x - inCh] : 0, up = prev[x],
-          c = x >= static_cast<size_t>(inCh) ? prev[x - inCh] : 0;
-      int v = row[1 + x], pred = 0;
-      switch (filter) {
-        case 0:
-          pred = 0;
-          break;
-        case 1:
-          pred = a;
-          break;
-        case 2:
-          pred = up;
-          break;
-        case 3:
-          pred = (a + up) / 2;
-          break;
-        case 4: {
-          int pp = a + up - c, pa = std::abs(pp - a), pb = std::abs(pp - up), pc = std::abs(pp - c);
-          pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? up : c);
-          break;
-        }
-        default:
-          throw std::runtime_error("PNG row has an unknown filter");
-      }
-      cur[x] = static_cast<uint8_t>(v + pred);
-    }
-    for (int x = 0; x < img.width; ++x) {
-      uint8_t* o = &img.pixels[(static_cast<size_t>(y) * img.width + x) * img.channels];
-      const uint8_t* s = &cur[x * inCh];
-      if (inCh == 1)
-        o[0] = o[1] = o[2] = s[0];
-      else if (inCh == 2) {
-        o[0] = o[1] = o[2] = s[0];
-        o[3] = s[1];
-      } else
-        for (int k = 0; k < inCh; ++k) o[k] = s[k];
-    }
+    Unfilter(&raw[y * (stride + 1)], cur, prev, inCh);
+    StoreRow(cur, inCh, y, img);
     std::swap(cur, prev);
   }
   return img;
