@@ -341,51 +341,9 @@ void MatchCameraController::UpdateCamera(bool direct) {
     swingTimer = 0;
     goalTimer.store(0);
   }
-  if (swingTimer > 0 && dt > 0) {
-    swingTimer = std::max(0.0f, swingTimer - dt);
-    const float f = SmoothStep(1 - swingTimer / turnSwing);
-    const Vector3 position = swingStraight_ ? swingFrom_ + (swingTo_ - swingFrom_) * f
-                                            : OrbitLerp(swingFrom_, swingTo_, coin, f);
-    lastLookAtLerp = swingLookFrom_ + (swingLookTo_ - swingLookFrom_) * f;
-    followPosition = position;
-    pullBack = 0;
-    tr.SetPosition(position);
-    if (glm::length(lastLookAtLerp - position) > 1e-6f) tr.LookAt(lastLookAtLerp);
-    return;
-  }
-  if (swingTimer > 0) {  // paused mid-swing: hold the pose
-    return;
-  }
-
-  Vector3 position = followPosition;
-  if (swoop > 0) {
-    goalTimer.store(swoop - dt);
-    position = LerpVector(position, coin + 2.0f * math::Up, dt * goalSpeed);
-    lastLookAtLerp = LerpVector(lastLookAtLerp, coin, dt * t.speed * 4.0f);
-  } else {
-    const Vector3 target = TargetPosition(goal, coin);
-    float e = dt * t.speed;
-    if (speedTimer > 0) {
-      speedTimer -= dt;
-      e *= speedIncrease;
-    }
-    if (direct) {
-      position = target;
-    } else if (slowMotion) {
-      // Goal and end-of-match slow motion: the camera drops towards the table.
-      const float f = math::Clamp01(2.0f * e);
-      position.x += (target.x - position.x) * f;
-      position.z += (target.z - position.z) * f;
-      position.y += (coin.y - position.y) * math::Clamp01(e);
-    } else {
-      position = LerpVector(position, target, e);
-    }
-    const Vector3 lookPoint = goal + (coin - goal) * math::Clamp01(t.lookAt);
-    // The faster the coin runs along the board, the faster the view keeps up.
-    lastLookAtLerp = direct ? lookPoint
-                            : LerpVector(lastLookAtLerp, lookPoint,
-                                         e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
-  }
+  if (StepSwing(dt, coin)) return;
+  Vector3 position =
+      swoop > 0 ? SwoopStep(swoop, dt, coin, t) : FollowStep(direct, slowMotion, dt, goal, coin, t);
   followPosition = position;
   tr.SetPosition(position);
   if (glm::length(lastLookAtLerp - tr.position()) > 1e-6f) tr.LookAt(lastLookAtLerp);
@@ -397,6 +355,58 @@ void MatchCameraController::UpdateCamera(bool direct) {
   } else {
     Frame(direct);
   }
+}
+
+bool MatchCameraController::StepSwing(float dt, const Vector3& coin) {
+  if (swingTimer <= 0) return false;
+  if (dt <= 0) return true;  // paused mid-swing: hold the pose
+  engine::Transform& tr = transform();
+  swingTimer = std::max(0.0f, swingTimer - dt);
+  const float f = SmoothStep(1 - swingTimer / turnSwing);
+  const Vector3 position = swingStraight_ ? swingFrom_ + (swingTo_ - swingFrom_) * f
+                                          : OrbitLerp(swingFrom_, swingTo_, coin, f);
+  lastLookAtLerp = swingLookFrom_ + (swingLookTo_ - swingLookFrom_) * f;
+  followPosition = position;
+  pullBack = 0;
+  tr.SetPosition(position);
+  if (glm::length(lastLookAtLerp - position) > 1e-6f) tr.LookAt(lastLookAtLerp);
+  return true;
+}
+
+Vector3 MatchCameraController::SwoopStep(float swoop, float dt, const Vector3& coin,
+                                         const CameraTemplate& t) {
+  goalTimer.store(swoop - dt);
+  lastLookAtLerp = LerpVector(lastLookAtLerp, coin, dt * t.speed * 4.0f);
+  return LerpVector(followPosition, coin + 2.0f * math::Up, dt * goalSpeed);
+}
+
+Vector3 MatchCameraController::FollowStep(bool direct, bool slowMotion, float dt,
+                                          const Vector3& goal, const Vector3& coin,
+                                          const CameraTemplate& t) {
+  Vector3 position = followPosition;
+  const Vector3 target = TargetPosition(goal, coin);
+  float e = dt * t.speed;
+  if (speedTimer > 0) {
+    speedTimer -= dt;
+    e *= speedIncrease;
+  }
+  if (direct) {
+    position = target;
+  } else if (slowMotion) {
+    // Goal and end-of-match slow motion: the camera drops towards the table.
+    const float f = math::Clamp01(2.0f * e);
+    position.x += (target.x - position.x) * f;
+    position.z += (target.z - position.z) * f;
+    position.y += (coin.y - position.y) * math::Clamp01(e);
+  } else {
+    position = LerpVector(position, target, e);
+  }
+  const Vector3 lookPoint = goal + (coin - goal) * math::Clamp01(t.lookAt);
+  // The faster the coin runs along the board, the faster the view keeps up.
+  lastLookAtLerp = direct ? lookPoint
+                          : LerpVector(lastLookAtLerp, lookPoint,
+                                       e * (std::abs(CoinVelocity().z) / 10.0f + 1.0f));
+  return position;
 }
 
 void MatchCameraController::SetTemplate(const CameraTemplate* cameraTemplate) {

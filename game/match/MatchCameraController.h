@@ -109,6 +109,15 @@ class MatchCameraController : public engine::Behaviour, public IEventSubscriber 
   void SettledPose(const engine::Vector3& goal, const engine::Vector3& coin,
                    engine::Vector3& position, engine::Vector3& look);
   void StartSwing(const engine::Vector3& goal, const engine::Vector3& coin);
+  // One frame of the swing between turns; false when no swing is under way (while paused the
+  // swing holds its pose).
+  bool StepSwing(float dt, const engine::Vector3& coin);
+  // One frame of the swoop to the coin after a goal, and of the follow rule: where the camera
+  // goes (the look point moves with it).
+  engine::Vector3 SwoopStep(float swoop, float dt, const engine::Vector3& coin,
+                            const CameraTemplate& t);
+  engine::Vector3 FollowStep(bool direct, bool slowMotion, float dt, const engine::Vector3& goal,
+                             const engine::Vector3& coin, const CameraTemplate& t);
   bool followPlaced_ = false;
   engine::Vector3 lastGoal_{0, 0, 0};
   bool hasGoal_ = false;
