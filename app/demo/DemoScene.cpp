@@ -81,12 +81,10 @@ const char* kDemoController = R"({
   "states": [{"name": "Play", "clip": "Pulse"}]
 })";
 
-}  // namespace
+constexpr float W = 6.0f, L = 9.6f;  // board width (x) and length (z)
 
-void BuildScene(Scene& s) {
-  const float W = 6.0f, L = 9.6f;  // board width (x) and length (z)
-
-  // ---- camera and light ----
+// The camera over the near end and the lamp, with the room the shiny things reflect.
+void AddCameraAndLight(Scene& s) {
   GameObject* camGo = s.CreateObject("Main Camera");
   camGo->SetTag("MainCamera");
   auto* cam = camGo->AddComponent<Camera>();
@@ -112,8 +110,10 @@ void BuildScene(Scene& s) {
   RenderSettings::reflectionSky = Color(0.9f, 0.92f, 0.96f, 1);
   RenderSettings::reflectionHorizon = Color(0.62f, 0.56f, 0.5f, 1);
   RenderSettings::reflectionGround = Color(0.5f, 0.38f, 0.26f, 1);
+}
 
-  // ---- table and board ----
+// The table, the wooden board with its pitch markings, and its frame.
+void AddTable(Scene& s) {
   auto tableTex = Texture::Painted(256, Color(0.16f, 0.26f, 0.22f, 1), 0.12f, 11);
   auto table = Material::Lit(Color(1, 1, 1, 1), tableTex, 0, 0.25f);
   table->SetTextureScale("_MainTex", {6, 6});
@@ -138,7 +138,6 @@ void BuildScene(Scene& s) {
   linesMat->SetFloat("_Glossiness", 0.5f);
   linesMat->castShadows = false;
   Obj(s, "Pitch lines", Mesh::Plane(W, L), linesMat, {0, 0.003f, 0});
-  (void)board;
 
   // Frame of darker varnished wood.
   auto frameTex =
@@ -153,8 +152,10 @@ void BuildScene(Scene& s) {
       {0, fh / 2 - 0.3f, -L / 2 - fw / 2});
   Obj(s, "Frame far", Mesh::RoundedBox({W, fh, fw}, 0.06f), frame,
       {0, fh / 2 - 0.3f, L / 2 + fw / 2});
+}
 
-  // ---- goals ----
+// A goal at each end: posts and bar in the team's colour, a net of thin strands.
+void AddGoals(Scene& s) {
   auto postMat = Material::Lit(Color(0.95f, 0.95f, 0.93f, 1),
                                Texture::Plastic(64, Color(1, 1, 1, 1)), 0, 0.75f);
   auto netMat = Material::Lit(Color(0.92f, 0.92f, 0.9f, 1), nullptr, 0, 0.2f);
@@ -185,8 +186,10 @@ void BuildScene(Scene& s) {
       Obj(s, "Net side", NetGridMesh(gd, gh, 4, 6, 0.008f), netMat, {k * gw / 2, 0, zb / 2},
           {0, 90, 0}, {1, 1, 1}, &goal->transform());
   }
+}
 
-  // ---- nails ----
+// Two formations of nails, each head capped in its team's colour.
+void AddNails(Scene& s) {
   auto nail = NailMesh();
   auto steel = Material::Lit(Color(0.8f, 0.8f, 0.82f, 1),
                              Texture::BrushedMetal(128, Color(1, 1, 1, 1)), 1.0f, 0.72f);
@@ -212,8 +215,10 @@ void BuildScene(Scene& s) {
           {0, 0, 0}, {1, 0.45f, 1}, &n->transform());
     }
   }
+}
 
-  // ---- coin ----
+// A gold coin that spins on the board, and a silver one standing on its edge.
+void AddCoins(Scene& s) {
   auto height = CoinHeightTexture(512, 0, 1);
   auto face = CoinFaceTexture(*height, Color(0.93f, 0.76f, 0.38f, 1));
   auto normal = Texture::NormalMap(*height, 3.0f);
@@ -230,21 +235,17 @@ void BuildScene(Scene& s) {
   auto silver = Material::Lit(Color(1, 1, 1, 1), face2, 1.0f, 0.82f);
   silver->SetTexture("_BumpMap", Texture::NormalMap(*height2, 3.0f));
   Obj(s, "Coin 2", CoinMesh(0.3f, 0.06f, 72, 80), silver, {-1.6f, 0.3f, -3.6f}, {-70, -25, 0});
+}
 
-  // ---- interface ----
-  GameObject* canvasGo = s.CreateObject("Canvas");
-  auto* canvas = canvasGo->AddComponent<ui::Canvas>();
-  canvas->referenceResolution = {1280, 720};
-  canvas->matchWidthOrHeight = 0.5f;
+GameObject* Widget(Scene& s, const std::string& name, Transform* parent) {
+  GameObject* go = s.CreateObject(name, parent);
+  go->AddComponent<ui::RectTransform>();
+  return go;
+}
 
-  auto widget = [&](const std::string& name, Transform* parent) {
-    GameObject* go = s.CreateObject(name, parent);
-    go->AddComponent<ui::RectTransform>();
-    return go;
-  };
-
-  // Score bar at the top.
-  GameObject* bar = widget("Score bar", &canvasGo->transform());
+// The score bar at the top: a team chip and name at each end, the score in the middle.
+ui::Text* AddScoreBar(Scene& s, Transform* canvas) {
+  GameObject* bar = Widget(s, "Score bar", canvas);
   bar->GetComponent<ui::RectTransform>()->Anchor({0.5f, 1}, {0, -18}, {520, 64});
   auto* barImg = bar->AddComponent<ui::Image>();
   barImg->color = Color(0.1f, 0.12f, 0.16f, 0.88f);
@@ -253,7 +254,7 @@ void BuildScene(Scene& s) {
   barShadow->effectDistance = {0, -4};
   barShadow->effectColor = Color(0, 0, 0, 0.35f);
   auto teamChip = [&](const char* name, float x, Color col, ui::TextAnchor align) {
-    GameObject* chip = widget(std::string("Chip ") + name, &bar->transform());
+    GameObject* chip = Widget(s, std::string("Chip ") + name, &bar->transform());
     chip->GetComponent<ui::RectTransform>()->Anchor({x < 0 ? 0.0f : 1.0f, 0.5f},
                                                     {x < 0 ? 10.0f : -10.0f, 0}, {44, 44});
     auto* ci = chip->AddComponent<ui::Image>();
@@ -261,7 +262,7 @@ void BuildScene(Scene& s) {
     ci->cornerRadius = 22;
     ci->borderWidth = 3;
     ci->borderColor = Color(1, 1, 1, 0.9f);
-    GameObject* t = widget(std::string("Name ") + name, &bar->transform());
+    GameObject* t = Widget(s, std::string("Name ") + name, &bar->transform());
     auto* rt = t->GetComponent<ui::RectTransform>();
     rt->Anchor({x < 0 ? 0.0f : 1.0f, 0.5f}, {x < 0 ? 64.0f : -64.0f, 0}, {150, 40});
     auto* tx = t->AddComponent<ui::Text>();
@@ -273,22 +274,30 @@ void BuildScene(Scene& s) {
   };
   teamChip("João", -1, Color(0.15f, 0.45f, 0.95f, 1), ui::TextAnchor::MiddleLeft);
   teamChip("Begoña", 1, Color(0.92f, 0.2f, 0.2f, 1), ui::TextAnchor::MiddleRight);
-  GameObject* score = widget("Score", &bar->transform());
+  GameObject* score = Widget(s, "Score", &bar->transform());
   score->GetComponent<ui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 0}, {140, 56});
   auto* scoreText = score->AddComponent<ui::Text>();
   scoreText->text = "2 – 1";
   scoreText->fontSize = 38;
   scoreText->fontStyle = ui::FontStyle::Bold;
   scoreText->color = Color(1, 0.86f, 0.35f, 1);
+  return scoreText;
+}
 
-  // Turn clock: a round meter.
-  GameObject* clock = widget("Turn clock", &canvasGo->transform());
+// The turn clock: a round meter with the seconds on it.
+struct TurnClock {
+  GameObject* clock;
+  ui::Image* meter;
+  ui::Text* seconds;
+};
+TurnClock AddTurnClock(Scene& s, Transform* canvas) {
+  GameObject* clock = Widget(s, "Turn clock", canvas);
   clock->GetComponent<ui::RectTransform>()->Anchor({1, 1}, {-28, -24}, {76, 76});
   auto disc = ui::Sprite::FromTexture(Texture::SoftDisc(128, 0.93f), "disc");
   auto* back = clock->AddComponent<ui::Image>();
   back->sprite = disc;
   back->color = Color(0.1f, 0.12f, 0.16f, 0.8f);
-  GameObject* meter = widget("Meter", &clock->transform());
+  GameObject* meter = Widget(s, "Meter", &clock->transform());
   meter->GetComponent<ui::RectTransform>()->Stretch();
   meter->GetComponent<ui::RectTransform>()->sizeDelta = {-10, -10};
   auto* m = meter->AddComponent<ui::Image>();
@@ -298,7 +307,7 @@ void BuildScene(Scene& s) {
   m->fillMethod = ui::FillMethod::Radial360;
   m->fillOrigin = 2;
   m->fillAmount = 0.68f;
-  GameObject* secs = widget("Seconds", &clock->transform());
+  GameObject* secs = Widget(s, "Seconds", &clock->transform());
   secs->GetComponent<ui::RectTransform>()->Stretch();
   auto* st = secs->AddComponent<ui::Text>();
   st->text = "10";
@@ -308,9 +317,12 @@ void BuildScene(Scene& s) {
   auto* so = secs->AddComponent<ui::Outline>();
   so->effectColor = Color(0.05f, 0.2f, 0.1f, 0.9f);
   so->effectDistance = {2, 2};
+  return {clock, m, st};
+}
 
-  // Big announcement with an outline, on a ribbon across the screen.
-  GameObject* ribbon = widget("Ribbon", &canvasGo->transform());
+// A big announcement with an outline, on a ribbon across the screen.
+void AddAnnouncement(Scene& s, Transform* canvas) {
+  GameObject* ribbon = Widget(s, "Ribbon", canvas);
   auto* rrt = ribbon->GetComponent<ui::RectTransform>();
   rrt->anchorMin = {0, 0.5f};
   rrt->anchorMax = {1, 0.5f};
@@ -331,7 +343,7 @@ void BuildScene(Scene& s) {
       "ribbon");
   ri->color = Color(0.05f, 0.07f, 0.12f, 0.55f);
   ri->raycastTarget = false;
-  GameObject* title = widget("Announcement", &canvasGo->transform());
+  GameObject* title = Widget(s, "Announcement", canvas);
   title->GetComponent<ui::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 40}, {900, 110});
   auto* tt = title->AddComponent<ui::Text>();
   tt->text = "¡GOL! Pontuação máxima";
@@ -341,9 +353,11 @@ void BuildScene(Scene& s) {
   auto* to = title->AddComponent<ui::Outline>();
   to->effectColor = Color(0.35f, 0.12f, 0.02f, 1);
   to->effectDistance = {3, 3};
+}
 
-  // A raised button.
-  GameObject* btn = widget("Play button", &canvasGo->transform());
+// A raised button; pressing it plays a click made by the synth and changes the score.
+void AddPlayButton(Scene& s, Transform* canvas, ui::Text* scoreText) {
+  GameObject* btn = Widget(s, "Play button", canvas);
   btn->GetComponent<ui::RectTransform>()->Anchor({1, 0}, {-36, 36}, {260, 72});
   auto* bi = btn->AddComponent<ui::Image>();
   bi->color = Color(0.22f, 0.72f, 0.32f, 1);
@@ -354,7 +368,7 @@ void BuildScene(Scene& s) {
   bs->effectDistance = {0, -5};
   bs->effectColor = Color(0, 0, 0, 0.4f);
   auto* button = btn->AddComponent<ui::Button>();
-  GameObject* label = widget("Label", &btn->transform());
+  GameObject* label = Widget(s, "Label", &btn->transform());
   label->GetComponent<ui::RectTransform>()->Stretch();
   label->GetComponent<ui::RectTransform>()->anchoredPosition = {0, 3};
   auto* lt = label->AddComponent<ui::Text>();
@@ -366,22 +380,6 @@ void BuildScene(Scene& s) {
   ls->effectDistance = {0, -2};
   ls->effectColor = Color(0.05f, 0.3f, 0.1f, 0.8f);
 
-  // Animators: one for the announcement (from JSON), one for the clock (built in code).
-  auto* pulse = canvasGo->AddComponent<Animator>();
-  pulse->SetController(AnimatorController::FromJson(kDemoController, "demo"));
-  auto clockCtrl = std::make_shared<AnimatorController>();
-  auto clockClip = std::make_shared<AnimationClip>();
-  clockClip->length = 15;
-  clockClip->loop = true;
-  clockClip->Track("Meter", "Image", "fillAmount", {{0, 1}, {15, 0}});
-  clockCtrl->AddState("Run", clockClip);
-  auto* clockAnim = clock->AddComponent<Animator>();
-  clockAnim->SetController(clockCtrl);
-  clockAnim->Play("Run", 0, 0.32f);
-  auto* cl = clock->AddComponent<ClockLabel>();
-  cl->meter = m;
-  cl->label = st;
-
   // A click sound made by the synth.
   auto click = synth::Tone(synth::Wave::Triangle, 880, 440, 0.12f, 0.6f);
   synth::ApplyEnvelope(click, {0.002f, 0.04f, 0.3f, 0.06f});
@@ -392,6 +390,47 @@ void BuildScene(Scene& s) {
     scoreText->text = "3 – 1";
     Log::Info("Play pressed");
   };
+}
+
+// Animators: one for the announcement (from JSON), one for the clock (built in code).
+void AddAnimators(GameObject* canvasGo, const TurnClock& turnClock) {
+  auto* pulse = canvasGo->AddComponent<Animator>();
+  pulse->SetController(AnimatorController::FromJson(kDemoController, "demo"));
+  auto clockCtrl = std::make_shared<AnimatorController>();
+  auto clockClip = std::make_shared<AnimationClip>();
+  clockClip->length = 15;
+  clockClip->loop = true;
+  clockClip->Track("Meter", "Image", "fillAmount", {{0, 1}, {15, 0}});
+  clockCtrl->AddState("Run", clockClip);
+  auto* clockAnim = turnClock.clock->AddComponent<Animator>();
+  clockAnim->SetController(clockCtrl);
+  clockAnim->Play("Run", 0, 0.32f);
+  auto* cl = turnClock.clock->AddComponent<ClockLabel>();
+  cl->meter = turnClock.meter;
+  cl->label = turnClock.seconds;
+}
+
+}  // namespace
+
+void BuildScene(Scene& s) {
+  AddCameraAndLight(s);
+  AddTable(s);
+  AddGoals(s);
+  AddNails(s);
+  AddCoins(s);
+
+  // ---- interface ----
+  // ---- interface ----
+  GameObject* canvasGo = s.CreateObject("Canvas");
+  auto* canvas = canvasGo->AddComponent<ui::Canvas>();
+  canvas->referenceResolution = {1280, 720};
+  canvas->matchWidthOrHeight = 0.5f;
+  Transform* root = &canvasGo->transform();
+  ui::Text* scoreText = AddScoreBar(s, root);
+  TurnClock turnClock = AddTurnClock(s, root);
+  AddAnnouncement(s, root);
+  AddPlayButton(s, root, scoreText);
+  AddAnimators(canvasGo, turnClock);
 }
 
 }  // namespace demo
