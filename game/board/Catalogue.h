@@ -163,12 +163,22 @@ struct BoardPart {
   std::string layer;
   std::string tag = "Untagged";
   bool goal = false;  // walls: a goal post
-  int side = 0;       // walls: goal side; goals: the attacker
+  int side = 0;       // walls and nets: goal side; goals: the attacker
 };
 
 struct BoardLayout;
 // The field part under the centre spot (the one the pitch is painted on), or null.
 const BoardPart* PlayingSurface(const BoardLayout& layout);
+
+// The frame of one goal: its two posts (walls marked `goal` on its side; left the one at smaller x)
+// and the net behind them (the side's net part farthest from the centre spot). Null where the
+// layout has no such part.
+struct GoalFrame {
+  const BoardPart* leftPost = nullptr;
+  const BoardPart* rightPost = nullptr;
+  const BoardPart* backNet = nullptr;
+};
+GoalFrame GoalFrameOf(const BoardLayout& layout, int side);
 
 struct BoardLayout {
   float millimetresPerUnit = 50;

@@ -352,6 +352,26 @@ const BoardPart* PlayingSurface(const BoardLayout& layout) {
   return nullptr;
 }
 
+GoalFrame GoalFrameOf(const BoardLayout& layout, int side) {
+  GoalFrame f;
+  float backDistance = -1;
+  for (const auto& p : layout.parts) {
+    if (p.side != side) continue;
+    if (p.role == PartRole::Wall && p.goal) {
+      if (!f.leftPost || p.center.x < f.leftPost->center.x) f.leftPost = &p;
+      if (!f.rightPost || p.center.x > f.rightPost->center.x) f.rightPost = &p;
+    } else if (p.role == PartRole::Net) {
+      float d = std::abs(p.center.z - layout.centreSpot.z);
+      if (d > backDistance) {
+        f.backNet = &p;
+        backDistance = d;
+      }
+    }
+  }
+  if (f.leftPost == f.rightPost) f.leftPost = f.rightPost = nullptr;
+  return f;
+}
+
 namespace {
 BoardPart ReadPart(const Reader& r, const Json& v, const std::string& p) {
   static const std::map<std::string, PartRole> roles{{"field", PartRole::Field},

@@ -458,12 +458,6 @@ engine::GameObject* Visual(engine::Scene& scene, const std::string& name,
   return go;
 }
 
-const BoardPart* FindPart(const BoardLayout& layout, const std::string& name) {
-  for (const auto& p : layout.parts)
-    if (p.name == name) return &p;
-  return nullptr;
-}
-
 }  // namespace
 
 void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
@@ -514,9 +508,10 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
 
   // Each goal: a crossbar over its posts (wearing the posts' look) and a net roof.
   for (int side = 0; side < 2; ++side) {
-    const BoardPart* left = FindPart(layout, "Post" + std::to_string(side) + "Left");
-    const BoardPart* right = FindPart(layout, "Post" + std::to_string(side) + "Right");
-    const BoardPart* back = FindPart(layout, "Net" + std::to_string(side) + "Back");
+    const GoalFrame frame = GoalFrameOf(layout, side);
+    const BoardPart* left = frame.leftPost;
+    const BoardPart* right = frame.rightPost;
+    const BoardPart* back = frame.backNet;
     if (!left || !right) continue;
     float top = left->center.y + left->size.y * 0.5f;
     float span = std::abs(right->center.x - left->center.x) + left->size.x;

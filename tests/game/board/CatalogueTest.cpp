@@ -282,6 +282,44 @@ TEST(Catalogue, HugeFormationsFailAtOnceAndSpacingIsCheckedBetweenNeighbours) {
   EXPECT_THROW(ParseFormations(doc.dump(), "catalogue/formations.json"), CatalogueError);
 }
 
+// A goal's posts and back net come from the parts' roles, sides and places, whatever the parts are
+// called and in whatever order they are listed.
+TEST(Catalogue, GoalFramesAreFoundByRoleSideAndPlace) {
+  auto part = [](const char* name, PartRole role, int side, float x, float z, bool goal = false) {
+    BoardPart p;
+    p.name = name;
+    p.role = role;
+    p.side = side;
+    p.center = {x, 0, z};
+    p.goal = goal;
+    return p;
+  };
+  BoardLayout layout;
+  layout.parts = {part("EastUpright", PartRole::Wall, 0, 1.2f, 7.2f, true),
+                  part("Rail", PartRole::Wall, 0, 3, 7.2f),
+                  part("BackOfTheNet", PartRole::Net, 0, 0, 8.3f),
+                  part("NetSide", PartRole::Net, 0, -1.2f, 7.8f),
+                  part("WestUpright", PartRole::Wall, 0, -1.2f, 7.2f, true),
+                  part("FarUpright", PartRole::Wall, 1, -1.2f, -7.2f, true)};
+  GoalFrame near = GoalFrameOf(layout, 0);
+  ASSERT_TRUE(near.leftPost && near.rightPost && near.backNet);
+  EXPECT_EQ(near.leftPost->name, "WestUpright");
+  EXPECT_EQ(near.rightPost->name, "EastUpright");
+  EXPECT_EQ(near.backNet->name, "BackOfTheNet");
+  // One post alone makes no frame.
+  GoalFrame far = GoalFrameOf(layout, 1);
+  EXPECT_FALSE(far.leftPost || far.rightPost || far.backNet);
+
+  // The shipped board: each goal's posts stand apart across the goal mouth, its net behind them.
+  auto shipped = Catalogue::Load();
+  for (int side = 0; side < 2; ++side) {
+    GoalFrame f = GoalFrameOf(shipped->layout, side);
+    ASSERT_TRUE(f.leftPost && f.rightPost && f.backNet) << side;
+    EXPECT_LT(f.leftPost->center.x, f.rightPost->center.x);
+    EXPECT_GT(std::abs(f.backNet->center.z), std::abs(f.leftPost->center.z));
+  }
+}
+
 // Every catalogue entry's id is its localisation key: start-up refuses an id without a text in
 // every language of the document.
 TEST(Catalogue, EveryEntryHasATextInEveryLanguage) {
