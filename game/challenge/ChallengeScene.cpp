@@ -12,58 +12,28 @@
 #include "game/events/EventQueue.h"
 #include "game/events/Invoker.h"
 #include "game/scene/BoardScene.h"
+#include "game/scene/PlayScene.h"
 
 namespace com::quennerbolt::morvantis::scene {
 
 namespace {
 
-std::shared_ptr<const Catalogue> CurrentCatalogue() {
-  if (auto c = Catalogue::Current()) return c;
-  return Catalogue::LoadAndApply();
-}
-
 controller::IInputController* BuildInput(engine::Scene& scene, const Catalogue& catalogue,
                                          const ChallengeSceneOptions& options, ChallengeScene& s) {
   if (options.playerInput) return options.playerInput(scene);
   if (options.cpuLevel > 0) {
-    scene.Build([&] {
-      auto* o = scene.CreateObject("ChallengeComputer");
-      s.cpu = o->AddComponent<CPUController>();
-      s.cpu->minForce = catalogue.physics.cpu.minForce;
-      s.cpu->maxForce = catalogue.physics.cpu.maxForce;
-      s.cpu->stupidForceLow = catalogue.physics.cpu.stupidForceLow;
-      s.cpu->stupidForceHigh = catalogue.physics.cpu.stupidForceHigh;
-      s.cpu->level = options.cpuLevel;
-      return o;
-    });
+    s.cpu = BuildComputer(scene, catalogue, "ChallengeComputer", options.cpuLevel);
     return s.cpu;
   }
-  scene.Build([&] {
-    auto* o = scene.CreateObject("PointerInput");
-    s.pointer = o->AddComponent<controller::PointerInputController>();
-    const auto& p = catalogue.physics.pointer;
-    s.pointer->force = p.force;
-    s.pointer->distanceLimit = p.distanceLimit;
-    s.pointer->boostTime = p.boostTime;
-    s.pointer->boostDisplacement = p.boostDisplacement;
-    s.pointer->boostPower = p.boostPower;
-    return o;
-  });
+  s.pointer = BuildPointerInput(scene, catalogue);
   return s.pointer;
 }
 
 }  // namespace
 
 ChallengeScene::ChallengeScene(engine::Engine& engine_, const ChallengeSceneOptions& options)
-    : engine(engine_) {
+    : PlayScene(engine_) {
   engine::Scene& scene = engine.scene();
-  auto catalogue = CurrentCatalogue();
-  physics_ = CreatePhysicsWorld(*catalogue);
-  engine.AddSubsystem(physics_.get());
-
-  bus = scene.CreateObject("EventQueue")->AddComponent<EventQueue>();
-  invoker = scene.CreateObject("Invoker")->AddComponent<Invoker>();
-
   BuildSoundObjects(scene);
   environment = BuildEnvironment(scene, catalogue);
   environment->Refresh(false, nullptr);
@@ -93,7 +63,7 @@ ChallengeScene::ChallengeScene(engine::Engine& engine_, const ChallengeSceneOpti
     challenge->player = playerInput;
     challenge->smokeAnimation = smoke;
     challenge->coinHeight = catalogue->layout.centreSpot.y + 0.3f;
-    challenge->coinTemplate = [catalogue](engine::Scene& s, engine::Transform* parent) {
+    challenge->coinTemplate = [catalogue = catalogue](engine::Scene& s, engine::Transform* parent) {
       engine::GameObject* coin = BuildCoin(s, catalogue);
       if (parent) coin->transform().SetParent(parent, true);
       return coin;
@@ -108,10 +78,6 @@ void ChallengeScene::Choose(const ChallengeDescription& challengeDescription) {
   challenge->challengeTemplate = challengeDescription;
 }
 
-ChallengeScene::~ChallengeScene() {
-  engine.scene().Clear();
-  engine.RemoveSubsystem(physics_.get());
-  physics_.reset();
-}
+ChallengeScene::~ChallengeScene() = default;
 
 }  // namespace com::quennerbolt::morvantis::scene

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/loop/Engine.h"
+#include "game/scene/PlayScene.h"
 #include "game/challenge/ChallengeDescription.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ struct ChallengeSceneOptions {
   std::string scoresPath;
 };
 
-class ChallengeScene {
+class ChallengeScene : public PlayScene {
  public:
   ChallengeScene(engine::Engine& engine, const ChallengeSceneOptions& options = {});
   ~ChallengeScene();
@@ -51,9 +52,6 @@ class ChallengeScene {
   // Makes `challenge` the one the next StartChallenge() plays.
   void Choose(const ChallengeDescription& challenge);
 
-  engine::Engine& engine;
-  EventQueue* bus = nullptr;
-  Invoker* invoker = nullptr;
   Environment* environment = nullptr;
   ChallengeScores* scores = nullptr;
   ::ChallengeCameraController* camera = nullptr;
@@ -62,9 +60,6 @@ class ChallengeScene {
   controller::IInputController* playerInput = nullptr;
   SmokeExplosion* smoke = nullptr;
   ChallengeController* challenge = nullptr;
-
- private:
-  std::unique_ptr<engine::PhysicsWorld> physics_;
 };
 
 }  // namespace com::quennerbolt::morvantis::scene

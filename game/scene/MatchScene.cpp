@@ -30,26 +30,11 @@ namespace com::quennerbolt::morvantis::scene {
 
 namespace {
 
-std::shared_ptr<const Catalogue> CurrentCatalogue() {
-  if (auto c = Catalogue::Current()) return c;
-  return Catalogue::LoadAndApply();
-}
-
-// The computer opponent with the catalogue's shot strengths.
-CPUController* BuildComputer(engine::Scene& scene, const Catalogue& catalogue, const char* name,
+// The computer opponent; its aim pulls as far as the pointer input may.
+CPUController* MatchComputer(engine::Scene& scene, const Catalogue& catalogue, const char* name,
                              float level) {
-  CPUController* cpu = nullptr;
-  scene.Build([&] {
-    auto* o = scene.CreateObject(name);
-    cpu = o->AddComponent<CPUController>();
-    cpu->minForce = catalogue.physics.cpu.minForce;
-    cpu->maxForce = catalogue.physics.cpu.maxForce;
-    cpu->stupidForceLow = catalogue.physics.cpu.stupidForceLow;
-    cpu->stupidForceHigh = catalogue.physics.cpu.stupidForceHigh;
-    cpu->level = level;
-    cpu->aimPull = catalogue.physics.pointer.distanceLimit;
-    return o;
-  });
+  CPUController* cpu = BuildComputer(scene, catalogue, name, level);
+  cpu->aimPull = catalogue.physics.pointer.distanceLimit;
   return cpu;
 }
 
@@ -64,16 +49,10 @@ SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const 
 }  // namespace
 
 MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options)
-    : engine(engine_) {
+    : PlayScene(engine_) {
   engine::Scene& scene = engine.scene();
-  auto catalogue = CurrentCatalogue();
-  physics_ = CreatePhysicsWorld(*catalogue);
-  engine.AddSubsystem(physics_.get());
-
-  // The bus and the Invoker come first: components subscribe to the bus at their creation.
-  bus = scene.CreateObject("EventQueue")->AddComponent<EventQueue>();
-  invoker = scene.CreateObject("Invoker")->AddComponent<Invoker>();
-  // Then the game service: the overlay delivers the client's answers every frame.
+  // After the bus and the Invoker, the game service: the overlay delivers the client's answers
+  // every frame.
   if (options.gameService) {
     scene.CreateObject("GameService")->AddComponent<engine::services::ServiceOverlay>();
     auto* o = scene.CreateObject("SessionManager");
@@ -89,23 +68,13 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
   if (options.playerInput) {
     playerInput = options.playerInput(scene);
   } else if (!options.demo) {
-    scene.Build([&] {
-      auto* o = scene.CreateObject("PointerInput");
-      pointer = o->AddComponent<controller::PointerInputController>();
-      const auto& p = catalogue->physics.pointer;
-      pointer->force = p.force;
-      pointer->distanceLimit = p.distanceLimit;
-      pointer->boostTime = p.boostTime;
-      pointer->boostDisplacement = p.boostDisplacement;
-      pointer->boostPower = p.boostPower;
-      return o;
-    });
+    pointer = BuildPointerInput(scene, *catalogue);
     playerInput = pointer;
   }
 
-  cpu = BuildComputer(scene, *catalogue, "CPUController", 1);
+  cpu = MatchComputer(scene, *catalogue, "CPUController", 1);
   if (options.demo && !options.playerInput) {
-    demoCpu = BuildComputer(scene, *catalogue, "DemoController", options.demoLevel);
+    demoCpu = MatchComputer(scene, *catalogue, "DemoController", options.demoLevel);
     playerInput = demoCpu;
   }
 
@@ -163,10 +132,6 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
   if (demoCpu) demoCpu->matchController = match;
 }
 
-MatchScene::~MatchScene() {
-  engine.scene().Clear();
-  engine.RemoveSubsystem(physics_.get());
-  physics_.reset();
-}
+MatchScene::~MatchScene() = default;
 
 }  // namespace com::quennerbolt::morvantis::scene

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/loop/Engine.h"
+#include "game/scene/PlayScene.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -49,7 +50,7 @@ struct MatchSceneOptions {
   bool gameService = false;
 };
 
-class MatchScene {
+class MatchScene : public PlayScene {
  public:
   // Builds the scene into the engine's running scene and adds the physics world to the engine.
   MatchScene(engine::Engine& engine, const MatchSceneOptions& options = {});
@@ -58,9 +59,6 @@ class MatchScene {
   MatchScene(const MatchScene&) = delete;
   MatchScene& operator=(const MatchScene&) = delete;
 
-  engine::Engine& engine;
-  EventQueue* bus = nullptr;
-  Invoker* invoker = nullptr;
   Environment* environment = nullptr;
   CoinController* coin = nullptr;
   controller::PointerInputController* pointer = nullptr;
@@ -80,9 +78,6 @@ class MatchScene {
   // With the game service only.
   session::SessionManager* session = nullptr;
   LeaderboardManager* leaderboards = nullptr;
-
- private:
-  std::unique_ptr<engine::PhysicsWorld> physics_;
 };
 
 }  // namespace com::quennerbolt::morvantis::scene
