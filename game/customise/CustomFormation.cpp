@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/JsonReader.h"
 #include "game/customise/FormationEditor.h"
 
 namespace com::quennerbolt::morvantis::customise {
@@ -20,46 +20,27 @@ using json = nlohmann::json;
 
 // A saved file is small: anything much larger is not one of ours.
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+// Every coordinate and angle lies well inside this.
+constexpr float kMaxCoordinate = 100;
 
-float Coordinate(const json& v, const std::string& field) {
-  if (!v.is_number()) throw CatalogueError(field + ": must be a number");
-  double d = v.get<double>();
-  if (!std::isfinite(d) || std::abs(d) > 100) throw CatalogueError(field + ": out of range");
-  return static_cast<float>(d);
-}
+[[noreturn]] void Raise(const std::string& message) { throw CatalogueError(message); }
 
-std::vector<FormationTemplate::Spot> ReadNails(const json& doc) {
-  if (!doc.is_object()) throw CatalogueError("(top level): must be an object");
-  auto it = doc.find("nails");
-  if (it == doc.end() || !it->is_array()) throw CatalogueError("nails: must be an array");
+std::vector<FormationTemplate::Spot> ReadNails(const engine::JsonReader& r, const json& doc) {
+  const json& list = r.Array(doc, "nails", "", 0, FormationEditor::kMaxNails);
   std::vector<FormationTemplate::Spot> nails;
-  for (size_t i = 0; i < it->size(); ++i) {
-    const json& n = (*it)[i];
-    std::string field = fmt::format("nails[{}]", i);
-    if (!n.is_object()) throw CatalogueError(field + ": must be an object");
-    auto pos = n.find("position");
-    if (pos == n.end() || !pos->is_array() || pos->size() != 3)
-      throw CatalogueError(field + ".position: must be three numbers");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string field = engine::JsonReader::At("nails", i);
+    const json& n = r.ObjectAt(list[i], field);
     FormationTemplate::Spot s;
-    s.position = {Coordinate((*pos)[0], field + ".position"),
-                  Coordinate((*pos)[1], field + ".position"),
-                  Coordinate((*pos)[2], field + ".position")};
-    if (auto r = n.find("rotationY"); r != n.end())
-      s.rotationY = Coordinate(*r, field + ".rotationY");
-    if (auto k = n.find("keeper"); k != n.end()) {
-      if (!k->is_number_integer() || (*k != 0 && *k != 1))
-        throw CatalogueError(field + ".keeper: must be 0 or 1");
-      s.keeperSide = k->get<int>();
+    s.position = r.Vec3(n, "position", field, -kMaxCoordinate, kMaxCoordinate);
+    s.rotationY = r.Float(n, "rotationY", field, -360, 360, 0);
+    if (engine::JsonReader::Has(n, "keeper")) {
+      s.keeperSide = r.Int(n, "keeper", field, 0, 1);
       s.team = 1 - s.keeperSide;  // a keeper stands in the goal its side attacks
     } else {
-      auto t = n.find("team");
-      if (t == n.end() || !t->is_number_integer() || (*t != 0 && *t != 1))
-        throw CatalogueError(field + ".team: must be 0 or 1");
-      s.team = t->get<int>();
+      s.team = r.Int(n, "team", field, 0, 1);
     }
     nails.push_back(s);
-    if (nails.size() > FormationEditor::kMaxNails)
-      throw CatalogueError(fmt::format("nails: at most {}", FormationEditor::kMaxNails));
   }
   return nails;
 }
@@ -124,21 +105,21 @@ std::optional<FormationTemplate> LoadCustomFormation(const std::string& file,
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
+  const engine::JsonReader reader(file, &Raise);
   try {
-    if (!fs::is_regular_file(file, ec)) throw CatalogueError("(file): is not a file");
-    if (fs::file_size(file, ec) > kMaxFileBytes) throw CatalogueError("(file): too large");
+    if (!fs::is_regular_file(file, ec)) reader.Fail("(file)", "is not a file");
+    if (fs::file_size(file, ec) > kMaxFileBytes) reader.Fail("(file)", "too large");
     std::ifstream in(file);
-    if (!in) throw CatalogueError("(file): cannot be read");
+    if (!in) reader.Fail("(file)", "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) throw CatalogueError("(file): not valid JSON");
+    const json doc = reader.Parse(text.str(), 8);
     FormationTemplate f = stock;
-    f.nails = ReadNails(doc);
-    if (auto fault = FormationEditor::Validate(layout, f)) throw CatalogueError("nails: " + *fault);
+    f.nails = ReadNails(reader, doc);
+    if (auto fault = FormationEditor::Validate(layout, f)) reader.Fail("nails", *fault);
     return f;
   } catch (const CatalogueError& e) {
-    problem = file + ": " + e.what();
+    problem = e.what();
     return std::nullopt;
   }
 }

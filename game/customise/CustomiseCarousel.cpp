@@ -62,6 +62,15 @@ void CustomiseScreen::ShowCarousel(bool shown) {
   if (carouselButtons_) carouselButtons_->SetActive(shown);
 }
 
-void CustomiseScreen::OnDisable() { ShowCarousel(false); }
+void CustomiseScreen::OnDisable() {
+  ShowCarousel(false);
+  CloseColorPopups();
+}
+
+void CustomiseScreen::OnDestroy() {
+  // The popups live on canvases of their own.
+  for (ColorPopup& popup : colorPopups_)
+    if (popup.popup) gameObject().scene().Destroy(&popup.popup->gameObject());
+}
 
 }  // namespace com::quennerbolt::morvantis::customise

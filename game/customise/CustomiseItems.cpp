@@ -1,10 +1,15 @@
 // The coin and nail-model lists of the customisation screen.
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/board/Nail.h"
 #include "game/board/CoinConstructor.h"
 #include "game/board/Environment.h"
 #include "game/customise/CustomiseScreen.h"
+#include "game/customise/CustomizationCamera.h"
 #include "game/customise/Icons.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
@@ -30,7 +35,52 @@ CoinConstructor* SceneCoin(engine::Scene& scene) {
   return nullptr;
 }
 
+// The nail of player one's side nearest the centre spot (the one the nail list shows close up).
+engine::Vector3 NearestNail(Environment* board, const engine::Vector3& centre) {
+  engine::Vector3 best = centre + engine::Vector3(0, 0, -2);
+  float bestDistance = 1e9f;
+  if (!board || !board->NailController) return best;
+  for (auto* nail : board->NailController->gameObject().GetComponentsInChildren<NailTeam>()) {
+    if (nail->team != 0) continue;
+    const engine::Vector3 p = nail->transform().position();
+    const float d = glm::length(p - centre);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  return best;
+}
+
 }  // namespace
+
+// One viewpoint a list, in the order of `CustomiseScreen::Page`: the whole board (boards,
+// formations), the coin and a nail close up, both sides' nails (colours, names). Each looks at its
+// subject turned so that the subject shows in the middle of the part of the window right of the
+// screen's panel.
+std::vector<CustomizeCameraSetup> CustomiseScreen::Viewpoints() const {
+  using engine::Vector3;
+  const Vector3 centre = board_ ? board_->transform().position() : Vector3(0, 0, 0);
+  Vector3 coin = centre + Vector3(0, 0.1f, 0);
+  if (auto* c = SceneCoin(gameObject().scene())) coin = c->transform().position();
+  const Vector3 nail = NearestNail(board_, centre);
+  // The subject's place on screen: the middle of what the panel leaves free, as a fraction of the
+  // half-width from the centre.
+  constexpr float kSubjectAcross = 0.63f;
+  float turn = 0.46f;
+  if (auto* cam = engine::Camera::main())
+    turn =
+        kSubjectAcross * std::tan(cam->fieldOfView * 0.5f * engine::math::Deg2Rad) * cam->aspect();
+  using S = CustomizeCameraSetup;
+  return {
+      S::Looking(centre + Vector3(-12, 11, -10), centre, turn),    // boards
+      S::Looking(coin + Vector3(-1.6f, 1.5f, -1.9f), coin, turn),  // coins
+      S::Looking(nail + Vector3(-1.3f, 1.3f, -1.9f), nail, turn),  // nails
+      S::Looking(centre + Vector3(-6, 15, -9), centre, turn),      // formations
+      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, turn),   // colours
+      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, turn),   // names
+  };
+}
 
 std::string CustomiseScreen::CoinText(const CoinDescription& coin) {
   // The amount in its shortest general form (0.5, 25, 2), a space, the currency's name.

@@ -13,6 +13,7 @@
 #include "game/customise/Icons.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
+#include "game/session/UserAnalytics.h"
 #include "game/ui/ScreenRegistry.h"
 #include "game/ui/Widgets.h"
 
@@ -76,6 +77,8 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   GameObject* root = ui::MakeScreen(scene, "CustomiseScreen", 40, parent);
   auto* screen = root->AddComponent<CustomiseScreen>();
   screen->board_ = board;
+  // Added before the lists, so the first list shown sets its viewpoint.
+  screen->camera_ = root->AddComponent<CustomizationCamera>();
   screen->catalogue_ = catalogue ? catalogue : Catalogue::Current();
   if (auto stock = StockCustomFormation(*screen->catalogue_)) {
     screen->editor_ = std::make_unique<FormationEditor>(screen->catalogue_->layout, *stock);
@@ -143,9 +146,28 @@ void CustomiseScreen::OnEnable() {
 }
 
 void CustomiseScreen::ShowPage(engine::GameObject* page) {
+  const bool changed = !page || !page->activeSelf() || page != shownPage_;
   for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_, colorsPage_, namesPage_})
     if (p) p->SetActive(p == page);
   ShowCarousel(page == boardsPage_);
+  if (page != colorsPage_) CloseColorPopups();
+  shownPage_ = page;
+  if (camera_) {
+    const engine::GameObject* pages[] = {boardsPage_,     coinsPage_,  nailsPage_,
+                                         formationsPage_, colorsPage_, namesPage_};
+    camera_->setups = Viewpoints();
+    for (int i = 0; i < 6; ++i)
+      if (pages[i] == page) camera_->SetPosition(i);
+  }
+  if (!changed) return;
+  // A visit of a list is reported once each time it is shown.
+  using session::UserAnalyticsEvent;
+  if (page == boardsPage_)
+    session::UserAnalytics::Instance().SendEvent(UserAnalyticsEvent::ViewBoards);
+  if (page == coinsPage_)
+    session::UserAnalytics::Instance().SendEvent(UserAnalyticsEvent::ViewCoins);
+  if (page == nailsPage_)
+    session::UserAnalytics::Instance().SendEvent(UserAnalyticsEvent::ViewPins);
 }
 
 void CustomiseScreen::ShowBoards() {
@@ -369,6 +391,7 @@ void CustomiseScreen::ResetFormation() {
 }
 
 void CustomiseScreen::Update() {
+  UpdateColorPopups();
   if (!formationsPage_ || !formationsPage_->activeInHierarchy() || !editor_) return;
   engine::Vector3 mouse = engine::Input::mousePosition();
   Vector2 screen{mouse.x, mouse.y};

@@ -7,9 +7,9 @@
 //
 // Control names: "Boards", "Coins", "Nails", "Formations", "Board/N" (N the board's index,
 // "Board/random"), "Coin/N", "Coin/random", "Pin/N", "Pin/random", "Colors", "Names",
-// "Color/1/N", "Color/2/N" (N the scheme), "Name/1", "Name/2", "Formation/N", "CarouselLeft",
-// "CarouselRight", "CarouselSelect",
-// "Formation/random",
+// "Color/1", "Color/2" (a player's colour: opens the popup of schemes), "Color/1/N", "Color/2/N"
+// (N the scheme, in the popup), "ColorClose/1", "ColorClose/2", "Name/1", "Name/2", "Formation/N",
+// "CarouselLeft", "CarouselRight", "CarouselSelect", "Formation/random",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
 #include <functional>
@@ -20,12 +20,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
 #include "game/board/Catalogue.h"
+#include "game/customise/CustomizationCamera.h"
 #include "game/customise/FormationEditor.h"
 
 namespace com::quennerbolt::morvantis {
 class Environment;
 class FieldSelector;
 }  // namespace com::quennerbolt::morvantis
+
+namespace com::quennerbolt::morvantis::ui {
+class Popup;
+}
 
 namespace com::quennerbolt::morvantis::customise {
 
@@ -46,6 +51,9 @@ class CustomiseScreen : public engine::Behaviour {
   void ShowNames();
   /// Stores scheme `index` for player 1 or 2; the other player moves off it when they shared it.
   void ChooseColor(int player, int index);
+  /// Opens player 1's or 2's popup of schemes (closing the other player's).
+  void OpenColorPopup(int player);
+  ui::Popup* colorPopup(int player) const;
   void ShowFormations();
   /// Shows the boards of one type ("wood", …; "" for all) and the random button.
   void Filter(const std::string& type);
@@ -75,6 +83,11 @@ class CustomiseScreen : public engine::Behaviour {
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
+
+  /// The camera's viewpoints, one a list (boards, coins, nails, formations, colours, names).
+  std::vector<CustomizeCameraSetup> Viewpoints() const;
+  CustomizationCamera* camera() { return camera_; }
 
   /// The board carousel beside the Boards list (built the first time the list is shown).
   FieldSelector* carousel() { return carousel_; }
@@ -84,8 +97,12 @@ class CustomiseScreen : public engine::Behaviour {
   void BuildCoins(engine::Transform* parent);
   void BuildNails(engine::Transform* parent);
   void BuildColors(engine::Transform* parent);
+  void BuildColorPopup(int player);
   void BuildNames(engine::Transform* parent);
   void RefreshColors();
+  void ShowColorPreview();
+  void UpdateColorPopups();
+  void CloseColorPopups();
   void ShowCarousel(bool shown);
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
@@ -109,7 +126,18 @@ class CustomiseScreen : public engine::Behaviour {
   engine::GameObject* nailsPage_ = nullptr;
   engine::GameObject* colorsPage_ = nullptr;
   engine::GameObject* namesPage_ = nullptr;
-  std::vector<engine::ui::Button*> colorButtons_[2];
+  // Each player's colour plate and popup of schemes.
+  struct ColorPopup {
+    ui::Popup* popup = nullptr;
+    engine::ui::Text* title = nullptr;
+    engine::ui::Image* previewFace = nullptr;
+    engine::ui::Text* previewName = nullptr;
+    std::vector<engine::ui::Button*> choices;  // by scheme
+    int pointed = -1;                          // the scheme previewed (−1: none)
+  };
+  engine::ui::Button* colorPlates_[2] = {nullptr, nullptr};
+  ColorPopup colorPopups_[2];
+  std::vector<engine::ui::InputField*> nameFields_;
   std::vector<engine::ui::Button*> formationButtons_;           // the random button first
   std::vector<engine::ui::Button*> coinButtons_, nailButtons_;  // the random button first
   struct BoardButton {
@@ -121,6 +149,8 @@ class CustomiseScreen : public engine::Behaviour {
   engine::ui::RectTransform* topView_ = nullptr;
   std::vector<engine::ui::Image*> nailDots_;
   int dragging_ = -1;
+  engine::GameObject* shownPage_ = nullptr;
+  CustomizationCamera* camera_ = nullptr;
   FieldSelector* carousel_ = nullptr;
   engine::GameObject* carouselView_ = nullptr;  // its camera
   engine::GameObject* carouselButtons_ = nullptr;

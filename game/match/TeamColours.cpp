@@ -11,9 +11,11 @@ namespace com::quennerbolt::morvantis {
 void TeamColours::LateUpdate() {
   auto* match = BaseMatchController::Instance;
   auto state = match ? match->MatchState() : nullptr;
-  if (!state) return;
-  const auto colours = state->PlayerColors();
+  if (!state && !preview[0] && !preview[1]) return;
+  std::array<const ui::ColorTemplate*, 2> colours{nullptr, nullptr};
+  if (state) colours = state->PlayerColors();
   for (size_t t = 0; t < 2; ++t) {
+    if (preview[t]) colours[t] = preview[t];
     if (colours[t] == shown_[t] && materials_[t]) continue;
     shown_[t] = colours[t];
     engine::Color c = colours[t] ? colours[t]->imageColor : engine::Color(0.5f, 0.5f, 0.5f, 1);

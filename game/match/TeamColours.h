@@ -20,6 +20,10 @@ struct ColorTemplate;
 class TeamColours : public engine::Behaviour {
  public:
   void LateUpdate() override;
+  // Set by a screen that shows the players' colours on the board outside a match (the
+  // customisation screen, and its colour popups while a scheme is pointed at); while set, a
+  // team's discs wear it instead of the match's colour.
+  std::array<const ui::ColorTemplate*, 2> preview{nullptr, nullptr};
   // The material a team's discs wear now (nullptr before the first match).
   MaterialPtr TeamMaterial(int team) const { return materials_[static_cast<size_t>(team & 1)]; }
 

@@ -15,6 +15,8 @@
 #include "game/customise/FieldCarousel.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
+#include "game/match/TeamColours.h"
+#include "game/board/Nail.h"
 #include "game/scene/BoardScene.h"
 #include "game/ui/ColorTemplate.h"
 #include "game/ui/Widgets.h"
@@ -160,7 +162,7 @@ TEST(CustomiseScreen, CoinAndNailButtonsStoreTheirChoiceAndShowIt) {
   }
 }
 
-// The two players never wear the same scheme.
+// The two players never wear the same scheme; each player picks from a popup of schemes.
 TEST(CustomiseScreen, ThePlayersColoursStayApart) {
   ScreenWorld w;
   const int count = ui::ColorTemplateList::PlayerColors()->Length();
@@ -184,10 +186,16 @@ TEST(CustomiseScreen, ThePlayersColoursStayApart) {
     ASSERT_TRUE(w.Press("Colors"));
     EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), c.wantOne);
     EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), c.wantTwo);
-    // Player one is not offered player two's scheme, and the other way round.
+    // The schemes are in the popup only; player one is not offered player two's scheme.
+    EXPECT_FALSE(w.Shown("Color/1/" + std::to_string(c.wantOne)));
+    ASSERT_TRUE(w.Press("Color/1"));
     EXPECT_FALSE(w.Shown("Color/1/" + std::to_string(c.wantTwo)));
-    EXPECT_FALSE(w.Shown("Color/2/" + std::to_string(c.wantOne)));
     EXPECT_TRUE(w.Shown("Color/1/" + std::to_string(c.wantOne)));
+    EXPECT_FALSE(w.Shown("Boards")) << "the popup keeps the presses to itself";
+    ASSERT_TRUE(w.Press("ColorClose/1"));
+    ASSERT_TRUE(w.Press("Color/2"));
+    EXPECT_FALSE(w.Shown("Color/2/" + std::to_string(c.wantOne)));
+    ASSERT_TRUE(w.Press("ColorClose/2"));
     ASSERT_TRUE(w.Press("Boards"));
   }
   // Choosing for player one the scheme player two wears moves player two on (a one-player setup
@@ -197,10 +205,65 @@ TEST(CustomiseScreen, ThePlayersColoursStayApart) {
   w.screen->ChooseColor(1, 2);
   EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 2);
   EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), 3);
+  // A choice in the popup is stored and closes it; the plate wears it.
   ASSERT_TRUE(w.Press("Colors"));
+  ASSERT_TRUE(w.Press("Color/2"));
   ASSERT_TRUE(w.Press("Color/2/4"));
   EXPECT_EQ(Setting::Get(Setting::PlayerTwoColor), 4);
   EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 2);
+  EXPECT_FALSE(w.screen->colorPopup(2)->IsShowing());
+  auto* plate = ui::FindControl(w.world.scene(), "Color/2");
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->gameObject().GetComponent<eui::Image>()->color,
+            (*ui::ColorTemplateList::PlayerColors())[4].imageColor);
+}
+
+// Opening one player's popup closes the other's; leaving the list closes both.
+TEST(CustomiseScreen, OneColourPopupAtATime) {
+  ScreenWorld w;
+  ASSERT_TRUE(w.Press("Colors"));
+  w.screen->OpenColorPopup(2);
+  w.world.Frame();
+  w.screen->OpenColorPopup(1);
+  w.world.Frame();
+  EXPECT_TRUE(w.screen->colorPopup(1)->IsShowing());
+  EXPECT_FALSE(w.screen->colorPopup(2)->IsShowing());
+  w.screen->ShowBoards();
+  EXPECT_FALSE(w.screen->colorPopup(1)->IsShowing());
+}
+
+// The scheme a player looks at in the popup shows on the player's nails behind before it is
+// chosen; closing the popup without a choice puts the stored scheme back.
+TEST(CustomiseScreen, TheColourPointedAtShowsOnThePlayersNails) {
+  ScreenWorld w;
+  auto* team = w.world.scene().CreateObject("TeamColours")->AddComponent<TeamColours>();
+  const auto& colors = *ui::ColorTemplateList::PlayerColors();
+  Setting::Set(Setting::PlayerOneColor, 1);
+  Setting::Set(Setting::PlayerTwoColor, 2);
+  auto discColour = [&](int side) {
+    for (auto* nail : w.world.scene().FindObjectsOfType<NailTeam>())
+      if (nail->team == side && nail->mark && nail->mark->material)
+        return nail->mark->material->color;
+    return engine::Color(-1, -1, -1, -1);
+  };
+  ASSERT_TRUE(w.Press("Colors"));
+  w.world.Frame();
+  EXPECT_EQ(discColour(0), colors[1].imageColor);
+  EXPECT_EQ(discColour(1), colors[2].imageColor);
+  ASSERT_TRUE(w.Press("Color/1"));
+  auto* swatch = ui::FindControl(w.world.scene(), "Color/1/5");
+  ASSERT_NE(swatch, nullptr);
+  w.system->SetKeyboardFocus(swatch);
+  w.world.Frames(2);
+  EXPECT_EQ(discColour(0), colors[5].imageColor);
+  EXPECT_EQ(discColour(1), colors[2].imageColor);
+  EXPECT_EQ(Setting::Get(Setting::PlayerOneColor), 1) << "looking is not choosing";
+  ASSERT_TRUE(w.Press("ColorClose/1"));
+  w.world.Frame();
+  EXPECT_EQ(discColour(0), colors[1].imageColor);
+  // Leaving the screen gives the discs back to the match.
+  w.screen->gameObject().SetActive(false);
+  EXPECT_EQ(team->preview[0], nullptr);
 }
 
 TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {

@@ -44,6 +44,12 @@ struct Fixture {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+std::string Repeat(const std::string& part, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += part;
+  return all;
+}
+
 }  // namespace
 
 TEST(FormationEditor, RefusedPlacesSayWhyAndChangeNothing) {
@@ -138,12 +144,22 @@ TEST(CustomFormationFile, ASavedFormationReadsBackAndADamagedOneIsRefused) {
     const char* says;
   };
   const Damaged cases[] = {
-      {"not JSON", "{ nails", "(file): not valid JSON"},
-      {"no nails", "{}", "nails: must be an array"},
+      {"not JSON", "{ nails", "(document): not valid JSON"},
+      {"not an object", "[1, 2]", "(document): must be an object"},
+      {"nested too deep", std::string(40, '[') + std::string(40, ']'), "nested deeper"},
+      {"no nails", "{}", "nails: is missing"},
+      {"nails that are not a list", R"({"nails":{}})", "nails: must be a list"},
+      {"too many nails", R"({"nails":[)" + Repeat("{},", 64) + "{}]}",
+       "nails: must hold at most 64 entries"},
       {"a nail without place", R"({"nails":[{}]})", "nails[0].position"},
       {"a number that is not", R"({"nails":[{"position":[0,0,"x"]}]})", "nails[0].position"},
-      {"a keeper of no goal", R"({"nails":[{"position":[0,0,6],"keeper":5}]})", "nails[0].keeper"},
-      {"no team", R"({"nails":[{"position":[1,0,1]}]})", "nails[0].team: must be 0 or 1"},
+      {"a keeper of no goal", R"({"nails":[{"position":[0,0,6],"keeper":5}]})",
+       "nails[0].keeper: must lie between 0 and 1"},
+      {"a keeper beyond 32 bits", R"({"nails":[{"position":[0,0,6],"keeper":4294967296}]})",
+       "nails[0].keeper: must lie between 0 and 1"},
+      {"a coordinate out of range", R"({"nails":[{"position":[0,0,1e300],"team":0}]})",
+       "nails[0].position[2]: must lie between"},
+      {"no team", R"({"nails":[{"position":[1,0,1]}]})", "nails[0].team: is missing"},
       {"one nail", R"({"nails":[{"position":[1,0,1],"team":0}]})", "even number"},
       {"no keepers", R"({"nails":[{"position":[1,0,1],"team":0},{"position":[-1,0,-1],"team":1}]})",
        "one keeper"},
@@ -250,8 +266,7 @@ TEST(CustomFormationFile, ASavedFormationPlaysInTheSimulator) {
   WriteText(data.path() + "/custom-formation.json", "{ nails");
   run = RunSim(args);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("custom-formation.json: (file): not valid JSON (the stock Custom "
-                         "formation is played)"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("custom-formation.json: (document): not valid JSON"), std::string::npos)
       << run.err;
+  EXPECT_NE(run.err.find("(the stock Custom formation is played)"), std::string::npos) << run.err;
 }
