@@ -15,8 +15,8 @@ namespace math = engine::math;
 // Pitch (down positive) and yaw of a view direction, roll 0.
 Vector3 AnglesOf(const Vector3& forward) {
   const Vector3 d = glm::normalize(forward);
-  return {std::asin(math::Clamp(-d.y, -1, 1)) * math::Rad2Deg,
-          std::atan2(d.x, d.z) * math::Rad2Deg, 0};
+  return {std::asin(math::Clamp(-d.y, -1, 1)) * math::Rad2Deg, std::atan2(d.x, d.z) * math::Rad2Deg,
+          0};
 }
 
 // The fraction t of the way from angle a to angle b, the short way round.
@@ -43,7 +43,8 @@ CustomizeCameraSetup CustomizeCameraSetup::Looking(const Vector3& eye, const Vec
   // no roll): its depression is asin(r √((1 + aside²) / (1 + r²))), r the subject's depression
   // tangent, and its heading lies atan2(aside, cos pitch) right of the view's.
   const float r = -d.y / across;
-  const float pitch = std::asin(math::Clamp(r * std::sqrt((1 + aside * aside) / (1 + r * r)), -1, 1));
+  const float pitch =
+      std::asin(math::Clamp(r * std::sqrt((1 + aside * aside) / (1 + r * r)), -1, 1));
   s.rotation = {pitch * math::Rad2Deg,
                 (std::atan2(d.x, d.z) - std::atan2(aside, std::cos(pitch))) * math::Rad2Deg, 0};
   return s;

@@ -49,6 +49,7 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
       {4, R"("press":"Color/2/5")"},
       {4.4, R"("press":"Names")"},
       {4.8, R"("press":"Name/1")"},
+      {4.95, R"("key":"Backspace")"},  // the account's name ("P") the game filled in
       {5.07, R"("text":"Ana")"},
       {5.33, R"("key":"Enter")"},
       {5.6, R"("press":"Name/2")"},
@@ -69,7 +70,7 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
       "TSAN_OPTIONS=suppressions='" + std::string(MORVANTIS_SOURCE_DIR) +
       "/tests/tsan-gl-driver.supp' timeout 120 xvfb-run -a -n " +
       std::to_string(200 + ::getpid() % 700) + " -s '-screen 0 1280x720x24' " +
-      std::string(MORVANTIS_BIN_DIR) + "/morvantis --data-dir '" + data.path() +
+      std::string(MORVANTIS_BIN_DIR) + "/morvantis --user P --data-dir '" + data.path() +
       "' --screen menu --script '" + script + "' >'" + data.path() + "/out.txt' 2>&1";
   const int status = std::system(command.c_str());
   if (status != 0) {

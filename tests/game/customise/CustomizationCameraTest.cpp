@@ -84,8 +84,11 @@ TEST(CustomizationCamera, AViewpointTurnedAsideShowsItsSubjectBesideTheCentre) {
     float across;  // the fraction of the half-width right of the centre
   };
   const float halfWidth = std::tan(22.5f * engine::math::Deg2Rad) * w.camera->aspect();
-  const Case cases[] = {{{-8, 6, -9}, 0},   {{-8, 6, -9}, 0.63f}, {{-6, 15, -9}, 0.63f},
-                        {{9, 1, 12}, 0.3f}, {{2, -3, -4}, 0.5f}};
+  const Case cases[] = {{{-8, 6, -9}, 0},
+                        {{-8, 6, -9}, 0.63f},
+                        {{-6, 15, -9}, 0.63f},
+                        {{9, 1, 12}, 0.3f},
+                        {{2, -3, -4}, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.across);
     const auto s = CustomizeCameraSetup::Looking(c.eye, subject, c.across * halfWidth);
