@@ -54,6 +54,142 @@ eui::RectTransform* Rect(GameObject* o) { return o->GetComponent<eui::RectTransf
 
 }  // namespace
 
+namespace {
+
+// The game bar: [name | score]  clock  [score | name]
+void BuildGameBar(engine::Scene& scene, engine::Transform* play, MatchHud& hud) {
+  GameObject* bar = MakeNode(scene, play, "GameBar", Place::Fill());
+  Rect(bar)->Anchor({0.5f, 1.0f}, {0, -24}, {1240, 112});
+  hud.gameBar = bar->AddComponent<GameBarController>();
+  hud.score = bar->AddComponent<ScoreDisplay>();
+  for (int i = 0; i < 2; ++i) {
+    const float side = i == 0 ? -1.0f : 1.0f;
+    const std::string n = std::to_string(i);
+    GameObject* panel = Panel(scene, "Player" + n, &bar->transform(), {0.5f, 0.5f}, {side * 380, 0},
+                              {480, 96}, Color(0.35f, 0.35f, 0.4f, 1), 28);
+    hud.gameBar->playerImage[static_cast<size_t>(i)] = panel->GetComponent<eui::Image>();
+    eui::Text* name =
+        Label(scene, "Name", &panel->transform(), i == 0 ? "Player 1" : "Player 2", 40,
+              i == 0 ? eui::TextAnchor::MiddleLeft : eui::TextAnchor::MiddleRight);
+    Rect(&name->gameObject())->Anchor({i == 0 ? 0.0f : 1.0f, 0.5f}, {side * -24, 0}, {330, 80});
+    Rect(&name->gameObject())->pivot = {i == 0 ? 0.0f : 1.0f, 0.5f};
+    hud.gameBar->playerText[static_cast<size_t>(i)] = name;
+    GameObject* scoreBox =
+        Panel(scene, "ScoreBox", &panel->transform(), {i == 0 ? 1.0f : 0.0f, 0.5f}, {side * 64, 0},
+              {104, 104}, Color(0, 0, 0, 0.22f), 24, 4);
+    eui::Text* score = Label(scene, "Score", &scoreBox->transform(), "0", 64);
+    hud.gameBar->playerScore[static_cast<size_t>(i)] = score;
+    hud.score->scoreText[static_cast<size_t>(i)] = score;
+  }
+  GameObject* clockPanel = Panel(scene, "MatchClock", &bar->transform(), {0.5f, 0.5f}, {0, 0},
+                                 {220, 84}, kPanelDark, 22);
+  eui::Text* clockText = Label(scene, "Time", &clockPanel->transform(), "00:00.0", 50);
+  hud.matchClock = clockPanel->AddComponent<ui::Chronometer>();
+  hud.matchClock->text = clockText;
+  hud.matchClock->playerColor = 0;
+}
+
+// The turn colour marker under the bar and the turn clock.
+void BuildTurnMarkers(engine::Scene& scene, engine::Transform* play, MatchHud& hud) {
+  GameObject* marker =
+      Panel(scene, "TurnMarker", play, {0.5f, 1.0f}, {0, -150}, {220, 14}, kCream, 7, 0);
+  hud.turnMarker = marker->AddComponent<TurnDisplay>();
+
+  // The turn clock: a round badge at the top right.
+  GameObject* turnClock =
+      Panel(scene, "TurnClock", play, {1.0f, 1.0f}, {-110, -80}, {120, 120}, kPanelDark, 60);
+  eui::Text* seconds = Label(scene, "Seconds", &turnClock->transform(), "", 64);
+  hud.turnTimer = turnClock->AddComponent<TurnTimer>();
+  hud.turnTimer->text = seconds;
+  turnClock->AddComponent<TurnDisplay>();  // the badge wears the colour of the player in charge
+}
+
+// The shootout tallies: two rows of five markers with a kick counter each.
+void BuildShootout(engine::Scene& scene, engine::Transform* play, MatchHud& hud) {
+  GameObject* shootout = MakeNode(scene, play, "Shootout", Place::Fill());
+  Rect(shootout)->Anchor({0.5f, 1.0f}, {0, -210}, {640, 136});
+  for (int i = 0; i < 2; ++i) {
+    const std::string n = std::to_string(i);
+    const float y = -34 - 68.0f * i;
+    GameObject* row = Panel(scene, "Tally" + n, &shootout->transform(), {0.5f, 1.0f}, {40, y},
+                            {500, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+    auto* tally = row->AddComponent<PenaltyScoreController>();
+    tally->player = i;
+    hud.tallies[static_cast<size_t>(i)] = tally;
+    for (int k = 0; k < 5; ++k) {
+      GameObject* kick = Panel(scene, "Kick" + std::to_string(k), &row->transform(), {0.0f, 0.5f},
+                               {58 + 96.0f * k, 0}, {40, 40}, Color(1, 1, 1, 0), 20, 0);
+      auto* image = kick->GetComponent<eui::Image>();
+      image->borderWidth = 2;
+      image->borderColor = Color(kCream.r, kCream.g, kCream.b, 0.7f);
+      image->gloss = 0.3f;
+      auto* marker = kick->AddComponent<PenaltyScoreButtonController>();
+      marker->failedColor =
+          Color(0.55f, 0.04f, 0.04f, 1);  // a deep red that reads on any tally colour
+    }
+    GameObject* count = Panel(scene, "Count" + n, &shootout->transform(), {0.5f, 1.0f}, {-262, y},
+                              {58, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+    Label(scene, "Kicks", &count->transform(), "0", 38);
+    auto* counter = count->AddComponent<PenaltyScoreCountController>();
+    counter->player = i;
+    hud.kickCounters[static_cast<size_t>(i)] = counter;
+  }
+  // The legend beside the rows: a white mark is a goal, a red one a missed kick.
+  for (int k = 0; k < 2; ++k) {
+    const float x = 400, y = -34 - 68.0f * k;
+    GameObject* mark = Panel(scene, k == 0 ? "LegendGoal" : "LegendMiss", &shootout->transform(),
+                             {0.5f, 1.0f}, {x - 80, y}, {26, 26},
+                             k == 0 ? Color(1, 1, 1, 1) : Color(0.55f, 0.04f, 0.04f, 1), 13, 2);
+    GameObject* words = MakeNode(scene, &shootout->transform(),
+                                 k == 0 ? "LegendGoalText" : "LegendMissText", Place::Fill());
+    Rect(words)->Anchor({0.5f, 1.0f}, {x + 30, y}, {200, 40});
+    Label(scene, "Text", &words->transform(), "", 30, eui::TextAnchor::MiddleLeft, 3);
+    words->AddComponent<ui::LocalizedText>()->key =
+        k == 0 ? "label-penaltyGoal" : "label-penaltyMiss";
+    (void)mark;
+  }
+  hud.shootout = shootout->AddComponent<PenaltyDisplayController>();
+  hud.shootout->matchClock = &hud.matchClock->gameObject();
+}
+
+// The camera view button at the bottom right.
+void BuildViewButton(engine::Scene& scene, engine::Transform* play, MatchHud& hud,
+                     MatchCameraController* camera) {
+  hud.viewButton = ui::MakeIconButton(scene, play, "Camera", ui::Icon::Camera,
+                                      Place::Anchored({1.0f, 0.0f}, {-96, 96}, {120, 120}));
+  GameObject* view = &hud.viewButton->gameObject();
+  hud.viewButtonSwitch = view->AddComponent<EnableWhenPaused>();
+  hud.viewButtonSwitch->button = hud.viewButton;
+  if (camera) {
+    hud.viewButton->onClick += [camera] {
+      if (camera->templates.empty()) return;
+      const int next = (camera->cameraIndex + 1) % static_cast<int>(camera->templates.size());
+      camera->SetTemplate(camera->templates[static_cast<size_t>(next)].get());
+    };
+  }
+}
+
+// The turn panel, on top of everything.
+void BuildTurnPanel(engine::Scene& scene, engine::Transform* play, MatchHud& hud,
+                    MatchCameraController* camera) {
+  GameObject* holder = MakeNode(scene, play, "TurnPanelHolder", Place::Fill());
+  Rect(holder)->Anchor({0.5f, 0.5f}, {0, -40}, {900, 220});
+  GameObject* panel = Panel(scene, "TurnPanel", &holder->transform(), {0.5f, 0.5f}, {0, 0},
+                            {900, 220}, Color(0.35f, 0.35f, 0.4f, 1), 48, 10);
+  panel->AddComponent<eui::CanvasGroup>()->alpha = 0;
+  Label(scene, "Text", &panel->transform(), "", 84, eui::TextAnchor::MiddleCenter, 4);
+  // The banner never covers the coin: it moves up or down out of the coin's way.
+  auto* placement = holder->AddComponent<TurnPanelPlacement>();
+  placement->banner = panel;
+  placement->matchCamera = camera;
+  if (camera) camera->afterMove = [placement] { placement->Place(); };
+  hud.turnPanel = panel->AddComponent<TurnPanel>();
+  hud.turnPanelAnimator = holder->AddComponent<engine::Animator>();
+  BuildTurnPanelAnimation(*hud.turnPanelAnimator, *hud.turnPanel);
+}
+
+}  // namespace
+
 MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
                        MatchCameraController* camera) {
   MatchHud hud;
@@ -66,125 +202,11 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
     hud.activator->objectsActiveInPlay.push_back(hud.inPlay);
     engine::Transform* play = &hud.inPlay->transform();
 
-    // ---- game bar: [name | score]  clock  [score | name]
-    GameObject* bar = MakeNode(scene, play, "GameBar", Place::Fill());
-    Rect(bar)->Anchor({0.5f, 1.0f}, {0, -24}, {1240, 112});
-    hud.gameBar = bar->AddComponent<GameBarController>();
-    hud.score = bar->AddComponent<ScoreDisplay>();
-    for (int i = 0; i < 2; ++i) {
-      const float side = i == 0 ? -1.0f : 1.0f;
-      const std::string n = std::to_string(i);
-      GameObject* panel = Panel(scene, "Player" + n, &bar->transform(), {0.5f, 0.5f},
-                                {side * 380, 0}, {480, 96}, Color(0.35f, 0.35f, 0.4f, 1), 28);
-      hud.gameBar->playerImage[static_cast<size_t>(i)] = panel->GetComponent<eui::Image>();
-      eui::Text* name =
-          Label(scene, "Name", &panel->transform(), i == 0 ? "Player 1" : "Player 2", 40,
-                i == 0 ? eui::TextAnchor::MiddleLeft : eui::TextAnchor::MiddleRight);
-      Rect(&name->gameObject())->Anchor({i == 0 ? 0.0f : 1.0f, 0.5f}, {side * -24, 0}, {330, 80});
-      Rect(&name->gameObject())->pivot = {i == 0 ? 0.0f : 1.0f, 0.5f};
-      hud.gameBar->playerText[static_cast<size_t>(i)] = name;
-      GameObject* scoreBox =
-          Panel(scene, "ScoreBox", &panel->transform(), {i == 0 ? 1.0f : 0.0f, 0.5f},
-                {side * 64, 0}, {104, 104}, Color(0, 0, 0, 0.22f), 24, 4);
-      eui::Text* score = Label(scene, "Score", &scoreBox->transform(), "0", 64);
-      hud.gameBar->playerScore[static_cast<size_t>(i)] = score;
-      hud.score->scoreText[static_cast<size_t>(i)] = score;
-    }
-    GameObject* clockPanel = Panel(scene, "MatchClock", &bar->transform(), {0.5f, 0.5f}, {0, 0},
-                                   {220, 84}, kPanelDark, 22);
-    eui::Text* clockText = Label(scene, "Time", &clockPanel->transform(), "00:00.0", 50);
-    hud.matchClock = clockPanel->AddComponent<ui::Chronometer>();
-    hud.matchClock->text = clockText;
-    hud.matchClock->playerColor = 0;
-
-    // ---- turn colour marker under the bar
-    GameObject* marker =
-        Panel(scene, "TurnMarker", play, {0.5f, 1.0f}, {0, -150}, {220, 14}, kCream, 7, 0);
-    hud.turnMarker = marker->AddComponent<TurnDisplay>();
-
-    // ---- turn clock: a round badge at the top right
-    GameObject* turnClock =
-        Panel(scene, "TurnClock", play, {1.0f, 1.0f}, {-110, -80}, {120, 120}, kPanelDark, 60);
-    eui::Text* seconds = Label(scene, "Seconds", &turnClock->transform(), "", 64);
-    hud.turnTimer = turnClock->AddComponent<TurnTimer>();
-    hud.turnTimer->text = seconds;
-    turnClock->AddComponent<TurnDisplay>();  // the badge wears the colour of the player in charge
-
-    // ---- shootout tallies: two rows of five markers with a kick counter each
-    GameObject* shootout = MakeNode(scene, play, "Shootout", Place::Fill());
-    Rect(shootout)->Anchor({0.5f, 1.0f}, {0, -210}, {640, 136});
-    for (int i = 0; i < 2; ++i) {
-      const std::string n = std::to_string(i);
-      const float y = -34 - 68.0f * i;
-      GameObject* row = Panel(scene, "Tally" + n, &shootout->transform(), {0.5f, 1.0f}, {40, y},
-                              {500, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
-      auto* tally = row->AddComponent<PenaltyScoreController>();
-      tally->player = i;
-      hud.tallies[static_cast<size_t>(i)] = tally;
-      for (int k = 0; k < 5; ++k) {
-        GameObject* kick = Panel(scene, "Kick" + std::to_string(k), &row->transform(), {0.0f, 0.5f},
-                                 {58 + 96.0f * k, 0}, {40, 40}, Color(1, 1, 1, 0), 20, 0);
-        auto* image = kick->GetComponent<eui::Image>();
-        image->borderWidth = 2;
-        image->borderColor = Color(kCream.r, kCream.g, kCream.b, 0.7f);
-        image->gloss = 0.3f;
-        auto* marker = kick->AddComponent<PenaltyScoreButtonController>();
-        marker->failedColor =
-            Color(0.55f, 0.04f, 0.04f, 1);  // a deep red that reads on any tally colour
-      }
-      GameObject* count = Panel(scene, "Count" + n, &shootout->transform(), {0.5f, 1.0f}, {-262, y},
-                                {58, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
-      Label(scene, "Kicks", &count->transform(), "0", 38);
-      auto* counter = count->AddComponent<PenaltyScoreCountController>();
-      counter->player = i;
-      hud.kickCounters[static_cast<size_t>(i)] = counter;
-    }
-    // The legend beside the rows: a white mark is a goal, a red one a missed kick.
-    for (int k = 0; k < 2; ++k) {
-      const float x = 400, y = -34 - 68.0f * k;
-      GameObject* mark = Panel(scene, k == 0 ? "LegendGoal" : "LegendMiss", &shootout->transform(),
-                               {0.5f, 1.0f}, {x - 80, y}, {26, 26},
-                               k == 0 ? Color(1, 1, 1, 1) : Color(0.55f, 0.04f, 0.04f, 1), 13, 2);
-      GameObject* words = MakeNode(scene, &shootout->transform(),
-                                   k == 0 ? "LegendGoalText" : "LegendMissText", Place::Fill());
-      Rect(words)->Anchor({0.5f, 1.0f}, {x + 30, y}, {200, 40});
-      Label(scene, "Text", &words->transform(), "", 30, eui::TextAnchor::MiddleLeft, 3);
-      words->AddComponent<ui::LocalizedText>()->key =
-          k == 0 ? "label-penaltyGoal" : "label-penaltyMiss";
-      (void)mark;
-    }
-    hud.shootout = shootout->AddComponent<PenaltyDisplayController>();
-    hud.shootout->matchClock = &hud.matchClock->gameObject();
-
-    // ---- camera view button at the bottom right
-    hud.viewButton = ui::MakeIconButton(scene, play, "Camera", ui::Icon::Camera,
-                                        Place::Anchored({1.0f, 0.0f}, {-96, 96}, {120, 120}));
-    GameObject* view = &hud.viewButton->gameObject();
-    hud.viewButtonSwitch = view->AddComponent<EnableWhenPaused>();
-    hud.viewButtonSwitch->button = hud.viewButton;
-    if (camera) {
-      hud.viewButton->onClick += [camera] {
-        if (camera->templates.empty()) return;
-        const int next = (camera->cameraIndex + 1) % static_cast<int>(camera->templates.size());
-        camera->SetTemplate(camera->templates[static_cast<size_t>(next)].get());
-      };
-    }
-
-    // ---- the turn panel, on top of everything
-    GameObject* holder = MakeNode(scene, play, "TurnPanelHolder", Place::Fill());
-    Rect(holder)->Anchor({0.5f, 0.5f}, {0, -40}, {900, 220});
-    GameObject* panel = Panel(scene, "TurnPanel", &holder->transform(), {0.5f, 0.5f}, {0, 0},
-                              {900, 220}, Color(0.35f, 0.35f, 0.4f, 1), 48, 10);
-    panel->AddComponent<eui::CanvasGroup>()->alpha = 0;
-    Label(scene, "Text", &panel->transform(), "", 84, eui::TextAnchor::MiddleCenter, 4);
-    // The banner never covers the coin: it moves up or down out of the coin's way.
-    auto* placement = holder->AddComponent<TurnPanelPlacement>();
-    placement->banner = panel;
-    placement->matchCamera = camera;
-    if (camera) camera->afterMove = [placement] { placement->Place(); };
-    hud.turnPanel = panel->AddComponent<TurnPanel>();
-    hud.turnPanelAnimator = holder->AddComponent<engine::Animator>();
-    BuildTurnPanelAnimation(*hud.turnPanelAnimator, *hud.turnPanel);
+    BuildGameBar(scene, play, hud);
+    BuildTurnMarkers(scene, play, hud);
+    BuildShootout(scene, play, hud);
+    BuildViewButton(scene, play, hud, camera);
+    BuildTurnPanel(scene, play, hud, camera);
     return hud.root;
   });
   // Every widget has woken and subscribed; the in-play part waits for the first kick-off.
