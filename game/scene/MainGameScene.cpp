@@ -103,9 +103,31 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   matchScene = std::make_unique<MatchScene>(engine, mo);
   // The rating request of a person's game (not of the headless runs).
   if (options.gameService) scene.CreateObject("UserReview")->AddComponent<review::UserReview>();
-  auto catalogue = Catalogue::Current();
+  AddView(scene);
+  AddMatchDisplay(scene);
 
-  // The camera the match camera drives, and everything the board builds as data made visible.
+  // Sounds: every named source gets its voice; the listener takes the stored volume.
+  soundPreload_ = std::async(std::launch::async, [] { SoundBank::Preload(); });
+  AttachSoundVoices(scene);
+  engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
+
+  AddScreens(scene);
+  if (options.autoplay) {
+    // Straight into play; the end-of-match panel starts the next match by itself.
+    screens->canvases->titleScreen = screens->gameUI;
+    auto* next = scene.CreateObject("AttractMode")->AddComponent<AttractReturn>();
+    next->results = screens->results;
+    next->pause = options.autoplayPause;
+    StartAutoplayMatch();
+  } else if (!options.screen.empty()) {
+    OpenScreen(options.screen);
+  }
+  matchScene->camera->UpdateCamera(true);
+}
+
+// The camera the match camera drives, and everything the board builds as data made visible.
+void MainGameScene::AddView(engine::Scene& scene) {
+  auto catalogue = Catalogue::Current();
   camera = matchScene->camera->gameObject().AddComponent<engine::Camera>();
   camera->gameObject().SetTag("MainCamera");
   camera->fieldOfView = 45;
@@ -115,7 +137,10 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
   matchScene->camera->cam = camera;
   DressScene(scene, *catalogue);
+}
 
+// The aim displays, the match display (its turn panel replaces the headless one) and the view key.
+void MainGameScene::AddMatchDisplay(engine::Scene& scene) {
   if (matchScene->pointer)
     aim =
         controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, matchScene->pointer);
@@ -123,7 +148,6 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   for (CPUController* cpu : {matchScene->cpu, matchScene->demoCpu})
     if (cpu) controller::ArrowControllerAnimation::CreateAimDisplay(scene, nullptr, cpu);
 
-  // The match display; its turn panel replaces the headless one.
   hud = BuildMatchHud(scene, nullptr, matchScene->camera);
   if (hud.turnPanel) {
     if (matchScene->turnPanel && matchScene->turnPanel != hud.turnPanel)
@@ -136,14 +160,11 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
       return CollectInterfaceRects(*root, PlayScreenWidgets());
     };
   scene.CreateObject("ViewKey")->AddComponent<ViewKey>()->camera = matchScene->camera;
+}
 
-  // Sounds: every named source gets its voice; the listener takes the stored volume.
-  soundPreload_ = std::async(std::launch::async, [] { SoundBank::Preload(); });
-  AttachSoundVoices(scene);
-  engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
-
-  // The screens; the view button joins the in-game buttons (above the pause screen, where it is
-  // usable).
+// The screens; the view button joins the in-game buttons (above the pause screen, where it is
+// usable). Then the analytics, the readouts and the top bar's room for a screen cut-out.
+void MainGameScene::AddScreens(engine::Scene& scene) {
   ui::ScreenOptions so;
   so.match = matchScene->match;
   so.replay = matchScene->replay;
@@ -174,17 +195,6 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
       if (o) cut->repositionWhenBarMoves.push_back(o->GetComponent<engine::ui::RectTransform>());
     cut->Awake();
   }
-  if (options.autoplay) {
-    // Straight into play; the end-of-match panel starts the next match by itself.
-    screens->canvases->titleScreen = screens->gameUI;
-    auto* next = scene.CreateObject("AttractMode")->AddComponent<AttractReturn>();
-    next->results = screens->results;
-    next->pause = options.autoplayPause;
-    StartAutoplayMatch();
-  } else if (!options.screen.empty()) {
-    OpenScreen(options.screen);
-  }
-  matchScene->camera->UpdateCamera(true);
 }
 
 MainGameScene::~MainGameScene() {

@@ -72,6 +72,9 @@ class MainGameScene {
   std::unique_ptr<ui::GameScreens> screens;
 
  private:
+  void AddView(engine::Scene& scene);
+  void AddMatchDisplay(engine::Scene& scene);
+  void AddScreens(engine::Scene& scene);
   // The sound clips are synthesised while the first frames are drawn.
   std::future<void> soundPreload_;
 };
