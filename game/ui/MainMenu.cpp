@@ -49,17 +49,10 @@ IconButton* GroupButton(engine::Scene& scene, engine::Transform* parent, const s
   return icon;
 }
 
-// The play column: mode, level or face-to-face, Play.
-void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMenuEvents* events,
-                     PlayerSetup* setup) {
-  GameObject* panel =
-      MakePanel(scene, parent, "PlayPanel", Place::At({-330, -40}, {860, 760}), palette::kPanel,
-                PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
-  engine::Transform* p = &panel->transform();
-  auto* place = panel->AddComponent<display::OrientationPlacement>();
-  place->landscape = {-330, -40};
-  place->portrait = {0, 360};
-  panel->AddComponent<display::FitToWidth>();
+// The three mode buttons (one player, two players, shootout); the function returned chooses a
+// mode as its button does.
+std::function<void(int)> BuildModeButtons(engine::Scene& scene, engine::Transform* p,
+                                          QRXMainMenuEvents* events, PlayerSetup* setup) {
   struct Mode {
     const char* control;
     const char* key;
@@ -97,7 +90,11 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
     const int mode = b->groupValue;
     b->GetComponent<eui::Button>()->onClick += [choose, mode] { choose(mode); };
   }
-  // The computer's level, for one player (a match or a shootout).
+  return choose;
+}
+
+// The computer's level, for one player (a match or a shootout).
+GameObject* BuildLevels(engine::Scene& scene, engine::Transform* p) {
   GameObject* levels = MakeNode(scene, p, "Levels", Place::At({0, 60}, {800, 200}));
   Localize(MakeLabel(scene, &levels->transform(), "Caption", "", Place::At({0, 60}, {760, 60}), 40),
            "label-ai-level");
@@ -109,6 +106,22 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
         Place::At({-300.0f + 150.0f * (level - 1), -30}, {120, 100}), palette::kAmber, level);
     (void)b;
   }
+  return levels;
+}
+
+// The play column: mode, level or face-to-face, Play.
+void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMenuEvents* events,
+                     PlayerSetup* setup) {
+  GameObject* panel =
+      MakePanel(scene, parent, "PlayPanel", Place::At({-330, -40}, {860, 760}), palette::kPanel,
+                PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
+  engine::Transform* p = &panel->transform();
+  auto* place = panel->AddComponent<display::OrientationPlacement>();
+  place->landscape = {-330, -40};
+  place->portrait = {0, 360};
+  panel->AddComponent<display::FitToWidth>();
+  std::function<void(int)> choose = BuildModeButtons(scene, p, events, setup);
+  GameObject* levels = BuildLevels(scene, p);
   setup->p1.push_back(levels);
   // The face-to-face view, for two people.
   Toggle* h2h = MakeToggle(scene, p, "Head2Head", "", Place::At({0, 60}, {640, 90}));
@@ -142,34 +155,11 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
   sw->choose = choose;
 }
 
-}  // namespace
-
-void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const ScreenOptions& options,
-                   GameScreens& screens) {
-  GameObject* canvas = MakeScreen(scene, screen::kMainMenuCanvas, 20, parent);
-  screens.menuCanvas = canvas;
-  GameObject* menu = MakeNode(scene, &canvas->transform(), "MainMenu", Place::Fill());
-  menu->AddComponent<eui::CanvasGroup>();
-  auto* anim = menu->AddComponent<engine::Animator>();
-  BuildScreenFade(*anim, screen::kMenuButton, 0.25f, false, true);
-  // No veil over the board: the panels stand out by themselves, and a full-screen veil is the
-  // dearest layer on a software renderer (about 2.5 ms a frame).
-  Localize(MakeLabel(scene, &menu->transform(), "Title", "",
-                     Place::Anchored({0.5f, 1}, {0, -90}, {1200, 140}), 110, palette::kGold),
-           "label-game-title");
-
-  auto* setup = menu->AddComponent<PlayerSetup>();
-  setup->matchController = options.match;
-  screens.playerSetup = setup;
-  auto* events = menu->AddComponent<QRXMainMenuEvents>();
-  events->matchController = options.match;
-  events->menuCanvas = canvas;
-  events->playerSetup = setup;
-  events->anim = anim;
-  screens.menu = events;
-  BuildPlayColumn(scene, &menu->transform(), events, setup);
-
-  // The other screens.
+// The column of the other screens' entries and the quit button. An entry of a screen or action
+// registered by another part of the game (challenge, network, customisation, the service's
+// screens) opens it; one not registered yet stays disabled.
+void BuildScreenEntries(engine::Scene& scene, GameObject* menu, engine::Transform* parent,
+                        GameScreens& screens) {
   GameObject* column =
       MakePanel(scene, &menu->transform(), "Screens", Place::At({500, -40}, {560, 760}),
                 palette::kPanel, PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
@@ -223,16 +213,12 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
                                  Place::At({0, -330}, {300, 70}), palette::kRed);
   Localize(ButtonLabel(quit), "button-quit");
   quit->gameObject().AddComponent<ExitButton>();
-  menu->AddComponent<MenuIconButtons>();
-  eui::Text* hint = MakeLabel(scene, &menu->transform(), "Hint", "",
-                              Place::At({0, -480}, {1200, 60}), 36, Color(1, 1, 1, 0.85f));
-  Localize(hint, "label-drag-to-shoot");
-  auto* hintPlace = hint->gameObject().AddComponent<display::OrientationPlacement>();
-  hintPlace->landscape = {0, -480};
-  hintPlace->portrait = {0, -920};
-  // The stored coins, top right.
+}
+
+// The stored coins, top right.
+void BuildCoinCounter(engine::Scene& scene, engine::Transform* menu) {
   GameObject* coins =
-      MakePanel(scene, &menu->transform(), "Coins", Place::Anchored({1, 1}, {-40, -30}, {260, 64}),
+      MakePanel(scene, menu, "Coins", Place::Anchored({1, 1}, {-40, -30}, {260, 64}),
                 palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
   eui::Text* coinText =
       MakeLabel(scene, &coins->transform(), "Value", "0", Place::At({16, 0}, {200, 56}), 38);
@@ -245,6 +231,44 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   coinImage->borderColor = Color(0.6f, 0.42f, 0.1f, 1);
   coinImage->raycastTarget = false;
   coins->AddComponent<ResourceCounter>()->counter = coinText;
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const ScreenOptions& options,
+                   GameScreens& screens) {
+  GameObject* canvas = MakeScreen(scene, screen::kMainMenuCanvas, 20, parent);
+  screens.menuCanvas = canvas;
+  GameObject* menu = MakeNode(scene, &canvas->transform(), "MainMenu", Place::Fill());
+  menu->AddComponent<eui::CanvasGroup>();
+  auto* anim = menu->AddComponent<engine::Animator>();
+  BuildScreenFade(*anim, screen::kMenuButton, 0.25f, false, true);
+  // No veil over the board: the panels stand out by themselves, and a full-screen veil is the
+  // dearest layer on a software renderer (about 2.5 ms a frame).
+  Localize(MakeLabel(scene, &menu->transform(), "Title", "",
+                     Place::Anchored({0.5f, 1}, {0, -90}, {1200, 140}), 110, palette::kGold),
+           "label-game-title");
+
+  auto* setup = menu->AddComponent<PlayerSetup>();
+  setup->matchController = options.match;
+  screens.playerSetup = setup;
+  auto* events = menu->AddComponent<QRXMainMenuEvents>();
+  events->matchController = options.match;
+  events->menuCanvas = canvas;
+  events->playerSetup = setup;
+  events->anim = anim;
+  screens.menu = events;
+  BuildPlayColumn(scene, &menu->transform(), events, setup);
+
+  BuildScreenEntries(scene, menu, parent, screens);
+  menu->AddComponent<MenuIconButtons>();
+  eui::Text* hint = MakeLabel(scene, &menu->transform(), "Hint", "",
+                              Place::At({0, -480}, {1200, 60}), 36, Color(1, 1, 1, 0.85f));
+  Localize(hint, "label-drag-to-shoot");
+  auto* hintPlace = hint->gameObject().AddComponent<display::OrientationPlacement>();
+  hintPlace->landscape = {0, -480};
+  hintPlace->portrait = {0, -920};
+  BuildCoinCounter(scene, &menu->transform());
 }
 
 }  // namespace com::quennerbolt::morvantis::ui
