@@ -154,6 +154,43 @@ ShotGuide* BuildGuide(engine::Scene& scene, engine::Transform* parent, IInputCon
   return guide;
 }
 
+// The power-coloured bar under the chevrons, its metal texture scrolling along it.
+void BuildPowerBar(engine::Scene& scene, engine::Transform* t, IInputController* pointer,
+                   const std::shared_ptr<Texture>& metal, float y) {
+  GameObject* bar = scene.CreateObject("PowerBar", t);
+  bar->transform().SetLocalPosition({0, y - 0.002f, 0.68f});
+  auto* barRenderer = bar->AddComponent<engine::MeshRenderer>();
+  barRenderer->mesh = Mesh::Box({0.05f, 0.002f, 0.7f});
+  barRenderer->castShadows = false;
+  auto barMaterial = Material::Lit(Color(1, 1, 1, 1), nullptr, 0.6f, 0.6f);
+  barMaterial->name = "PowerBar";
+  barMaterial->SetTexture("_MetalTex", metal);
+  barRenderer->SetSharedMaterial(barMaterial);
+  auto* colors = bar->AddComponent<ColorChangerControl>();
+  colors->start = Color(0.25f, 0.9f, 0.35f, 1);
+  colors->end = Color(1.0f, 0.3f, 0.15f, 1);
+  colors->animationSpeed = {0, 1.5f};
+  bar->AddComponent<AimOnly>()->controller = pointer;
+}
+
+// The boost glow under the coin.
+void BuildBoostGlow(engine::Scene& scene, engine::Transform* t, IInputController* pointer,
+                    const std::shared_ptr<Texture>& glowDisc, float y) {
+  GameObject* glowObject =
+      FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
+  auto glowMaterial = std::make_shared<Material>(engine::ShaderKind::Gradient, "BoostGlow");
+  glowMaterial->blend = engine::BlendMode::Additive;
+  glowMaterial->renderQueue = 3050;
+  glowMaterial->castShadows = false;
+  glowMaterial->doubleSided = true;
+  glowMaterial->SetMainTexture(glowDisc);
+  glowObject->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(glowMaterial);
+  auto* glow = glowObject->AddComponent<BoostAnimator>();
+  glow->controller = pointer;
+  glow->start = Color(1.0f, 0.9f, 0.3f, 1);
+  glow->end = Color(1.0f, 0.35f, 0.05f, 0);
+}
+
 }  // namespace
 
 ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Scene& scene,
@@ -186,21 +223,7 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
       pieces.push_back(piece->GetComponent<engine::MeshRenderer>());
     }
 
-    // The power-coloured bar under the chevrons, its metal texture scrolling along it.
-    GameObject* bar = scene.CreateObject("PowerBar", t);
-    bar->transform().SetLocalPosition({0, y - 0.002f, 0.68f});
-    auto* barRenderer = bar->AddComponent<engine::MeshRenderer>();
-    barRenderer->mesh = Mesh::Box({0.05f, 0.002f, 0.7f});
-    barRenderer->castShadows = false;
-    auto barMaterial = Material::Lit(Color(1, 1, 1, 1), nullptr, 0.6f, 0.6f);
-    barMaterial->name = "PowerBar";
-    barMaterial->SetTexture("_MetalTex", metal);
-    barRenderer->SetSharedMaterial(barMaterial);
-    auto* colors = bar->AddComponent<ColorChangerControl>();
-    colors->start = Color(0.25f, 0.9f, 0.35f, 1);
-    colors->end = Color(1.0f, 0.3f, 0.15f, 1);
-    colors->animationSpeed = {0, 1.5f};
-    bar->AddComponent<AimOnly>()->controller = pointer;
+    BuildPowerBar(scene, t, pointer, metal, y);
 
     // The finger ring at the aim, carrying its own sprite.
     GameObject* finger = FlatSprite(scene, "Finger", t, {0.34f, 0.34f},
@@ -217,20 +240,7 @@ ArrowControllerAnimation* ArrowControllerAnimation::CreateAimDisplay(engine::Sce
         FlatSprite(scene, "Boost", t, {0.8f, 0.8f},
                    SpriteMaterial("Boost", ring, Color(1.0f, 0.85f, 0.2f, 0.9f)), {0, y, 0});
 
-    // The boost glow under the coin.
-    GameObject* glowObject =
-        FlatSprite(scene, "BoostGlow", t, {1.1f, 1.1f}, nullptr, {0, y - 0.001f, 0});
-    auto glowMaterial = std::make_shared<Material>(engine::ShaderKind::Gradient, "BoostGlow");
-    glowMaterial->blend = engine::BlendMode::Additive;
-    glowMaterial->renderQueue = 3050;
-    glowMaterial->castShadows = false;
-    glowMaterial->doubleSided = true;
-    glowMaterial->SetMainTexture(glowDisc);
-    glowObject->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(glowMaterial);
-    auto* glow = glowObject->AddComponent<BoostAnimator>();
-    glow->controller = pointer;
-    glow->start = Color(1.0f, 0.9f, 0.3f, 1);
-    glow->end = Color(1.0f, 0.35f, 0.05f, 0);
+    BuildBoostGlow(scene, t, pointer, glowDisc, y);
 
     // The dashed line from the coin's rim to the finger, tinted and hidden with the chevrons.
     GameObject* line = FlatSprite(scene, "AimLine", t, {0.06f, 1.0f},
