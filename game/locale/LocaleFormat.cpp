@@ -51,6 +51,88 @@ std::string FormatParameter(const LocaleParameter& parameter, std::string_view f
       parameter.value());
 }
 
+namespace {
+
+// One placeholder: "{INDEX[,[-]WIDTH][:FORMAT]}" (spaces allowed after the index and around the
+// width).
+struct Placeholder {
+  long index = 0;
+  bool leftAlign = false;
+  long width = 0;
+  std::string formatString;
+};
+
+// Digits at `i` as a number below `limit` (at least one digit).
+long ReadNumber(std::string_view format, size_t& i, long limit, size_t start) {
+  const size_t n = format.size();
+  if (i >= n || !IsDigit(format[i])) Malformed(format, start);
+  long value = 0;
+  while (i < n && IsDigit(format[i])) {
+    value = value * 10 + (format[i] - '0');
+    if (value >= limit) Malformed(format, start);
+    ++i;
+  }
+  return value;
+}
+
+// The format string after ':' up to the closing brace; "}}" stands for '}', "{{" for '{', and a
+// lone '{' is not allowed.
+std::string ReadFormatString(std::string_view format, size_t& i, size_t start) {
+  const size_t n = format.size();
+  std::string formatString;
+  while (true) {
+    if (i >= n) Malformed(format, start);
+    if (format[i] == '}') {
+      if (i + 1 < n && format[i + 1] == '}') {
+        formatString += '}';
+        i += 2;
+        continue;
+      }
+      return formatString;
+    }
+    if (format[i] == '{') {
+      if (i + 1 < n && format[i + 1] == '{') {
+        formatString += '{';
+        i += 2;
+        continue;
+      }
+      Malformed(format, start);
+    }
+    formatString += format[i++];
+  }
+}
+
+// Reads the placeholder that opens at `i` and moves `i` past its closing brace.
+Placeholder ReadPlaceholder(std::string_view format, size_t& i) {
+  const size_t n = format.size();
+  const size_t start = i;
+  Placeholder p;
+  ++i;
+  // Index: one or more digits, then optional spaces.
+  p.index = ReadNumber(format, i, kMaxIndex, start);
+  while (i < n && format[i] == ' ') ++i;
+  // Alignment: ',' spaces, optional '-', digits, spaces.
+  if (i < n && format[i] == ',') {
+    ++i;
+    while (i < n && format[i] == ' ') ++i;
+    if (i < n && format[i] == '-') {
+      p.leftAlign = true;
+      ++i;
+    }
+    p.width = ReadNumber(format, i, kMaxWidth, start);
+    while (i < n && format[i] == ' ') ++i;
+  }
+  if (i < n && format[i] == ':') {
+    ++i;
+    p.formatString = ReadFormatString(format, i, start);
+  }
+  if (i >= n || format[i] != '}') Malformed(format, start);
+  ++i;
+  return p;
+}
+
+}  // namespace
+
 std::string FormatComposite(std::string_view format, const LocaleParameters& parameters,
                             const NumberCulture& culture) {
   std::string out;
@@ -77,72 +159,17 @@ std::string FormatComposite(std::string_view format, const LocaleParameters& par
       i += 2;
       continue;
     }
-    const size_t start = i;
-    ++i;
-    // Index: one or more digits, then optional spaces.
-    if (i >= n || !IsDigit(format[i])) Malformed(format, start);
-    long index = 0;
-    while (i < n && IsDigit(format[i])) {
-      index = index * 10 + (format[i] - '0');
-      if (index >= kMaxIndex) Malformed(format, start);
-      ++i;
-    }
-    while (i < n && format[i] == ' ') ++i;
-    // Alignment: ',' spaces, optional '-', digits, spaces.
-    bool leftAlign = false;
-    long width = 0;
-    if (i < n && format[i] == ',') {
-      ++i;
-      while (i < n && format[i] == ' ') ++i;
-      if (i < n && format[i] == '-') {
-        leftAlign = true;
-        ++i;
-      }
-      if (i >= n || !IsDigit(format[i])) Malformed(format, start);
-      while (i < n && IsDigit(format[i])) {
-        width = width * 10 + (format[i] - '0');
-        if (width >= kMaxWidth) Malformed(format, start);
-        ++i;
-      }
-      while (i < n && format[i] == ' ') ++i;
-    }
-    // Format string: up to the closing brace; "}}" stands for '}', and '{' is not allowed.
-    std::string formatString;
-    if (i < n && format[i] == ':') {
-      ++i;
-      while (true) {
-        if (i >= n) Malformed(format, start);
-        if (format[i] == '}') {
-          if (i + 1 < n && format[i + 1] == '}') {
-            formatString += '}';
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        if (format[i] == '{') {
-          if (i + 1 < n && format[i + 1] == '{') {
-            formatString += '{';
-            i += 2;
-            continue;
-          }
-          Malformed(format, start);
-        }
-        formatString += format[i++];
-      }
-    }
-    if (i >= n || format[i] != '}') Malformed(format, start);
-    ++i;
-    if (static_cast<size_t>(index) >= parameters.size())
-      throw FormatError(fmt::format("placeholder {{{}}} in \"{}\" but only {} parameter(s)", index,
-                                    format, parameters.size()));
+    const Placeholder p = ReadPlaceholder(format, i);
+    if (static_cast<size_t>(p.index) >= parameters.size())
+      throw FormatError(fmt::format("placeholder {{{}}} in \"{}\" but only {} parameter(s)",
+                                    p.index, format, parameters.size()));
     std::string text =
-        FormatParameter(parameters[static_cast<size_t>(index)], formatString, culture);
+        FormatParameter(parameters[static_cast<size_t>(p.index)], p.formatString, culture);
     size_t len = Characters(text);
-    size_t pad = static_cast<size_t>(width) > len ? static_cast<size_t>(width) - len : 0;
-    if (!leftAlign) out.append(pad, ' ');
+    size_t pad = static_cast<size_t>(p.width) > len ? static_cast<size_t>(p.width) - len : 0;
+    if (!p.leftAlign) out.append(pad, ' ');
     out += text;
-    if (leftAlign) out.append(pad, ' ');
+    if (p.leftAlign) out.append(pad, ' ');
   }
   return out;
 }
