@@ -46,6 +46,26 @@ SoundSource* BuildSource(engine::Scene& scene, engine::Transform* parent, const 
   return s;
 }
 
+// The replay: the coin's pose is recorded; the board's colliders go off while it plays.
+MatchReplay* BuildReplay(engine::Scene& scene, engine::GameObject* coin, Environment* environment,
+                         MatchController* match) {
+  MatchReplay* replay = nullptr;
+  scene.Build([&] {
+    auto* o = scene.CreateObject("Replay");
+    auto* recorder = o->AddComponent<ReplayRecorder>();
+    recorder->objectsToMonitor = {coin};
+    auto* player = o->AddComponent<ReplayPlayer>();
+    player->colliderEnvironment = {&environment->gameObject()};
+    player->namedObjects = {coin};
+    replay = o->AddComponent<MatchReplay>();
+    replay->controller = match;
+    replay->recorder = recorder;
+    replay->player = player;
+    return o;
+  });
+  return replay;
+}
+
 }  // namespace
 
 MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options)
@@ -112,20 +132,7 @@ MatchScene::MatchScene(engine::Engine& engine_, const MatchSceneOptions& options
     if (options.playerInput || options.demo) match->demoController = playerInput;
     return o;
   });
-  // The replay: the coin's pose is recorded; the board's colliders go off while it plays.
-  scene.Build([&] {
-    auto* o = scene.CreateObject("Replay");
-    auto* recorder = o->AddComponent<ReplayRecorder>();
-    recorder->objectsToMonitor = {board.coin};
-    auto* player = o->AddComponent<ReplayPlayer>();
-    player->colliderEnvironment = {&environment->gameObject()};
-    player->namedObjects = {board.coin};
-    replay = o->AddComponent<MatchReplay>();
-    replay->controller = match;
-    replay->recorder = recorder;
-    replay->player = player;
-    return o;
-  });
+  replay = BuildReplay(scene, board.coin, environment, match);
   turnPanel->matchController = match;
   camera->matchController = match;
   cpu->matchController = match;
