@@ -68,6 +68,7 @@ void ScriptedInput::MouseMove(Vector2 to) {
   r.mouse = to;
   r.presses = {};
   r.releases = {};
+  r.scroll = 0;
   r.keysDown.clear();
   r.keysUp.clear();
   r.text.clear();
@@ -80,6 +81,7 @@ void ScriptedInput::MouseUp(Vector2 at, int button) {
   r.releases = {};
   r.buttons[button] = false;
   r.releases[button] = 1;
+  r.scroll = 0;
   r.keysDown.clear();
   r.keysUp.clear();
   r.text.clear();
@@ -104,6 +106,10 @@ void ScriptedInput::Type(std::string text) {
   Idle();
   queue_.back().text = std::move(text);
 }
+void ScriptedInput::Scroll(Vector2 at, float notches) {
+  MouseMove(at);
+  queue_.back().scroll = notches;
+}
 void ScriptedInput::Drag(Vector2 from, Vector2 to, int frames, int button) {
   MouseDown(from, button);
   for (int i = 1; i <= frames; ++i)
@@ -120,6 +126,7 @@ void ScriptedInput::BeginFrame() {
     r = last_;
     r.presses = {};
     r.releases = {};
+    r.scroll = 0;
     r.keysDown.clear();
     r.keysUp.clear();
     r.text.clear();

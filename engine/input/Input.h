@@ -96,6 +96,9 @@ class ScriptedInput : public Subsystem {
   void KeyPress(Key key);
   void TouchFrame(std::vector<Touch> touches);
   void Type(std::string text);
+  // The mouse at `at` and the wheel turned by `notches` (positive: away from the player) in one
+  // frame.
+  void Scroll(Vector2 at, float notches);
   // A press at `from`, a straight drag to `to` over `frames` frames, a release there.
   void Drag(Vector2 from, Vector2 to, int frames, int button = 0);
   bool Empty() const { return queue_.empty(); }

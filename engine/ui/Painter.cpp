@@ -85,10 +85,21 @@ void Painter::Paint(Graphic& g) {
   it.scale = std::abs(it.rt->pixelScale().y);
   it.shadow = g.GetComponent<Shadow>();
   it.outline = it.shadow && dynamic_cast<Outline*>(it.shadow);
+  // Inside the window of a list that scrolls, only what lies in the window shows.
+  ScreenRect clip;
+  const bool clipped = RectMask::ClipOf(g.transform(), clip);
+  if (clipped) {
+    const ScreenRect& r = it.rect;
+    if (clip.width <= 0 || clip.height <= 0 || r.x > clip.x + clip.width ||
+        r.x + r.width < clip.x || r.y > clip.y + clip.height || r.y + r.height < clip.y)
+      return;  // wholly outside (its shadow would be clipped too)
+    dl_->PushClipRect(P({clip.x, clip.y + clip.height}), P({clip.x + clip.width, clip.y}), true);
+  }
   if (auto* img = dynamic_cast<Image*>(&g))
     PaintImage(*img, it);
   else if (auto* txt = dynamic_cast<Text*>(&g))
     PaintText(*txt, it);
+  if (clipped) dl_->PopClipRect();
 }
 
 // ---- images ----

@@ -551,4 +551,24 @@ void InputField::ProcessKeys() {
   }
 }
 
+bool RectMask::ClipOf(const Transform& t, ScreenRect& clip) {
+  bool any = false;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    auto* mask = p->gameObject().GetComponent<RectMask>();
+    auto* rt = p->gameObject().GetComponent<RectTransform>();
+    if (!mask || !mask->enabled() || !rt) continue;
+    const ScreenRect r = rt->screenRect();
+    if (!any) {
+      clip = r;
+      any = true;
+      continue;
+    }
+    const float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+    const float x1 = std::min(clip.x + clip.width, r.x + r.width);
+    const float y1 = std::min(clip.y + clip.height, r.y + r.height);
+    clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return any;
+}
+
 }  // namespace engine::ui

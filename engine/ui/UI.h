@@ -230,6 +230,8 @@ struct PointerEventData {
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;
+  // Wheel notches this frame (positive: turned away from the player, to see what is above).
+  float scrollDelta = 0;
   bool used = false;
   void Use() { used = true; }
 };
@@ -273,6 +275,22 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// The mouse wheel over a widget (the first handler from the widget up its parents takes it).
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& e) = 0;
+};
+
+// Clips what is drawn below it to its rectangle, and takes pointer hits outside the rectangle
+// away from the widgets below it (the window of a list that scrolls).
+class RectMask : public Behaviour {
+ public:
+  // The screen rectangle everything below `t` is clipped to (the intersection of the masks above
+  // it, the masks' own objects included); false when no mask is above.
+  static bool ClipOf(const Transform& t, ScreenRect& clip);
 };
 
 // Pointer events as callback lists, for code that does not want its own handler component.

@@ -123,7 +123,10 @@ std::vector<Graphic*> UISystem::RaycastAll(Vector2 p) const {
     for (auto g = list.rbegin(); g != list.rend(); ++g) {
       if (!(*g)->raycastTarget || !BlocksRaycasts(**g)) continue;
       auto* rt = (*g)->rectTransform();
-      if (rt && rt->ContainsScreenPoint(p)) hits.push_back(*g);
+      if (!rt || !rt->ContainsScreenPoint(p)) continue;
+      // Outside the window of a list that scrolls, a row is not there to be hit.
+      if (ScreenRect clip; RectMask::ClipOf((*g)->transform(), clip) && !clip.Contains(p)) continue;
+      hits.push_back(*g);
     }
   }
   return hits;
@@ -200,6 +203,11 @@ void UISystem::ProcessPointer(int id, Vector2 pos, bool pressed, bool released, 
     }
     if (e.dragging && st.drag && glm::length(e.delta) > 0)
       Execute<IDragHandler>(&st.drag->gameObject(), [&](auto& h) { h.OnDrag(e); });
+  }
+  if (const float notches = id < 0 ? Input::mouseScroll() : 0.0f; notches != 0 && hit) {
+    e.scrollDelta = notches;
+    Execute<IScrollHandler>(FindHandler<IScrollHandler>(hit), [&](auto& h) { h.OnScroll(e); });
+    e.scrollDelta = 0;
   }
   if (released && st.down) {
     GameObject* press = st.press ? &st.press->gameObject() : nullptr;

@@ -6,6 +6,7 @@
 #include "game/match/Setting.h"
 #include "game/scene/SoundBank.h"
 #include "game/session/UserAnalytics.h"
+#include "game/ui/DropDown.h"
 #include "game/ui/OptionControls.h"
 #include "game/ui/ScreenFlow.h"
 #include "game/ui/Screens.h"
@@ -105,14 +106,16 @@ std::vector<IconButton*> Choices(engine::Scene& scene, engine::Transform* column
   return out;
 }
 
-// The language buttons: a press switches the language, every screen re-labels at once.
+// The language list: a pick switches the language, every screen re-labels at once.
 class LanguageChoice : public engine::Behaviour {
  public:
-  std::vector<std::pair<IconButton*, std::string>> buttons;
+  DropDown* list = nullptr;
+  std::vector<std::string> codes;
   void OnEnable() override { Show(); }
   void Show() {
     const std::string lang = LocaleManager::Instance().lang;
-    for (auto& [b, l] : buttons) b->Selected(l == lang);
+    for (size_t i = 0; i < codes.size(); ++i)
+      if (codes[i] == lang) list->SetIndex(static_cast<int>(i));
   }
 };
 
@@ -162,20 +165,17 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   NameField(scene, a, "PlayerOneName", "label-playerOne", 6, Setting::PlayerOneName);
   NameField(scene, a, "PlayerTwoName", "label-playerTwo", 7, Setting::PlayerTwoName);
 
-  auto languages = Choices(
-      scene, b, "Language", "label-language", 0,
-      {{"Language/en", "English"}, {"Language/es", "Español"}, {"Language/pt", "Português"}},
-      false);
+  DropDown* languages =
+      MakeDropDown(scene, b, "Language", Row(scene, b, "Language", "label-language", 0));
   auto* choice = right->AddComponent<LanguageChoice>();
-  const char* codes[] = {"en", "es", "pt"};
-  for (size_t i = 0; i < languages.size(); ++i) {
-    choice->buttons.push_back({languages[i], codes[i]});
-    const std::string lang = codes[i];
-    languages[i]->GetComponent<eui::Button>()->onClick += [choice, lang] {
-      LocaleManager::SwitchLanguage(lang);
-      choice->Show();
-    };
+  choice->list = languages;
+  for (auto [code, name] : {std::pair{"en", "English"}, {"es", "Español"}, {"pt", "Português"}}) {
+    languages->AddOption(std::string("Language/") + code, name);
+    choice->codes.push_back(code);
   }
+  languages->onChanged +=
+      [choice](int i) { LocaleManager::SwitchLanguage(choice->codes[static_cast<size_t>(i)]); };
+  choice->Show();
   Switch(scene, b, "Vibration", "label-vibration", 1, Setting::Vibration);
   Switch(scene, b, "Turbo", "label-turbo", 2, Setting::Turbo);
   Switch(scene, b, "Boost", "label-boost", 3, Setting::EnableBoost);

@@ -21,6 +21,9 @@ class Scene;
 
 namespace com::quennerbolt::morvantis::ui {
 
+class ListScroll;
+class DropDown;
+
 // The colours of our look.
 namespace palette {
 inline const engine::Color kPanel{0.10f, 0.09f, 0.12f, 0.92f};
@@ -116,6 +119,11 @@ engine::ui::InputField* MakeTextField(engine::Scene& scene, engine::Transform* p
 // A column that stacks its rows from the top.
 ListLayout* MakeList(engine::Scene& scene, engine::Transform* parent, const std::string& name,
                      const Place& place, float spacing = 16);
+// A list that scrolls inside `place` (drag, wheel, keyboard; a bar on its right while it
+// overflows): put its rows under `scroll->content`, which stacks them from the top `spacing` apart
+// when `stack` (else place them yourself from the content's top). Built in game/ui/ListScroll.cpp.
+ListScroll* MakeScrollList(engine::Scene& scene, engine::Transform* parent, const std::string& name,
+                           const Place& place, float spacing = 16, bool stack = true);
 // A popup on its own canvas (`order`), hidden; put its controls under `popup->content`.
 Popup* MakePopup(engine::Scene& scene, const std::string& name, engine::Vector2 size,
                  int order = 60);

@@ -383,6 +383,7 @@ TEST(GameScreens, LanguageSwitchRelabelsEveryScreenAtOnce) {
   EXPECT_EQ(label("Play"), "Play");
   w.Click("Settings");
   w.world.RunFor(0.6f);
+  w.Click("Language");  // the language list opens
   w.Click("Language/es");
   EXPECT_EQ(m::ui::LocaleManager::GetCurrentLanguage(), "es");
   EXPECT_EQ(label("Back"), m::ui::LocaleManager::Localized("button-back"));
