@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UI.h"
 
 namespace engine::services {
@@ -26,7 +27,6 @@ const Color kAccent{0.0f, 0.55f, 0.52f, 1};
 const Color kGold{0.93f, 0.71f, 0.16f, 1};
 const Color kLocked{0.7f, 0.72f, 0.75f, 1};
 const Color kTrack{0.86f, 0.88f, 0.9f, 1};
-constexpr int kRowsPerPage = 6;
 
 // A rectangle whose centre is `position` away from the `anchor` point of its parent.
 GameObject* Box(Scene& scene, Transform* parent, const std::string& name, Vector2 anchor,
@@ -70,8 +70,8 @@ eui::Button* Pill(Scene& scene, Transform* parent, const std::string& name, cons
   return button;
 }
 
-// One row of the achievements page: badge, name and description, state, points and, for an
-// incremental achievement, its progress. `slot` is the row's place on the page.
+// One row of the achievements list: badge, name and description, state, points and, for an
+// incremental achievement, its progress. `slot` is the row's place in the list.
 void AchievementRow(Scene& s, Transform* rows, const AchievementRecord& a, size_t index, int slot,
                     const ServiceCatalogue& cat, const std::string& lang) {
   GameObject* row = Box(s, rows, "Row" + std::to_string(index), {0.5f, 1},
@@ -104,6 +104,31 @@ void AchievementRow(Scene& s, Transform* rows, const AchievementRecord& a, size_
     Label(s, r, "Steps", fmt::format("{}/{}", a.currentSteps, a.totalSteps), {1, 0.5f}, {-390, 16},
           {240, 34}, 24, kSoft, eui::TextAnchor::MiddleCenter);
   }
+}
+
+// A window that scrolls its rows (drag, wheel, the keyboard's focus), with a thin bar on its right;
+// the rows go under the returned content, placed from its top.
+Transform* ScrollBox(Scene& scene, Transform* parent, const std::string& name, Vector2 anchor,
+                     Vector2 position, Vector2 size) {
+  GameObject* window = Box(scene, parent, name, anchor, position, size);
+  window->AddComponent<eui::RectMask>();
+  Fill(window, Color(0, 0, 0, 0), 0);
+  auto* scroll = window->AddComponent<eui::ScrollRect>();
+  GameObject* content = scene.CreateObject("Content", &window->transform());
+  auto* rt = content->AddComponent<eui::RectTransform>();
+  rt->anchorMin = {0, 1};
+  rt->anchorMax = {1, 1};
+  rt->pivot = {0.5f, 1};
+  rt->sizeDelta = {-24, size.y};
+  scroll->content = rt;
+  GameObject* track =
+      Box(scene, &window->transform(), "Track", {1, 0.5f}, {-5, 0}, {10, size.y - 8});
+  Fill(track, kTrack, 5)->raycastTarget = false;
+  GameObject* thumb = Box(scene, &track->transform(), "Thumb", {0.5f, 1}, {0, 0}, {10, 60});
+  Fill(thumb, kAccent, 5)->raycastTarget = false;
+  scroll->track = track;
+  scroll->thumb = thumb->GetComponent<eui::RectTransform>();
+  return &content->transform();
 }
 
 }  // namespace
@@ -182,8 +207,6 @@ void ServiceOverlay::BuildAchievements() {
       points += a.points;
     }
   }
-  int pages = std::max(1, (static_cast<int>(list.size()) + kRowsPerPage - 1) / kRowsPerPage);
-  auto page = std::make_shared<int>(0);
   scene.Build([&] {
     screenRoot_ = MakeCanvas("ServiceAchievements", SortingOrder);
     Fill(screenRoot_, kVeil, 0);
@@ -200,32 +223,10 @@ void ServiceOverlay::BuildAchievements() {
     auto* close = Pill(scene, p, "Close", cat.Label("close", lang), {1, 1}, {-130, -70}, {200, 76},
                        kAccent, Color(1, 1, 1, 1));
     close->onClick += [this] { Close(); };
-    // One page of rows, rebuilt when the page changes.
-    GameObject* rows = Box(scene, p, "Rows", {0.5f, 0.5f}, {0, 10}, {1400, 660});
-    auto* pageText = Label(scene, p, "Page", "", {0.5f, 0}, {0, 55}, {300, 50}, 30, kSoft,
-                           eui::TextAnchor::MiddleCenter);
-    auto fillPage = [this, rows, pageText, list, page, pages, cat, lang] {
-      Scene& s = gameObject().scene();
-      for (Transform* child : rows->transform().children()) Destroy(&child->gameObject());
-      s.Build([&] {
-        for (int i = 0; i < kRowsPerPage; ++i) {
-          size_t index = static_cast<size_t>(*page * kRowsPerPage + i);
-          if (index >= list.size()) break;
-          AchievementRow(s, &rows->transform(), list[index], index, i, cat, lang);
-        }
-        return rows;
-      });
-      pageText->text = fmt::format("{} / {}", *page + 1, pages);
-    };
-    fillPage();
-    auto* prev = Pill(scene, p, "Previous", "<", {0.5f, 0}, {-240, 60}, {120, 64}, kTrack, kInk);
-    auto* next = Pill(scene, p, "Next", ">", {0.5f, 0}, {240, 60}, {120, 64}, kTrack, kInk);
-    prev->onClick += [page, fillPage] {
-      if (*page > 0) --*page, fillPage();
-    };
-    next->onClick += [page, pages, fillPage] {
-      if (*page + 1 < pages) ++*page, fillPage();
-    };
+    // Every achievement in one list that scrolls.
+    Transform* rows = ScrollBox(scene, p, "Rows", {0.5f, 0.5f}, {0, -70}, {1440, 800});
+    for (size_t index = 0; index < list.size(); ++index)
+      AchievementRow(scene, rows, list[index], index, static_cast<int>(index), cat, lang);
     return screenRoot_;
   });
 }
@@ -267,21 +268,18 @@ void ServiceOverlay::BuildLeaderboards(const std::string& board) {
       if (scores.empty())
         Label(scene, t, "Empty", cat.Label("no-scores", lang), {0.5f, 1}, {0, -140},
               {width - 50, 50}, 26, kSoft, eui::TextAnchor::MiddleCenter);
-      // The first rows, and the signed-in user's own row when it is further down.
-      std::vector<const StoredScore*> shown;
-      for (size_t i = 0; i < scores.size() && i < 9; ++i) shown.push_back(&scores[i]);
-      for (size_t i = 9; i < scores.size(); ++i)
-        if (scores[i].user == me) shown.push_back(&scores[i]);
-      for (size_t i = 0; i < shown.size(); ++i) {
-        const StoredScore& s = *shown[i];
-        GameObject* row = Box(scene, t, "Row" + std::to_string(i), {0.5f, 1},
-                              {0, -120.0f - 68.0f * i}, {width - 40, 60});
+      // Every score, in a list that scrolls.
+      Transform* list = ScrollBox(scene, t, "Scores", {0.5f, 1}, {0, -420}, {width - 30, 660});
+      for (size_t i = 0; i < scores.size(); ++i) {
+        const StoredScore& s = scores[i];
+        GameObject* row = Box(scene, list, "Row" + std::to_string(i), {0.5f, 1},
+                              {0, -34.0f - 68.0f * static_cast<float>(i)}, {width - 64, 60});
         Fill(row, s.user == me ? kRowMine : kPanel, 12);
         Transform* r = &row->transform();
         Label(scene, r, "Rank", fmt::format("{}", s.rank), {0, 0.5f}, {40, 0}, {60, 46}, 28, kSoft,
               eui::TextAnchor::MiddleCenter, true);
-        Label(scene, r, "Name", s.userName, {0, 0.5f}, {80 + (width - 260) / 2, 0},
-              {width - 260, 46}, 26, kInk, eui::TextAnchor::MiddleLeft, s.user == me);
+        Label(scene, r, "Name", s.userName, {0, 0.5f}, {80 + (width - 284) / 2, 0},
+              {width - 284, 46}, 26, kInk, eui::TextAnchor::MiddleLeft, s.user == me);
         Label(scene, r, "Score", fmt::format("{}", s.value), {1, 0.5f}, {-70, 0}, {120, 46}, 28,
               kInk, eui::TextAnchor::MiddleRight, true);
       }

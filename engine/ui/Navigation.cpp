@@ -130,10 +130,10 @@ void UISystem::ProcessKeyboard(bool editing) {
   std::vector<Selectable*> reach = Reachable();
   if (reach.empty()) return;
   if (tab) claimed_.push_back(Key::Tab);
-  if (arrow != Key::Count) claimed_.push_back(arrow);
   auto at = focus ? std::find(reach.begin(), reach.end(), focus) : reach.end();
   if (at == reach.end()) {
     // Nothing (reachable) has the focus: the first control takes it.
+    if (arrow != Key::Count) claimed_.push_back(arrow);
     keyboardFocus_ = reach.front();
     return;
   }
@@ -144,8 +144,15 @@ void UISystem::ProcessKeyboard(bool editing) {
     keyboardFocus_ = reach[static_cast<size_t>(((back ? i - 1 : i + 1) % n + n) % n)];
     return;
   }
-  if (focus->OnMove(dir)) return;
-  if (Selectable* next = Nearest(reach, focus, dir)) keyboardFocus_ = next;
+  // An arrow that neither a control used nor moved the focus stays free (a list scrolls on it).
+  if (focus->OnMove(dir)) {
+    claimed_.push_back(arrow);
+    return;
+  }
+  if (Selectable* next = Nearest(reach, focus, dir)) {
+    claimed_.push_back(arrow);
+    keyboardFocus_ = next;
+  }
 }
 
 }  // namespace engine::ui

@@ -129,3 +129,34 @@ TEST(ListScroll, RowsOutsideTheWindowAreNotHitAndFewerRowsPullTheListBack) {
   EXPECT_FLOAT_EQ(w.list->offset(), 0) << "four rows fit: the window goes back to the top";
   EXPECT_FALSE(w.list->track->activeSelf());
 }
+
+TEST(ListScroll, UpDownHomeAndEndScrollRowsThatAreNotControlsUnlessAScreenAboveHasTheKeys) {
+  KitWorld w;
+  engine::GameObject* root = ui::MakeScreen(w.scene(), "Screen", 20);
+  ui::MakeButton(w.scene(), &root->transform(), "Close", "x", ui::Place::At({700, 400}, {200, 80}));
+  ui::ListScroll* list =
+      ui::MakeScrollList(w.scene(), &root->transform(), "List", ui::Place::At({0, 0}, {600, 420}));
+  for (int i = 0; i < 12; ++i)
+    ui::MakeLabel(w.scene(), &list->content->transform(), "Line", "line",
+                  ui::Place::At({0, 0}, {500, 80}), 30);
+  w.world.Frames(2);
+  w.Key(Key::Tab);
+  ASSERT_EQ(w.Focus(), "Close");
+  w.Key(Key::Down);
+  EXPECT_EQ(w.Focus(), "Close");
+  EXPECT_FLOAT_EQ(list->offset(), list->keyStep) << "Down moved no focus: the list takes it";
+  w.Key(Key::End);
+  EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset());
+  w.Key(Key::Up);
+  EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset() - list->keyStep);
+  w.Key(Key::Home);
+  EXPECT_FLOAT_EQ(list->offset(), 0);
+  // A popup above has the keyboard: the list below stays.
+  ui::Popup* popup = ui::MakePopup(w.scene(), "Popup", {600, 400});
+  ui::MakeButton(w.scene(), popup->content, "Ok", "ok", ui::Place::At({0, 0}, {200, 80}));
+  popup->Show();
+  w.world.Frames(1);
+  w.Key(Key::End);
+  w.Key(Key::Down);
+  EXPECT_FLOAT_EQ(list->offset(), 0);
+}

@@ -1,0 +1,151 @@
+#include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui {
+
+
+float ScrollRect::UnitPixels() const {
+  auto* rt = GetComponent<RectTransform>();
+  const float s = rt ? std::abs(rt->pixelScale().y) : 1.0f;
+  return s > 1e-6f ? s : 1.0f;
+}
+
+float ScrollRect::ViewHeight() const {
+  auto* rt = GetComponent<RectTransform>();
+  return rt ? rt->screenRect().height / UnitPixels() : 0.0f;
+}
+
+float ScrollRect::ContentHeight() const {
+  if (!content) return 0;
+  const ScreenRect c = content->screenRect();
+  const float top = c.y + c.height;
+  float lowest = 0;
+  for (engine::Transform* child : content->transform().children()) {
+    if (!child->gameObject().activeSelf()) continue;
+    auto* rt = child->gameObject().GetComponent<RectTransform>();
+    if (!rt) continue;
+    lowest = std::max(lowest, top - rt->screenRect().y);
+  }
+  return lowest / UnitPixels() + (lowest > 0 ? bottomPadding : 0.0f);
+}
+
+float ScrollRect::MaxOffset() const { return std::max(0.0f, ContentHeight() - ViewHeight()); }
+
+void ScrollRect::ScrollTo(float offset) {
+  velocity_ = 0;
+  offset_ = std::clamp(offset, 0.0f, MaxOffset());
+  Apply();
+}
+
+void ScrollRect::ShowRow(const RectTransform& row) {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt) return;
+  const ScreenRect view = rt->screenRect();
+  const ScreenRect r = row.screenRect();
+  const float unit = UnitPixels();
+  float offset = offset_;
+  if (r.y + r.height > view.y + view.height)
+    offset -= (r.y + r.height - (view.y + view.height)) / unit;
+  else if (r.y < view.y)
+    offset += (view.y - r.y) / unit;
+  if (offset != offset_) ScrollTo(offset);
+}
+
+void ScrollRect::OnBeginDrag(PointerEventData& e) {
+  dragging_ = true;
+  velocity_ = 0;
+  // A drag that starts on a row scrolls the list; the row is not pressed.
+  e.eligibleForClick = false;
+}
+
+void ScrollRect::OnDrag(PointerEventData& e) {
+  const float moved = e.delta.y / UnitPixels();
+  const float before = offset_;
+  offset_ = std::clamp(offset_ + moved, 0.0f, MaxOffset());
+  const float dt = std::max(1e-3f, engine::Time::unscaledDeltaTime());
+  // The fling carries on at the speed of the last moves.
+  velocity_ = 0.5f * velocity_ + 0.5f * (offset_ - before) / dt;
+  Apply();
+  e.Use();
+}
+
+void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+  ScrollTo(offset_ - e.scrollDelta * wheelStep);
+  e.Use();
+}
+
+void ScrollRect::FollowFocus() {
+  auto* system = UISystem::Current();
+  const Selectable* focus = system ? system->keyboardFocus() : nullptr;
+  if (focus == lastFocus_) return;
+  lastFocus_ = focus;
+  if (!focus || !content) return;
+  for (const engine::Transform* t = &focus->transform(); t; t = t->parent())
+    if (t == &content->transform()) {
+      if (auto* rt = focus->GetComponent<RectTransform>()) ShowRow(*rt);
+      return;
+    }
+}
+
+void ScrollRect::TakeKeys() {
+  const bool up = UISystem::KeyFree(Key::Up), down = UISystem::KeyFree(Key::Down);
+  const bool home = UISystem::KeyFree(Key::Home), end = UISystem::KeyFree(Key::End);
+  if (!up && !down && !home && !end) return;
+  auto* system = UISystem::Current();
+  auto* own = GetComponent<RectTransform>();
+  Canvas* mine = own ? own->canvas() : nullptr;
+  if (!system || !mine) return;
+  // Only the list on top: not one under a popup or a screen that has the keyboard.
+  const auto reach = system->Reachable();
+  if (!reach.empty()) {
+    Canvas* top = reach.front()->GetComponent<RectTransform>()->canvas();
+    if (top && top->sortingOrder > mine->sortingOrder) return;
+  }
+  if (up) ScrollTo(offset_ - keyStep);
+  if (down) ScrollTo(offset_ + keyStep);
+  if (home) ScrollTo(0);
+  if (end) ScrollTo(MaxOffset());
+}
+
+void ScrollRect::LateUpdate() {
+  if (!dragging_ && velocity_ != 0) {
+    const float dt = engine::Time::unscaledDeltaTime();
+    offset_ += velocity_ * dt;
+    velocity_ *= std::exp(-flingDamping * dt);
+    if (std::abs(velocity_) < 20 || offset_ <= 0 || offset_ >= MaxOffset()) velocity_ = 0;
+  }
+  // Rows may have gone (a filter): the window never stays past the end.
+  offset_ = std::clamp(offset_, 0.0f, MaxOffset());
+  Apply();
+  FollowFocus();
+  TakeKeys();
+  ShowBar();
+}
+
+void ScrollRect::Apply() {
+  if (content) content->anchoredPosition = {content->anchoredPosition.x, offset_};
+}
+
+void ScrollRect::ShowBar() {
+  const float max = MaxOffset();
+  const bool needed = max > 0.5f;
+  if (track && track->activeSelf() != needed) track->SetActive(needed);
+  if (!needed || !thumb || !track) return;
+  auto* trackRect = track->GetComponent<RectTransform>();
+  if (!trackRect) return;
+  const float length = trackRect->size().y;
+  const float h = std::clamp(length * ViewHeight() / std::max(1.0f, ContentHeight()), 40.0f,
+                             std::max(40.0f, length));
+  thumb->sizeDelta = {thumb->sizeDelta.x, h};
+  thumb->anchoredPosition = {0, -(length - h) * offset_ / max};
+}
+
+}  // namespace engine::ui

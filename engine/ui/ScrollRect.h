@@ -1,0 +1,66 @@
+#pragma once
+// A list that scrolls: a window over its rows that shows as many as fit and moves the rest into
+// view by a drag (mouse or finger, with a fling that runs on), the mouse wheel, or the keyboard
+// (the row that takes the focus is brought into view; Up and Down that move no focus scroll, Home
+// and End go to the ends). The rows live under `content`, laid out
+// from its top; the list works out their height from where they are, so a stack of rows and a
+// grid of buttons scroll the same way. A bar (a track with a thumb, when given) shows where the
+// window is. A `RectMask` on the same object clips the rows to the window.
+#include "engine/core/GameObject.h"
+#include "engine/ui/UI.h"
+
+namespace engine::ui {
+
+class ScrollRect : public Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
+ public:
+  // The rows' parent: anchored across the window's top, moved up as the list scrolls down.
+  RectTransform* content = nullptr;
+  // The bar's track (hidden while everything fits) and its thumb.
+  GameObject* track = nullptr;
+  RectTransform* thumb = nullptr;
+  // Canvas units one notch of the wheel scrolls, and one press of Up or Down that moved no focus.
+  float wheelStep = 120;
+  float keyStep = 80;
+  // Room kept under the last row (canvas units).
+  float bottomPadding = 8;
+  // How fast a fling slows down (its speed falls by e^−rate a second).
+  float flingDamping = 4;
+
+  // Canvas units scrolled down from the top (0 … MaxOffset()).
+  float offset() const { return offset_; }
+  float ViewHeight() const;
+  // From the content's top to the bottom of its lowest active row, with the padding.
+  float ContentHeight() const;
+  float MaxOffset() const;
+  // Scrolls to `offset` (clamped to the list), stopping a fling.
+  void ScrollTo(float offset);
+  // Scrolls the least that puts the row (any widget under `content`) wholly in the window.
+  void ShowRow(const RectTransform& row);
+  bool IsDragging() const { return dragging_; }
+
+  void OnBeginDrag(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnEndDrag(PointerEventData& e) override;
+  void OnScroll(PointerEventData& e) override;
+  void LateUpdate() override;
+
+ private:
+  // Pixels per canvas unit along the list.
+  float UnitPixels() const;
+  void Apply();
+  void FollowFocus();
+  // Up and Down that moved no focus, Home and End, while this list is on the keyboard's canvas.
+  void TakeKeys();
+  void ShowBar();
+
+  float offset_ = 0;
+  float velocity_ = 0;  // units a second of a fling
+  bool dragging_ = false;
+  const Selectable* lastFocus_ = nullptr;
+};
+
+}  // namespace engine::ui
