@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -25,10 +26,12 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 int Camera::pixelWidth() const {
-  return std::max(1, static_cast<int>(Platform::ScreenWidth() * rect.z + 0.5f));
+  const int width = targetTexture ? targetTexture->width() : Platform::ScreenWidth();
+  return std::max(1, static_cast<int>(width * rect.z + 0.5f));
 }
 int Camera::pixelHeight() const {
-  return std::max(1, static_cast<int>(Platform::ScreenHeight() * rect.w + 0.5f));
+  const int height = targetTexture ? targetTexture->height() : Platform::ScreenHeight();
+  return std::max(1, static_cast<int>(height * rect.w + 0.5f));
 }
 float Camera::aspect() const {
   return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());

@@ -2,10 +2,14 @@
 // A camera component: perspective or orthographic projection from its object's position and
 // rotation (looking along its forward +z, up +y), and the conversions between screen pixels
 // (origin bottom-left), viewport coordinates (0..1) and world space.
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+class Texture;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -22,6 +26,12 @@ class Camera : public Behaviour {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   int cullingMask = ~0;  // bit i set: layer i is drawn
+  // When set, the camera draws into this texture instead of the window (over `rect` of it, with a
+  // depth buffer of its own, every frame, before the window's cameras and without shadows), so
+  // a widget can show it: a live picture in a button. Its pixel size and aspect are the
+  // texture's; the texture is best made with `srgb` off (it receives the shaded colours as the
+  // window does) and bilinear filtering.
+  std::shared_ptr<Texture> targetTexture;
 
   // The first enabled camera tagged "MainCamera", else the first enabled camera.
   static Camera* main();

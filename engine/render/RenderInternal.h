@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's own state and passes, shared by its source files (not for use outside
 // engine/render). A frame is drawn in named passes, in this order:
+//   textures     cameras with a target texture, each into its texture (TexturePass.cpp);
 //   shadow       the sun's depth map, kept while no caster and the light move (ShadowPass.cpp);
 //   opaque       per camera, opaque objects front to back, then the background where nothing
 //                covers it (ScenePass.cpp);
@@ -47,6 +48,11 @@ struct GpuMesh {
 struct GpuTexture {
   uint64_t version = 0;
   GLuint id = 0;
+};
+// The frame buffer a camera draws its texture through.
+struct TextureTarget {
+  GLuint fbo = 0, depth = 0, color = 0;
+  int width = 0, height = 0;
 };
 
 // A linked variant of the scene shader, with its uniform locations looked up once.
@@ -118,6 +124,7 @@ struct RenderSystem::Impl {
   FrameChangeTracker frameChange;  // what the scene buffer was drawn from
   std::unordered_map<const Mesh*, render::GpuMesh> meshes;
   std::unordered_map<const Texture*, render::GpuTexture> textures;
+  std::unordered_map<const Texture*, render::TextureTarget> targets;
 
   // ---- resources (RenderResources.cpp) ----
   void CreateFixed(int shadowMapSize);
@@ -134,6 +141,9 @@ struct RenderSystem::Impl {
   void CameraPass(Camera& cam, const render::FrameInputs& in, const render::ShadowSetup& light,
                   RenderStats& stats);
   void UpscalePass(const render::FrameInputs& in);
+  // A camera with a target texture, drawn into it (TexturePass.cpp).
+  void TexturePass(Camera& cam, const render::FrameInputs& in, RenderStats& stats);
+  void FreeTarget(render::TextureTarget& target);
 
  private:
   std::vector<render::DrawItem> SortedItems(const Camera& cam, const render::FrameInputs& in);

@@ -105,6 +105,7 @@ void RenderSystem::Impl::DestroyAll() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
+  for (auto& [t, target] : targets) FreeTarget(target);
   glDeleteTextures(1, &white);
   glDeleteTextures(1, &flatNormal);
   glDeleteTextures(1, &shadowTex);
@@ -137,6 +138,10 @@ void RenderSystem::Impl::FreeDead() {
     meshes.erase(it);
   }
   for (auto* t : ts) {
+    if (auto target = targets.find(t); target != targets.end()) {
+      FreeTarget(target->second);
+      targets.erase(target);
+    }
     auto it = textures.find(t);
     if (it == textures.end()) continue;
     glDeleteTextures(1, &it->second.id);

@@ -145,6 +145,22 @@ void RenderSystem::Render() {
   std::stable_sort(in.cameras.begin(), in.cameras.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
   stats_.cameras = static_cast<int>(in.cameras.size());
+  // Cameras that draw into a texture go first, every frame; what only they see (layers no window
+  // camera draws) neither casts the window's shadows nor counts as a change of its scene.
+  std::vector<Camera*> toTextures;
+  int windowLayers = 0;
+  for (Camera* cam : in.cameras)
+    if (!cam->targetTexture) windowLayers |= cam->cullingMask;
+  std::erase_if(in.cameras, [&](Camera* cam) {
+    if (!cam->targetTexture) return false;
+    toTextures.push_back(cam);
+    return true;
+  });
+  for (Camera* cam : toTextures) I.TexturePass(*cam, in, stats_);
+  if (!toTextures.empty())
+    std::erase_if(in.renderers, [windowLayers](MeshRenderer* r) {
+      return !(windowLayers & (1 << (r->gameObject().layer & 31)));
+    });
 
   // When every object, material, light and camera is as it was when the scene buffer was last
   // drawn, the buffer is shown again as it is. Cameras count as unchanged while no point of the

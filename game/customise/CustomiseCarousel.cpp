@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/customise/FieldCarousel.h"
+#include "game/customise/PreviewStrip.h"
 #include "game/locale/LocaleManager.h"
 #include "game/ui/Widgets.h"
 
@@ -64,6 +65,8 @@ void CustomiseScreen::ShowCarousel(bool shown) {
 
 void CustomiseScreen::OnDisable() {
   ShowCarousel(false);
+  for (PreviewStrip* strip : {coinStrip_, formationStrip_})
+    if (strip && !strip->destroyed()) strip->gameObject().SetActive(false);
   CloseColorPopups();
 }
 
@@ -71,6 +74,8 @@ void CustomiseScreen::OnDestroy() {
   // The popups live on canvases of their own.
   for (ColorPopup& popup : colorPopups_)
     if (popup.popup) gameObject().scene().Destroy(&popup.popup->gameObject());
+  for (PreviewStrip* strip : {coinStrip_, formationStrip_})
+    if (strip) gameObject().scene().Destroy(&strip->gameObject());
 }
 
 }  // namespace com::quennerbolt::morvantis::customise

@@ -10,9 +10,11 @@
 #include "game/board/Environment.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/customise/CustomizationCamera.h"
+#include "game/customise/PreviewStrip.h"
 #include "game/customise/Icons.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
+#include "game/scene/MainGameSceneLook.h"
 
 namespace com::quennerbolt::morvantis::customise {
 namespace {
@@ -27,6 +29,10 @@ std::string CoinIcon(const Catalogue& cat, const CoinDescription& coin) {
     if (item->description.get() == &coin && !item->productIcon.empty()) return item->productIcon;
   return "icons/" + coin.text;
 }
+
+// Where the live pictures are made: far below the board, out of every other camera's reach.
+const engine::Vector3 kCoinPreviewsAt{0, -300, 0};
+const engine::Vector3 kFormationPreviewsAt{0, -300, 80};
 
 // The coin the match plays with (the scene's coin of the rendered kind).
 CoinConstructor* SceneCoin(engine::Scene& scene) {
@@ -109,15 +115,95 @@ void CustomiseScreen::ShowNails() {
 
 void CustomiseScreen::BuildCoins(engine::Transform* parent) {
   const auto& coins = catalogue_->coins->list;
+  BuildCoinPreviews();
   for (int i = -1; i < static_cast<int>(coins.size()); ++i) {
     std::string control = i < 0 ? "Coin/random" : "Coin/" + std::to_string(i);
+    // The live model turning in the button takes the picture's place.
     eui::Button* b =
-        i < 0 ? ItemButton(parent, control, L("label-random"), "????", "", 0)
-              : ItemButton(parent, control, CoinText(*coins[i]), CoinFooter(*coins[i]),
-                           IconFile(*catalogue_, CoinIcon(*catalogue_, *coins[i])), i + 1);
+        i < 0
+            ? ItemButton(parent, control, L("label-random"), "????", "", 0)
+            : ItemButton(parent, control, CoinText(*coins[i]), CoinFooter(*coins[i]),
+                         coinStrip_ ? "" : IconFile(*catalogue_, CoinIcon(*catalogue_, *coins[i])),
+                         i + 1, coinStrip_ ? coinStrip_->CellSprite(i) : nullptr);
     b->onClick += [this, i] { ChooseCoin(i); };
     coinButtons_.push_back(b);
   }
+}
+
+// One cell a coin, the coin standing on its edge facing the view, at its real size.
+void CustomiseScreen::BuildCoinPreviews() {
+  engine::Scene& scene = gameObject().scene();
+  const auto& list = catalogue_->coins;
+  if (!list || list->list.empty()) return;
+  coinStrip_ =
+      PreviewStrip::Create(scene, "CoinPreviews", kCoinPreviewsAt,
+                           static_cast<int>(list->list.size()), 1.4f, {192, 98}, {0, -0.18f, 1});
+  const float mm = catalogue_->layout.millimetresPerUnit;
+  for (size_t i = 0; i < list->list.size(); ++i) {
+    const CoinDescription& coin = *list->list[i];
+    engine::GameObject* g = scene.CreateObject("Coin", coinStrip_->Cell(static_cast<int>(i)));
+    auto* r = g->AddComponent<SurfaceRenderer>();
+    r->role = SurfaceRole::Coin;
+    r->mesh = {"coin",
+               {list->defaultDiameter / mm, list->defaultHeight / mm, list->defaultDiameter / mm},
+               48};
+    r->SetMaterial(coin.material, false);
+    const float across = coin.diameter / list->defaultDiameter;
+    g->transform().SetLocalScale({across, across, coin.height / list->defaultHeight});
+  }
+  AttachSurfaceViews(scene);
+  coinStrip_->KeepOnLayer();
+  coinStrip_->gameObject().SetActive(false);
+}
+// One cell a formation: its nails on a plate the size of the playing area, seen from the side
+// and above with the board's length across.
+void CustomiseScreen::BuildFormationPreviews() {
+  if (catalogue_->formations.formations.empty()) return;
+  formationStrip_ = PreviewStrip::Create(
+      gameObject().scene(), "FormationPreviews", kFormationPreviewsAt,
+      static_cast<int>(catalogue_->formations.formations.size()), 17, {216, 74}, {1, -0.62f, 0});
+  formationStrip_->turnSpeed = 0;
+  formationStrip_->gameObject().SetActive(false);
+}
+
+void CustomiseScreen::RefreshFormationPreviews(bool force) {
+  if (!formationStrip_) return;
+  // The model shown: the chosen one, or one drawn when the choice is random (drawn again only
+  // when the choice changes).
+  const int pin = Setting::Get(Setting::PinType);
+  if (pin != lastPinIndex_ || !previewPin_) {
+    lastPinIndex_ = pin;
+    const auto& pins = catalogue_->pins;
+    previewPin_ = pin < 0 || pin >= pins.Length() ? pins.Random() : pins[pin];
+  }
+  if (!previewPin_) return;
+  const NailModelPtr model = previewPin_->demostration ? previewPin_->demostration : previewPin_;
+  if (!force && model == previewBuilt_) return;
+  previewBuilt_ = model;
+  formationStrip_->ClearCells();
+  engine::Scene& scene = gameObject().scene();
+  static const MaterialPtr felt = std::make_shared<SurfaceMaterial>(
+      SurfaceMaterial{"Preview felt", engine::Color(0.16f, 0.45f, 0.22f, 1), 0.9f, 0, "plain"});
+  const BoardLayout& layout = catalogue_->layout;
+  const auto& formations = catalogue_->formations.formations;
+  for (int i = 0; i < formationStrip_->cells(); ++i) {
+    engine::GameObject* plate = scene.CreateObject("Plate", formationStrip_->Cell(i));
+    plate->transform().SetLocalPosition({0, -0.05f, 0});
+    auto* r = plate->AddComponent<SurfaceRenderer>();
+    r->mesh = {"box", {layout.playingWidth, 0.1f, layout.playingLength}, 4};
+    r->material = felt;
+    // Nails drawn larger than life, so a formation reads at the size of a button.
+    for (const auto& spot : formations[static_cast<size_t>(i)]->nails) {
+      engine::GameObject* n = BuildNail(scene, model, formationStrip_->Cell(i));
+      n->transform().SetLocalPosition({spot.position.x, 0, spot.position.z});
+      n->transform().SetLocalScale({2.2f, 2.2f, 2.2f});
+      auto* team = n->AddComponent<NailTeam>();
+      team->team = spot.team;
+      AddTeamMark(scene, *n, *model, *team);
+    }
+  }
+  AttachSurfaceViews(scene);
+  formationStrip_->KeepOnLayer();
 }
 
 void CustomiseScreen::BuildNails(engine::Transform* parent) {
@@ -134,6 +220,7 @@ void CustomiseScreen::BuildNails(engine::Transform* parent) {
 
 void CustomiseScreen::ChooseCoin(int index) {
   Setting::Set(Setting::SelectedCoin, index);
+  if (coinStrip_) coinStrip_->Flourish(index);
   if (auto* coin = SceneCoin(gameObject().scene())) coin->UpdateCoin(false, -1);
   ShowCoins();
 }

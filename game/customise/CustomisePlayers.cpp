@@ -175,6 +175,14 @@ void CustomiseScreen::OpenColorPopup(int player) {
   RefreshColors();
 }
 
+const ui::ColorTemplate* CustomiseScreen::PlayerScheme(int player) {
+  // The screen keeps the list it shows alive (the board's discs point into it too).
+  if (!colorList_) colorList_ = ui::ColorTemplateList::PlayerColors();
+  const int count = colorList_ ? colorList_->Length() : 0;
+  if (count == 0) return nullptr;
+  return &(*colorList_)[CurrentColorIndex(Own(player), Other(player), player == 1, count)];
+}
+
 ui::Popup* CustomiseScreen::colorPopup(int player) const {
   return player == 1 || player == 2 ? colorPopups_[player - 1].popup : nullptr;
 }
@@ -216,16 +224,13 @@ void CustomiseScreen::RefreshColors() {
 // The preview: in an open popup the pointed scheme (else the player's own) on its plate; on the
 // board behind, every player's current scheme, or the pointed one for the player choosing.
 void CustomiseScreen::ShowColorPreview() {
-  auto colors = ui::ColorTemplateList::PlayerColors();
-  const int count = colors ? colors->Length() : 0;
-  if (count == 0) return;
-  std::array<const ui::ColorTemplate*, 2> shown{};
+  std::array<const ui::ColorTemplate*, 2> shown{PlayerScheme(1), PlayerScheme(2)};
+  if (!shown[0] || !shown[1]) return;
   for (int p = 0; p < 2; ++p) {
-    int scheme = CurrentColorIndex(Own(p + 1), Other(p + 1), p == 0, count);
     const ColorPopup& popup = colorPopups_[p];
-    if (popup.popup && popup.popup->IsShowing() && popup.pointed >= 0) scheme = popup.pointed;
-    shown[static_cast<size_t>(p)] = &(*colors)[scheme];
-    if (popup.popup) Paint(popup.previewFace, popup.previewName, (*colors)[scheme]);
+    if (popup.popup && popup.popup->IsShowing() && popup.pointed >= 0)
+      shown[static_cast<size_t>(p)] = &(*colorList_)[popup.pointed];
+    if (popup.popup) Paint(popup.previewFace, popup.previewName, *shown[static_cast<size_t>(p)]);
   }
   if (auto* team = gameObject().scene().FindObjectOfType<TeamColours>())
     team->preview = gameObject().activeInHierarchy() ? shown : decltype(shown){};

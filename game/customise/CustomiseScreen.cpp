@@ -11,9 +11,11 @@
 #include "game/board/Environment.h"
 #include "game/customise/CustomFormation.h"
 #include "game/customise/Icons.h"
+#include "game/customise/PreviewStrip.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 #include "game/session/UserAnalytics.h"
+#include "game/ui/ColorTemplate.h"
 #include "game/ui/ScreenRegistry.h"
 #include "game/ui/Widgets.h"
 
@@ -67,7 +69,7 @@ std::shared_ptr<eui::Sprite> IconSprite(const std::string& file) {
 
 // The board area shown in the top view, in board units: the length across, the width up.
 constexpr float kViewLength = 15.0f, kViewWidth = 10.0f;
-constexpr Vector2 kTopViewSize{780, 520};
+constexpr Vector2 kTopViewSize{660, 440};
 
 }  // namespace
 
@@ -150,6 +152,8 @@ void CustomiseScreen::ShowPage(engine::GameObject* page) {
   for (auto* p : {boardsPage_, coinsPage_, nailsPage_, formationsPage_, colorsPage_, namesPage_})
     if (p) p->SetActive(p == page);
   ShowCarousel(page == boardsPage_);
+  if (coinStrip_) coinStrip_->gameObject().SetActive(page == coinsPage_);
+  if (formationStrip_) formationStrip_->gameObject().SetActive(page == formationsPage_);
   if (page != colorsPage_) CloseColorPopups();
   shownPage_ = page;
   if (camera_) {
@@ -177,6 +181,7 @@ void CustomiseScreen::ShowBoards() {
 
 void CustomiseScreen::ShowFormations() {
   ShowPage(formationsPage_);
+  RefreshFormationPreviews(false);
   PlaceNailDots();
   int stored = NailFormationList::FormationIndex();
   if (stored >= static_cast<int>(catalogue_->formations.formations.size())) stored = -1;
@@ -241,7 +246,8 @@ void CustomiseScreen::MarkSelected(eui::Button* button, bool selected) {
 
 eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::string& control,
                                          const std::string& caption, const std::string& footer,
-                                         const std::string& iconFile, int slot) {
+                                         const std::string& iconFile, int slot,
+                                         std::shared_ptr<eui::Sprite> picture) {
   engine::Scene& scene = gameObject().scene();
   const int columns = 4;
   Vector2 at{-405.0f + 270.0f * (slot % columns), 105.0f - 165.0f * (slot / columns)};
@@ -256,7 +262,7 @@ eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::s
   if (!footer.empty())
     ui::MakeLabel(scene, &button->transform(), "Footer", footer,
                   Place::Anchored({0.5f, 0}, {0, 8}, {236, 26}), 18, palette::kMuted);
-  if (auto sprite = IconSprite(iconFile)) {
+  if (auto sprite = picture ? picture : IconSprite(iconFile)) {
     GameObject* pic = ui::MakeNode(
         scene, &button->transform(), "Icon",
         Place::Anchored({0.5f, 1}, {0, -10},
@@ -275,17 +281,30 @@ void CustomiseScreen::BuildFormations(engine::Transform* parent) {
   engine::Scene& scene = gameObject().scene();
   // The formation played: a stock one, the own (Custom) one, or one drawn each match.
   const auto& formations = catalogue_->formations.formations;
+  BuildFormationPreviews();
   for (int i = -1; i < static_cast<int>(formations.size()); ++i) {
     std::string control = i < 0 ? "Formation/random" : "Formation/" + std::to_string(i);
     std::string caption = i < 0 ? L("label-random") : L(DisplayKey(formations[i]->formationType));
     eui::Button* b =
         ui::MakeButton(scene, parent, control, caption,
-                       Place::At({-420.0f + 210.0f * (i + 1), 262}, {196, 56}), palette::kGreen);
-    if (auto* label = ui::ButtonLabel(b)) label->fontSize = 24;
+                       Place::At({-420.0f + 210.0f * (i + 1), 208}, {196, 116}), palette::kGreen);
+    if (auto* label = ui::ButtonLabel(b)) {
+      label->fontSize = 22;
+      label->gameObject().GetComponent<eui::RectTransform>()->Anchor({0.5f, 0}, {0, 20}, {180, 28});
+    }
+    // The formation's live preview, with the nail model chosen now.
+    if (formationStrip_ && i >= 0) {
+      GameObject* pic = ui::MakeNode(scene, &b->transform(), "Preview",
+                                     Place::Anchored({0.5f, 1}, {0, -9}, {180, 62}));
+      auto* img = pic->AddComponent<eui::Image>();
+      img->sprite = formationStrip_->CellSprite(i);
+      img->cornerRadius = 8;
+      img->raycastTarget = false;
+    }
     b->onClick += [this, i] { ChooseFormation(i); };
     formationButtons_.push_back(b);
   }
-  GameObject* view = ui::MakeNode(scene, parent, "TopView", Place::At({0, -40}, kTopViewSize));
+  GameObject* view = ui::MakeNode(scene, parent, "TopView", Place::At({0, -78}, kTopViewSize));
   auto* felt = view->AddComponent<eui::Image>();
   felt->color = Color(0.16f, 0.45f, 0.22f, 1);
   felt->cornerRadius = 12;
@@ -346,10 +365,16 @@ bool CustomiseScreen::BoardPoint(Vector2 screen, float& x, float& z) const {
 
 void CustomiseScreen::PlaceNailDots() {
   if (!editor_) return;
+  // Each side's dots wear that player's colour.
+  const ui::ColorTemplate* schemes[2] = {PlayerScheme(1), PlayerScheme(2)};
   for (size_t i = 0; i < nailDots_.size(); ++i) {
-    const auto& p = editor_->Nails()[i].position;
+    const auto& n = editor_->Nails()[i];
     nailDots_[i]->gameObject().GetComponent<eui::RectTransform>()->anchoredPosition =
-        TopViewPoint(p.x, p.z);
+        TopViewPoint(n.position.x, n.position.z);
+    if (const ui::ColorTemplate* scheme = schemes[n.team & 1]) {
+      nailDots_[i]->color = scheme->imageColor;
+      nailDots_[i]->color.a = 1;
+    }
   }
 }
 
@@ -380,6 +405,7 @@ bool CustomiseScreen::SaveFormation() {
     board_->Refresh(true, nullptr);
   }
   if (message) message->text = L("label-formation-saved");
+  RefreshFormationPreviews(true);
   return true;
 }
 

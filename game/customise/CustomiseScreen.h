@@ -30,9 +30,13 @@ class FieldSelector;
 
 namespace com::quennerbolt::morvantis::ui {
 class Popup;
-}
+struct ColorTemplate;
+class ColorTemplateList;
+}  // namespace com::quennerbolt::morvantis::ui
 
 namespace com::quennerbolt::morvantis::customise {
+
+class PreviewStrip;
 
 class CustomiseScreen : public engine::Behaviour {
  public:
@@ -54,6 +58,8 @@ class CustomiseScreen : public engine::Behaviour {
   /// Opens player 1's or 2's popup of schemes (closing the other player's).
   void OpenColorPopup(int player);
   ui::Popup* colorPopup(int player) const;
+  /// Player 1's or 2's scheme now (nullptr without a colour list).
+  const ui::ColorTemplate* PlayerScheme(int player);
   void ShowFormations();
   /// Shows the boards of one type ("wood", …; "" for all) and the random button.
   void Filter(const std::string& type);
@@ -89,12 +95,19 @@ class CustomiseScreen : public engine::Behaviour {
   std::vector<CustomizeCameraSetup> Viewpoints() const;
   CustomizationCamera* camera() { return camera_; }
 
+  PreviewStrip* coinPreviews() const { return coinStrip_; }
+  PreviewStrip* formationPreviews() const { return formationStrip_; }
+
   /// The board carousel beside the Boards list (built the first time the list is shown).
   FieldSelector* carousel() { return carousel_; }
 
  private:
   void BuildBoards(engine::Transform* parent);
   void BuildCoins(engine::Transform* parent);
+  void BuildCoinPreviews();
+  void BuildFormationPreviews();
+  // Rebuilds the formation previews when the preview model changed (or `force`: a formation did).
+  void RefreshFormationPreviews(bool force);
   void BuildNails(engine::Transform* parent);
   void BuildColors(engine::Transform* parent);
   void BuildColorPopup(int player);
@@ -106,10 +119,12 @@ class CustomiseScreen : public engine::Behaviour {
   void ShowCarousel(bool shown);
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
-  // line, in grid slot `slot` (four to a row, the random button first).
+  // line, in grid slot `slot` (four to a row, the random button first). `picture`, when given,
+  // is shown instead of the icon.
   engine::ui::Button* ItemButton(engine::Transform* parent, const std::string& control,
                                  const std::string& caption, const std::string& footer,
-                                 const std::string& iconFile, int slot);
+                                 const std::string& iconFile, int slot,
+                                 std::shared_ptr<engine::ui::Sprite> picture = nullptr);
   static void MarkSelected(engine::ui::Button* button, bool selected);
   void BuildFormations(engine::Transform* parent);
   void RefreshBoardButtons();
@@ -135,6 +150,7 @@ class CustomiseScreen : public engine::Behaviour {
     std::vector<engine::ui::Button*> choices;  // by scheme
     int pointed = -1;                          // the scheme previewed (−1: none)
   };
+  std::shared_ptr<const ui::ColorTemplateList> colorList_;
   engine::ui::Button* colorPlates_[2] = {nullptr, nullptr};
   ColorPopup colorPopups_[2];
   std::vector<engine::ui::InputField*> nameFields_;
@@ -151,6 +167,11 @@ class CustomiseScreen : public engine::Behaviour {
   int dragging_ = -1;
   engine::GameObject* shownPage_ = nullptr;
   CustomizationCamera* camera_ = nullptr;
+  PreviewStrip* coinStrip_ = nullptr;       // the coins turning in their buttons
+  PreviewStrip* formationStrip_ = nullptr;  // the formations' previews
+  int lastPinIndex_ = -2;                   // the "PinType" the preview model was taken for
+  NailModelPtr previewPin_;                 // the model the previews show (its lighter one)
+  NailModelPtr previewBuilt_;               // the model the previews were built with
   FieldSelector* carousel_ = nullptr;
   engine::GameObject* carouselView_ = nullptr;  // its camera
   engine::GameObject* carouselButtons_ = nullptr;

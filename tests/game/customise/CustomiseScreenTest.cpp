@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
@@ -13,6 +14,10 @@
 #include "game/customise/CustomFormation.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/customise/FieldCarousel.h"
+#include "game/customise/PreviewStrip.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/board/SurfaceRenderer.h"
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 #include "game/match/TeamColours.h"
@@ -264,6 +269,86 @@ TEST(CustomiseScreen, TheColourPointedAtShowsOnThePlayersNails) {
   // Leaving the screen gives the discs back to the match.
   w.screen->gameObject().SetActive(false);
   EXPECT_EQ(team->preview[0], nullptr);
+}
+
+// The coin buttons show their coins turning (one camera draws them all into one texture, each
+// button its cell); the formation previews are built with the chosen model's lighter one.
+TEST(CustomiseScreen, CoinsTurnInTheirButtonsAndFormationsShowTheChosenModel) {
+  ScreenWorld w;
+  auto* windowCamera =
+      w.world.scene().CreateObject("Window camera")->AddComponent<engine::Camera>();
+  ASSERT_TRUE(w.Press("Coins"));
+  customise::PreviewStrip* coins = w.screen->coinPreviews();
+  ASSERT_NE(coins, nullptr);
+  ASSERT_EQ(coins->cells(), static_cast<int>(w.catalogue->coins->list.size()));
+  EXPECT_TRUE(coins->gameObject().activeInHierarchy());
+  EXPECT_EQ(coins->camera()->targetTexture, coins->texture());
+  EXPECT_EQ(coins->camera()->cullingMask, 1 << customise::PreviewStrip::kLayer);
+  w.world.Frame();
+  EXPECT_EQ(windowCamera->cullingMask & (1 << customise::PreviewStrip::kLayer), 0)
+      << "the window's cameras leave the pictures' models alone";
+  for (int i = 0; i < coins->cells(); ++i) {
+    SCOPED_TRACE(i);
+    auto* button = ui::FindControl(w.world.scene(), "Coin/" + std::to_string(i));
+    ASSERT_NE(button, nullptr);
+    engine::Transform* icon = button->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    auto sprite = icon->gameObject().GetComponent<eui::Image>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture, coins->texture());
+    EXPECT_NEAR(sprite->uv.x, static_cast<float>(i) / coins->cells(), 1e-5f);
+    // The coin in its cell is this button's coin, at its real size, on the pictures' layer.
+    auto* coin = coins->Cell(i)->gameObject().GetComponentInChildren<SurfaceRenderer>();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->material, w.catalogue->coins->list[static_cast<size_t>(i)]->material);
+    for (auto* r : coins->gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+      EXPECT_EQ(r->gameObject().layer, customise::PreviewStrip::kLayer);
+  }
+  // They turn; the coin chosen turns fast for a moment.
+  const auto before = coins->Cell(2)->rotation();
+  ASSERT_TRUE(w.Press("Coin/3"));
+  const float slow = engine::math::Angle(before * engine::math::Forward,
+                                         coins->Cell(2)->rotation() * engine::math::Forward);
+  EXPECT_GT(slow, 0.1f);
+  const auto chosen = coins->Cell(3)->rotation();
+  w.world.Frame();
+  EXPECT_GT(engine::math::Angle(chosen * engine::math::Forward,
+                                coins->Cell(3)->rotation() * engine::math::Forward),
+            slow * 3);
+  ASSERT_TRUE(w.Press("Boards"));
+  EXPECT_FALSE(coins->gameObject().activeInHierarchy()) << "drawn only while the coins show";
+
+  // The formation previews: the chosen model's lighter one; a random choice draws a model once
+  // and keeps it until the choice changes.
+  auto previewModels = [&] {
+    std::set<const NailModel*> models;
+    for (auto* nail : w.screen->formationPreviews()->gameObject().GetComponentsInChildren<Nail>())
+      if (!nail->gameObject().destroyed()) models.insert(nail->model.get());
+    return models;
+  };
+  auto lighter = [](const NailModelPtr& m) {
+    return m->demostration ? m->demostration.get() : m.get();
+  };
+  const auto& pins = w.catalogue->pins;
+  ASSERT_GE(pins.Length(), 3);
+  Setting::Set(Setting::PinType, 1);
+  ASSERT_TRUE(w.Press("Formations"));
+  EXPECT_EQ(previewModels(), std::set<const NailModel*>{lighter(pins[1])});
+  w.screen->ChooseNail(-1);
+  w.screen->ShowFormations();
+  w.world.Frame();
+  const auto drawn = previewModels();
+  ASSERT_EQ(drawn.size(), 1u);
+  for (int again = 0; again < 5; ++again) {
+    w.screen->ShowBoards();
+    w.screen->ShowFormations();
+    w.world.Frame();
+    EXPECT_EQ(previewModels(), drawn) << "drawn again without a new choice";
+  }
+  w.screen->ChooseNail(2);
+  w.screen->ShowFormations();
+  w.world.Frame();
+  EXPECT_EQ(previewModels(), std::set<const NailModel*>{lighter(pins[2])});
 }
 
 TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
