@@ -119,6 +119,8 @@ uint32_t RenderSystem::TextureId(const Texture& texture) {
   return impl_->TextureFor(texture);
 }
 
+uint64_t RenderSystem::textureUploads() const { return impl_->uploads; }
+
 void RenderSystem::Render() {
   auto& I = *impl_;
   I.FreeDead();

@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/core/FrameProfile.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/InterfaceCache.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/UIRenderer.h"
 
@@ -67,6 +68,7 @@ UISystem::UISystem(Engine& engine, bool gpu) : engine_(engine), gpu_(gpu) {
     } else {
       renderer_ = std::make_unique<UIRenderer>();
       if (!renderer_->Init()) renderer_.reset();
+      if (renderer_) cache_ = std::make_unique<InterfaceCache>();
     }
   }
   current_ = this;
@@ -76,6 +78,7 @@ UISystem::UISystem(Engine& engine, bool gpu) : engine_(engine), gpu_(gpu) {
 UISystem::~UISystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  cache_.reset();
   renderer_.reset();
   if (gpu_) ImGui_ImplOpenGL3_Shutdown();
 }
@@ -297,7 +300,8 @@ void UISystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (renderer_)
-    renderer_->Render(ImGui::GetDrawData());
+    cache_->Render(*ImGui::GetDrawData(), *renderer_,
+                   RenderSystem::Current() ? RenderSystem::Current()->textureUploads() : 0);
   else
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   FrameProfile::Mark("interface");

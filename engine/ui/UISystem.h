@@ -13,6 +13,7 @@
 namespace engine::ui {
 
 class UIRenderer;
+class InterfaceCache;
 
 class UISystem : public Subsystem {
  public:
@@ -72,6 +73,7 @@ class UISystem : public Subsystem {
   Engine& engine_;
   bool gpu_;
   std::unique_ptr<UIRenderer> renderer_;
+  std::unique_ptr<InterfaceCache> cache_;
   std::map<int, PointerState> pointers_;
   InputField* focused_ = nullptr;
   Selectable* keyboardFocus_ = nullptr;

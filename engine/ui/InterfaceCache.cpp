@@ -1,0 +1,248 @@
+#include "engine/ui/InterfaceCache.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/GlProgram.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace engine::ui {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+uniform vec2 uSize;
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos / uSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+const char* kFragment = R"(#version 330 core
+uniform sampler2D uTex;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0); }
+)";
+
+// Copies of `list` holding only the triangles that reach into `box`, clipped to it.
+bool ClipList(const ImDrawList& list, const PixelBox& box, ImDrawList& out) {
+  out.IdxBuffer.resize(0);
+  out.CmdBuffer.resize(0);
+  const float bx0 = static_cast<float>(box.x), by0 = static_cast<float>(box.y);
+  const float bx1 = static_cast<float>(box.x + box.w), by1 = static_cast<float>(box.y + box.h);
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    ImDrawCmd c = cmd;
+    c.ClipRect = ImVec4(std::max(bx0, cmd.ClipRect.x), std::max(by0, cmd.ClipRect.y),
+                        std::min(bx1, cmd.ClipRect.z), std::min(by1, cmd.ClipRect.w));
+    if (c.ClipRect.z <= c.ClipRect.x || c.ClipRect.w <= c.ClipRect.y) continue;
+    c.IdxOffset = static_cast<unsigned>(out.IdxBuffer.Size);
+    for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+      const ImDrawIdx* idx = &list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (int k = 0; k < 3; ++k) {
+        const ImVec2 p = list.VtxBuffer[static_cast<int>(idx[k] + cmd.VtxOffset)].pos;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+        y1 = std::max(y1, p.y);
+      }
+      if (x1 <= c.ClipRect.x || x0 >= c.ClipRect.z || y1 <= c.ClipRect.y || y0 >= c.ClipRect.w)
+        continue;
+      for (int k = 0; k < 3; ++k) out.IdxBuffer.push_back(idx[k]);
+    }
+    c.ElemCount = static_cast<unsigned>(out.IdxBuffer.Size) - c.IdxOffset;
+    if (c.ElemCount) out.CmdBuffer.push_back(c);
+  }
+  return !out.CmdBuffer.empty();
+}
+
+}  // namespace
+
+InterfaceCache::InterfaceCache() {
+  const char* env = Platform::Environment("UI_CACHE");
+  enabled_ = !(env && std::string(env) == "0");
+}
+
+InterfaceCache::~InterfaceCache() {
+  Release();
+  if (program_) glDeleteProgram(program_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+void InterfaceCache::Release() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (texture_) glDeleteTextures(1, &texture_);
+  fbo_ = texture_ = 0;
+  width_ = height_ = 0;
+  textureValid_ = false;
+}
+
+bool InterfaceCache::Ensure(int width, int height) {
+  if (!program_) {
+    std::string error;
+    program_ = gl::LinkProgram(kVertex, kFragment, error);
+    if (!program_) {
+      Log::Warning("Interface cache off: " + error);
+      enabled_ = false;
+      return false;
+    }
+    sizeLocation_ = glGetUniformLocation(program_, "uSize");
+    GLint oldVao = 0, oldBuf = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(static_cast<GLuint>(oldVao));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
+  }
+  if (fbo_ && width == width_ && height == height_) return true;
+  Release();
+  GLint oldTexture = 0, oldFbo = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  if (!ok) {
+    Log::Warning("Interface cache off: its frame buffer is incomplete");
+    Release();
+    enabled_ = false;
+    return false;
+  }
+  width_ = width, height_ = height;
+  return true;
+}
+
+void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64_t texturesStamp) {
+  const int W = static_cast<int>(data.DisplaySize.x), H = static_cast<int>(data.DisplaySize.y);
+  const bool plain = data.DisplayPos.x == 0 && data.DisplayPos.y == 0 &&
+                     data.FramebufferScale.x == 1 && data.FramebufferScale.y == 1;
+  if (!enabled_ || !plain || W <= 0 || H <= 0 || !Ensure(W, H)) {
+    renderer.Render(&data);
+    return;
+  }
+  if (texturesStamp != stamp_) textureValid_ = false;
+  stamp_ = texturesStamp;
+  tiles_.Sign(data, W, H);
+  const int covered = tiles_.coveredTiles();
+  // Most of the interface changing (a screen fading in or sliding): straight to the window.
+  if (tiles_.hasCallbacks() || tiles_.changedTiles() * 3 > covered * 2) {
+    textureValid_ = false;
+    renderer.Render(&data);
+    return;
+  }
+  if (covered == 0) return;
+  if (!textureValid_)
+    Redraw(data, {PixelBox{0, 0, W, H}}, renderer);
+  else if (tiles_.changedTiles() > 0)
+    Redraw(data, tiles_.Changed(), renderer);
+  textureValid_ = true;
+  if (tiles_.coverageChanged() || quadVertices_ == 0) {
+    std::vector<float> v;
+    for (const PixelBox& b : tiles_.Covered()) {
+      const float x0 = static_cast<float>(b.x), x1 = static_cast<float>(b.x + b.w);
+      const float y0 = static_cast<float>(H - b.y - b.h), y1 = static_cast<float>(H - b.y);
+      v.insert(v.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    GLint oldBuf = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
+    quadVertices_ = static_cast<int>(v.size() / 2);
+  }
+  Composite();
+}
+
+void InterfaceCache::Redraw(const ImDrawData& data, const std::vector<PixelBox>& boxes,
+                            UIRenderer& renderer) {
+  GLint oldFbo = 0;
+  GLfloat oldClear[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glClearColor(0, 0, 0, 0);
+  while (scratch_.size() < static_cast<size_t>(data.CmdListsCount))
+    scratch_.push_back(std::make_unique<ImDrawList>(nullptr));
+  std::vector<ImDrawList*> lists;
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    scratch_[n]->VtxBuffer = data.CmdLists[n]->VtxBuffer;
+  for (const PixelBox& b : boxes) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(b.x, height_ - b.y - b.h, b.w, b.h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    lists.clear();
+    ImDrawData clipped = data;
+    clipped.TotalIdxCount = 0;
+    for (int n = 0; n < data.CmdListsCount; ++n)
+      if (ClipList(*data.CmdLists[n], b, *scratch_[n])) {
+        lists.push_back(scratch_[n].get());
+        clipped.TotalIdxCount += scratch_[n]->IdxBuffer.Size;
+      }
+    if (lists.empty()) continue;
+    clipped.CmdLists = lists.data();
+    clipped.CmdListsCount = static_cast<int>(lists.size());
+    renderer.Render(&clipped);
+  }
+  scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+  glClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+}
+
+void InterfaceCache::Composite() {
+  GLint oldProgram = 0, oldVao = 0, oldActive = 0, oldTexture = 0, oldViewport[4];
+  GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &oldActive);
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_VIEWPORT, oldViewport);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+  glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+  GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
+            scissor = glIsEnabled(GL_SCISSOR_TEST), cull = glIsEnabled(GL_CULL_FACE);
+
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(sizeLocation_, static_cast<float>(width_), static_cast<float>(height_));
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, quadVertices_);
+
+  glBindVertexArray(static_cast<GLuint>(oldVao));
+  glUseProgram(static_cast<GLuint>(oldProgram));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  glActiveTexture(static_cast<GLenum>(oldActive));
+  glBlendFuncSeparate(static_cast<GLenum>(srcRgb), static_cast<GLenum>(dstRgb),
+                      static_cast<GLenum>(srcA), static_cast<GLenum>(dstA));
+  auto setCap = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+  setCap(GL_BLEND, blend);
+  setCap(GL_DEPTH_TEST, depth);
+  setCap(GL_SCISSOR_TEST, scissor);
+  setCap(GL_CULL_FACE, cull);
+  glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+}
+
+}  // namespace engine::ui
