@@ -179,8 +179,7 @@ void InterfaceCache::Redraw(const ImDrawData& data, const std::vector<PixelBox>&
   while (scratch_.size() < static_cast<size_t>(data.CmdListsCount))
     scratch_.push_back(std::make_unique<ImDrawList>(nullptr));
   std::vector<ImDrawList*> lists;
-  for (int n = 0; n < data.CmdListsCount; ++n)
-    scratch_[n]->VtxBuffer = data.CmdLists[n]->VtxBuffer;
+  for (int n = 0; n < data.CmdListsCount; ++n) scratch_[n]->VtxBuffer = data.CmdLists[n]->VtxBuffer;
   for (const PixelBox& b : boxes) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(b.x, height_ - b.y - b.h, b.w, b.h);

@@ -52,8 +52,8 @@ void InterfaceTiles::Sign(const ImDrawData& data, int width, int height) {
       float cx1 = std::min(static_cast<float>(width), (cmd.ClipRect.z - off.x) * sc.x);
       float cy1 = std::min(static_cast<float>(height), (cmd.ClipRect.w - off.y) * sc.y);
       if (cx1 <= cx0 || cy1 <= cy0) continue;
-      uint64_t base = Mix(0xcbf29ce484222325ull, static_cast<uint64_t>(
-                                                     reinterpret_cast<uintptr_t>(cmd.TextureId)));
+      uint64_t base = Mix(0xcbf29ce484222325ull,
+                          static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cmd.TextureId)));
       base = HashFloats(base, &cmd.ClipRect.x, 4);
       for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
         const ImDrawVert* v[3];

@@ -458,6 +458,37 @@ engine::GameObject* Visual(engine::Scene& scene, const std::string& name,
   return go;
 }
 
+// The table: a plane 100 units across (uv 0..1 over it) with a hole under the board's largest
+// field part, whose pixels the board always covers: they would only be drawn to fail the depth
+// test. The hole stays a little inside the part's edges.
+std::shared_ptr<Mesh> TableMesh(const BoardLayout& layout) {
+  constexpr float kHalf = 50, kInset = 0.02f;
+  const BoardPart* field = nullptr;
+  for (const auto& p : layout.parts)
+    if (p.role == PartRole::Field &&
+        (!field || p.size.x * p.size.z > field->size.x * field->size.z))
+      field = &p;
+  if (!field) return Mesh::Plane(2 * kHalf, 2 * kHalf, 1, {1, 1});
+  const float xs[4] = {-kHalf, field->center.x - field->size.x * 0.5f + kInset,
+                       field->center.x + field->size.x * 0.5f - kInset, kHalf};
+  const float zs[4] = {-kHalf, field->center.z - field->size.z * 0.5f + kInset,
+                       field->center.z + field->size.z * 0.5f - kInset, kHalf};
+  auto m = std::make_shared<Mesh>();
+  for (float z : zs)
+    for (float x : xs)
+      m->AddVertex({x, 0, z}, {0, 1, 0}, {x / (2 * kHalf) + 0.5f, z / (2 * kHalf) + 0.5f});
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1) continue;  // the hole
+      uint32_t a = j * 4 + i;
+      m->AddTriangle(a, a + 4, a + 5);
+      m->AddTriangle(a, a + 5, a + 1);
+    }
+  m->name = "Table";
+  m->MarkChanged();
+  return m;
+}
+
 }  // namespace
 
 void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
@@ -500,8 +531,7 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   });
   auto cloth = Material::Unlit(Color(1, 1, 1, 1), clothTex);
   cloth->name = "Table cloth";
-  auto* table =
-      Visual(scene, "Table", Mesh::Plane(100, 100, 1, {1, 1}), cloth, {0, bottom - 0.01f, 0});
+  auto* table = Visual(scene, "Table", TableMesh(layout), cloth, {0, bottom - 0.01f, 0});
   auto* tr = table->GetComponent<engine::MeshRenderer>();
   tr->castShadows = false;
   tr->receiveShadows = false;
