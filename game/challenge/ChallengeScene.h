@@ -11,7 +11,6 @@
 #include "game/challenge/ChallengeDescription.h"
 
 namespace engine {
-class PhysicsWorld;
 class Scene;
 }  // namespace engine
 
@@ -22,8 +21,6 @@ class CPUController;
 class ChallengeController;
 class ChallengeScores;
 class Environment;
-class EventQueue;
-class Invoker;
 class SmokeExplosion;
 namespace controller {
 class IInputController;

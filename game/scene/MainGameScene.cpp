@@ -128,13 +128,7 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
 // The camera the match camera drives, and everything the board builds as data made visible.
 void MainGameScene::AddView(engine::Scene& scene) {
   auto catalogue = Catalogue::Current();
-  camera = matchScene->camera->gameObject().AddComponent<engine::Camera>();
-  camera->gameObject().SetTag("MainCamera");
-  camera->fieldOfView = 45;
-  camera->nearClipPlane = 0.1f;
-  camera->farClipPlane = 120;
-  camera->clearFlags = engine::CameraClearFlags::SolidColor;
-  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
+  camera = AddTableCamera(matchScene->camera->gameObject());
   matchScene->camera->cam = camera;
   DressScene(scene, *catalogue);
 }

@@ -571,6 +571,17 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
   scene.CreateObject("SurfaceViewFinder")->AddComponent<SurfaceViewFinder>();
 }
 
+engine::Camera* AddTableCamera(engine::GameObject& holder) {
+  auto* camera = holder.AddComponent<engine::Camera>();
+  holder.SetTag("MainCamera");
+  camera->fieldOfView = 45;
+  camera->nearClipPlane = 0.1f;
+  camera->farClipPlane = 120;
+  camera->clearFlags = engine::CameraClearFlags::SolidColor;
+  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
+  return camera;
+}
+
 void SurfaceViewFinder::LateUpdate() { AttachSurfaceViews(gameObject().scene()); }
 
 }  // namespace com::quennerbolt::morvantis

@@ -14,6 +14,7 @@
 #include "game/board/SurfaceRenderer.h"
 
 namespace engine {
+class Camera;
 class Scene;
 class MeshRenderer;
 }  // namespace engine
@@ -51,6 +52,9 @@ std::shared_ptr<engine::Mesh> LookMesh(const MeshShape& shape, SurfaceRole role,
 // Gives every SurfaceRenderer of the scene (nails built later included: call again, or let
 // SurfaceViewFinder do it) its view, and builds the table, light, pitch lines, nets and crossbars.
 void DressScene(engine::Scene& scene, const Catalogue& catalogue);
+// The camera that shows the table, on `holder` (the object of the camera that moves it): tagged
+// "MainCamera", 45° field of view, cleared to the dark of the room.
+engine::Camera* AddTableCamera(engine::GameObject& holder);
 // Views for surfaces that have none yet (new formations, nails). Returns how many were added.
 int AttachSurfaceViews(engine::Scene& scene);
 

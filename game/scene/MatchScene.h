@@ -10,15 +10,12 @@
 #include "game/scene/PlayScene.h"
 
 namespace engine {
-class PhysicsWorld;
 class Scene;
 }  // namespace engine
 
 namespace com::quennerbolt::morvantis {
 class CPUController;
 class Environment;
-class EventQueue;
-class Invoker;
 class MatchCameraController;
 class MatchController;
 class MatchReplay;

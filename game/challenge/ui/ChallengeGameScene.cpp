@@ -76,13 +76,7 @@ ChallengeGameScene::ChallengeGameScene(engine::Engine& engine)
     : list(ChallengeList::LoadAuthored()) {
   mode = std::make_unique<ChallengeScene>(engine);
   engine::Scene& scene = engine.scene();
-  camera = mode->camera->gameObject().AddComponent<engine::Camera>();
-  camera->gameObject().SetTag("MainCamera");
-  camera->fieldOfView = 45;
-  camera->nearClipPlane = 0.1f;
-  camera->farClipPlane = 120;
-  camera->clearFlags = engine::CameraClearFlags::SolidColor;
-  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
+  camera = AddTableCamera(mode->camera->gameObject());
   // Before the first run the camera looks down the board from behind a goal.
   camera->transform().SetPosition({0, 9, -13});
   camera->transform().LookAt({0, 0, 0});
