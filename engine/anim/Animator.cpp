@@ -126,9 +126,6 @@ std::map<std::string, StateMachineBehaviour::Factory>& BehaviourRegistry() {
 void StateMachineBehaviour::Register(const std::string& name, Factory f) {
   BehaviourRegistry()[name] = std::move(f);
 }
-bool StateMachineBehaviour::Registered(const std::string& name) {
-  return BehaviourRegistry().count(name) > 0;
-}
 StateMachineBehaviour::Factory StateMachineBehaviour::Find(const std::string& name) {
   auto it = BehaviourRegistry().find(name);
   return it == BehaviourRegistry().end() ? Factory() : it->second;
@@ -289,19 +286,11 @@ float Animator::GetFloat(std::string_view n) const {
   auto it = params_.find(n);
   return it == params_.end() ? 0.0f : it->second;
 }
-void Animator::SetInteger(std::string_view n, int v) { SetFloat(n, static_cast<float>(v)); }
-int Animator::GetInteger(std::string_view n) const {
-  return static_cast<int>(std::lround(GetFloat(n)));
-}
-bool Animator::HasParameter(std::string_view n) const { return params_.count(n) > 0; }
 
 bool Animator::IsInState(int layer, std::string_view s) const {
   return layer == 0 && current_.state && Info(current_).IsName(s);
 }
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const { return Info(current_); }
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int) const {
-  return transitioning_ ? Info(next_) : AnimatorStateInfo{};
-}
 bool Animator::IsInTransition(int) const { return transitioning_; }
 
 void Animator::Play(std::string_view name, int, float normalizedTime) {

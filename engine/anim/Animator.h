@@ -117,7 +117,6 @@ struct AnimatorStateInfo {
   float speed = 1;
   bool loop = false;
   bool IsName(std::string_view n) const;
-  bool IsTag(std::string_view t) const { return tag == t; }
 };
 
 // Code attached to a state: told when the animator enters, stays in and leaves it.
@@ -131,7 +130,6 @@ class StateMachineBehaviour {
   using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
   // Names usable from controller JSON.
   static void Register(const std::string& name, Factory factory);
-  static bool Registered(const std::string& name);
   /// The factory registered under `name` (empty when there is none).
   static Factory Find(const std::string& name);
 };
@@ -208,13 +206,9 @@ class Animator : public Behaviour {
   bool GetBool(std::string_view name) const;
   void SetFloat(std::string_view name, float v);
   float GetFloat(std::string_view name) const;
-  void SetInteger(std::string_view name, int v);
-  int GetInteger(std::string_view name) const;
-  bool HasParameter(std::string_view name) const;
 
   bool IsInState(int layer, std::string_view state) const;
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
-  AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   bool IsInTransition(int layer) const;
   // Jumps to a state (no cross-fade) at a normalised time.
   void Play(std::string_view state, int layer = 0, float normalizedTime = 0);

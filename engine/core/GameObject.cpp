@@ -36,7 +36,6 @@ RoutineId Component::StartCoroutine(Routine routine) {
   }
   return gameObject_->scene().routines().Start(this, std::move(routine));
 }
-void Component::StopCoroutine(RoutineId id) { gameObject_->scene().routines().Stop(id); }
 void Component::StopAllCoroutines() { gameObject_->scene().routines().StopAll(this); }
 
 // ---- Transform ----
@@ -145,11 +144,6 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return Vector3(worldToLocalMatrix() * Vector4(p, 1));
 }
 
-void Transform::RotateAround(const Vector3& point, const Vector3& axis, float deg) {
-  Quaternion q = math::AngleAxis(deg, axis);
-  SetPosition(point + q * (position() - point));
-  SetRotation(q * rotation());
-}
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
   Vector3 d = target - position();
   if (glm::length(d) < 1e-6f) return;

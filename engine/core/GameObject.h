@@ -65,7 +65,6 @@ class Component {
 
   // Routines owned by this component.
   RoutineId StartCoroutine(Routine routine);
-  void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
 
   bool destroyed() const { return destroyed_; }
@@ -140,15 +139,11 @@ class Transform {
   Matrix4 worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
-  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
-  void Translate(const Vector3& delta) { SetPosition(position() + delta); }
   void Rotate(const Vector3& eulerDeg) {
     localRotation_ = localRotation_ * math::Euler(eulerDeg);
     Touch();
   }
-  void RotateAround(const Vector3& point, const Vector3& axis, float deg);
   void LookAt(const Vector3& target, const Vector3& up = math::Up);
 
   // Change stamps: every change of a local position, rotation, scale or parent takes a new value

@@ -42,7 +42,6 @@ struct Plane {
   Plane() = default;
   Plane(const Vector3& inNormal, const Vector3& inPoint)
       : normal(glm::normalize(inNormal)), distance(-glm::dot(glm::normalize(inNormal), inPoint)) {}
-  float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
   // Distance along the ray to the plane. False when the ray is parallel to the plane or the plane
   // lies behind its origin (enter then holds the signed distance, or 0 when parallel).
   bool Raycast(const Ray& ray, float& enter) const {

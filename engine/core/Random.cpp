@@ -9,7 +9,6 @@ std::mt19937& Gen() {
 }  // namespace
 
 void Random::InitState(uint32_t seed) { Gen().seed(seed); }
-std::mt19937& Random::Generator() { return Gen(); }
 
 float Random::value() {
   // 24 random bits mapped onto [0, 1] with both ends reachable.

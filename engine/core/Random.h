@@ -13,7 +13,6 @@ class Random {
   static float value();
   static float Range(float min, float max);
   static int Range(int min, int max);
-  static std::mt19937& Generator();
 };
 
 }  // namespace engine

@@ -22,7 +22,6 @@ void Prefab::Register(const std::string& name, Factory factory) {
   Prefabs()[name] = std::move(factory);
 }
 bool Prefab::Has(std::string_view name) { return Prefabs().find(name) != Prefabs().end(); }
-void Prefab::Unregister(const std::string& name) { Prefabs().erase(name); }
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
@@ -183,13 +182,6 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   for (auto& o : objects_)
     if (o->name == nameOrPath && o->activeInHierarchy()) return o.get();
   return nullptr;
-}
-
-std::vector<GameObject*> Scene::Roots() const {
-  std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (!o->transform_.parent_ && !o->destroyed_) out.push_back(o.get());
-  return out;
 }
 
 namespace {

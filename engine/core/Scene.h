@@ -18,7 +18,6 @@ class Prefab {
   using Factory = std::function<GameObject*(Scene& scene, Transform* parent)>;
   static void Register(const std::string& name, Factory factory);
   static bool Has(std::string_view name);
-  static void Unregister(const std::string& name);
 };
 
 class Scene {
@@ -64,8 +63,6 @@ class Scene {
   }
   // An active object by name, or by a path from a root ("Canvas/Panel").
   GameObject* Find(std::string_view nameOrPath) const;
-  std::vector<GameObject*> Roots() const;
-  size_t ObjectCount() const { return objects_.size(); }
 
   RoutineRunner& routines() { return routines_; }
 

@@ -13,15 +13,10 @@ class Time {
   static float unscaledDeltaTime() { return static_cast<float>(unscaledDeltaTime_); }
   static float timeScale() { return timeScale_; }
   static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-  static float fixedDeltaTime() { return static_cast<float>(fixedDeltaTime_); }
-  static void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
-  static float fixedTime() { return static_cast<float>(fixedTime_); }
   static long frameCount() { return frameCount_; }
-  static bool inFixedTimeStep() { return inFixed_; }
   // Real seconds since the engine started (the sum of the real frame times).
   static double realtimeSinceStartup() { return unscaledTime_; }
   // Largest real time one frame may count (guards against a long stall).
-  static float maximumDeltaTime() { return maximumDeltaTime_; }
   static void SetMaximumDeltaTime(float dt) { maximumDeltaTime_ = dt; }
 
   static void Reset();

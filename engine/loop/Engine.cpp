@@ -22,13 +22,6 @@ Engine::~Engine() {
   if (current_ == this) current_ = previous_;
 }
 
-Scene& Engine::LoadScene(std::unique_ptr<Scene> scene) {
-  scene_->Clear();
-  scene_ = std::move(scene);
-  Scene::SetActive(scene_.get());
-  return *scene_;
-}
-
 void Engine::AddSubsystem(Subsystem* s) {
   if (std::find(subsystems_.begin(), subsystems_.end(), s) == subsystems_.end())
     subsystems_.push_back(s);

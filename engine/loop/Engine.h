@@ -31,18 +31,10 @@ class Engine {
   static Engine* Current() { return current_; }
 
   Scene& scene() { return *scene_; }
-  // Replaces the running scene (the old one is destroyed at once).
-  Scene& LoadScene(std::unique_ptr<Scene> scene);
 
   // Subsystems are called in the order added; the engine does not own them.
   void AddSubsystem(Subsystem* s);
   void RemoveSubsystem(Subsystem* s);
-  template <typename T>
-  T* GetSubsystem() const {
-    for (auto* s : subsystems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
-  }
 
   // Runs one frame that took `realSeconds` of real time.
   void Tick(float realSeconds);

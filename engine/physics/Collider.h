@@ -68,10 +68,6 @@ class BoxCollider : public Collider {
  public:
   explicit BoxCollider(Vector3 size = {1, 1, 1}) : size_(size) {}
   Vector3 size() const { return size_; }
-  void SetSize(const Vector3& s) {
-    size_ = s;
-    Changed();
-  }
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
 
  private:
@@ -82,10 +78,6 @@ class SphereCollider : public Collider {
  public:
   explicit SphereCollider(float radius = 0.5f) : radius_(radius) {}
   float radius() const { return radius_; }
-  void SetRadius(float r) {
-    radius_ = r;
-    Changed();
-  }
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
 
  private:
@@ -100,11 +92,6 @@ class CylinderCollider : public Collider {
   float radius() const { return radius_; }
   float height() const { return height_; }
   int direction() const { return direction_; }
-  void SetDimensions(float radius, float height) {
-    radius_ = radius;
-    height_ = height;
-    Changed();
-  }
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
 
  private:

@@ -92,10 +92,6 @@ void Rigidbody::Sleep() {
   body_->setAngularVelocity(btVector3(0, 0, 0));
   body_->setActivationState(ISLAND_SLEEPING);
 }
-void Rigidbody::WakeUp() {
-  sleeping_ = false;
-  if (body_) body_->activate(true);
-}
 void Rigidbody::ApplyImpulse(const Vector3& linear, const Vector3& angular) {
   sleeping_ = false;
   if (!body_) {
@@ -124,9 +120,6 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
   }
   sleeping_ = false;
   if (body_) body_->activate(true);
-}
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
-  AddForce(rotation() * f, mode);
 }
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
   Vector3 torque = glm::cross(p - worldCenterOfMass(), f);

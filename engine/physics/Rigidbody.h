@@ -64,7 +64,6 @@ class Rigidbody : public Component {
   Vector3 worldCenterOfMass() const { return position(); }
 
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-  void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
                           ForceMode mode = ForceMode::Force);
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
@@ -83,7 +82,6 @@ class Rigidbody : public Component {
 
   bool IsSleeping() const;
   void Sleep();
-  void WakeUp();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -20,7 +20,6 @@ Material::Material(const Material& o)
       doubleSided(o.doubleSided),
       colors_(o.colors_),
       floats_(o.floats_),
-      vectors_(o.vectors_),
       textures_(o.textures_) {
   Touch();
 }
@@ -36,7 +35,6 @@ Material& Material::operator=(const Material& o) {
   doubleSided = o.doubleSided;
   colors_ = o.colors_;
   floats_ = o.floats_;
-  vectors_ = o.vectors_;
   textures_ = o.textures_;
   Touch();
   return *this;
@@ -66,16 +64,6 @@ void Material::SetFloat(const std::string& p, float v) {
 float Material::GetFloat(const std::string& p) const {
   auto it = floats_.find(p);
   return it == floats_.end() ? 0.0f : it->second;
-}
-void Material::SetVector(const std::string& p, const Vector4& v) {
-  auto [it, added] = vectors_.try_emplace(p, v);
-  if (!added && it->second == v) return;
-  it->second = v;
-  Touch();
-}
-Vector4 Material::GetVector(const std::string& p) const {
-  auto it = vectors_.find(p);
-  return it == vectors_.end() ? Vector4(0) : it->second;
 }
 void Material::SetTexture(const std::string& p, std::shared_ptr<Texture> t) {
   auto& slot = textures_[p];
@@ -108,7 +96,7 @@ Vector2 Material::GetTextureScale(const std::string& p) const {
   return it == textures_.end() ? Vector2(1) : it->second.scale;
 }
 bool Material::HasProperty(const std::string& p) const {
-  return colors_.count(p) || floats_.count(p) || vectors_.count(p) || textures_.count(p);
+  return colors_.count(p) || floats_.count(p) || textures_.count(p);
 }
 
 std::shared_ptr<Material> Material::Lit(Color c, std::shared_ptr<Texture> tex, float metallic,

@@ -1,5 +1,5 @@
 #pragma once
-// Materials: a shader kind and named properties (colours, floats, vectors, textures with offset and
+// Materials: a shader kind and named properties (colours, floats, textures with offset and
 // scale). A MeshRenderer shares its material with others until code asks for `material()`, which
 // gives it a private copy (the usual "instance on first write" rule).
 #include <map>
@@ -52,17 +52,13 @@ class Material {
   void SetColor(const Color& c) { SetColor("_Color", c); }
   std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
-  Vector2 mainTextureOffset() const { return GetTextureOffset("_MainTex"); }
-  void SetMainTextureOffset(Vector2 o) { SetTextureOffset("_MainTex", o); }
 
-  // Reading a property that was never set gives a default (white, 0, zero vector, no texture).
+  // Reading a property that was never set gives a default (white, 0, no texture).
   void SetColor(const std::string& property, const Color& c);
   Color GetColor(const std::string& property) const;
   void SetFloat(const std::string& property, float v);
   float GetFloat(const std::string& property) const;
   void SetInt(const std::string& property, int v) { SetFloat(property, static_cast<float>(v)); }
-  void SetVector(const std::string& property, const Vector4& v);
-  Vector4 GetVector(const std::string& property) const;
   void SetTexture(const std::string& property, std::shared_ptr<Texture> t);
   std::shared_ptr<Texture> GetTexture(const std::string& property) const;
   void SetTextureOffset(const std::string& property, Vector2 offset);
@@ -75,7 +71,6 @@ class Material {
   uint64_t version() const { return version_; }
 
   const std::map<std::string, Color>& colors() const { return colors_; }
-  const std::map<std::string, float>& floats() const { return floats_; }
   const std::map<std::string, TextureSlot>& textures() const { return textures_; }
 
   // Common looks.
@@ -86,7 +81,6 @@ class Material {
  private:
   std::map<std::string, Color> colors_;
   std::map<std::string, float> floats_;
-  std::map<std::string, Vector4> vectors_;
   std::map<std::string, TextureSlot> textures_;
   uint64_t version_ = 0;
   void Touch();

@@ -61,19 +61,6 @@ void Mesh::MarkChanged() {
   if (uv.size() != vertices.size()) uv.resize(vertices.size(), Vector2(0));
 }
 
-void Mesh::RecalculateNormals() {
-  normals.assign(vertices.size(), Vector3(0));
-  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    auto a = indices[i], b = indices[i + 1], c = indices[i + 2];
-    Vector3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
-    normals[a] += n;
-    normals[b] += n;
-    normals[c] += n;
-  }
-  for (auto& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vector3(0, 1, 0);
-  MarkChanged();
-}
-
 void Mesh::Append(const Mesh& o, const Matrix4& m) {
   uint32_t base = Base(*this);
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));

@@ -33,8 +33,6 @@ class Mesh {
   void MarkChanged();
   const Bounds& bounds() const { return bounds_; }
   uint64_t version() const { return version_; }
-  // Smooth normals from the triangles (area weighted).
-  void RecalculateNormals();
   // Appends another mesh transformed by `m` (same topology).
   void Append(const Mesh& other, const Matrix4& m = Matrix4(1));
   // Building by hand: one vertex (its index is returned), one triangle of three indices.

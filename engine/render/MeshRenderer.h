@@ -29,10 +29,6 @@ class MeshRenderer : public Behaviour {
   }
   // This renderer's own material: copied from the shared one on first call.
   Material& material();
-  std::shared_ptr<Material> materialPtr() {
-    material();
-    return shared_;
-  }
   bool hasInstancedMaterial() const { return instanced_; }
 
   std::shared_ptr<Mesh> activeMesh() const;

@@ -218,17 +218,6 @@ std::shared_ptr<Texture> Texture::Gradient(int size, Color a, Color b) {
   return t;
 }
 
-std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b) {
-  auto t = std::make_shared<Texture>(size, size);
-  t->name = "Checker";
-  t->filter = TextureFilter::Point;
-  t->Fill([&](float u, float v) {
-    int i = static_cast<int>(u * cells) + static_cast<int>(v * cells);
-    return (i % 2) ? b : a;
-  });
-  return t;
-}
-
 std::shared_ptr<Texture> Texture::SoftDisc(int size, float hardness) {
   auto t = std::make_shared<Texture>(size, size);
   t->name = "SoftDisc";

@@ -64,7 +64,6 @@ class Texture {
   static std::shared_ptr<Texture> NormalMap(const Texture& height, float strength = 2.0f);
   // A vertical two-colour gradient (bottom a, top b).
   static std::shared_ptr<Texture> Gradient(int size, Color a, Color b);
-  static std::shared_ptr<Texture> Checker(int size, int cells, Color a, Color b);
   // A soft round spot (white, alpha falling off), for glows and blob shadows.
   static std::shared_ptr<Texture> SoftDisc(int size, float hardness = 0.5f);
 

@@ -76,34 +76,4 @@ void LocalAccount::SetUserName(std::string name) {
   Override() = std::move(name);
 }
 
-bool LocalAccount::ApplyArguments(int& argc, char** argv) {
-  int out = 1;
-  bool ok = true;
-  for (int i = 1; i < argc; ++i) {
-    const char* value = nullptr;
-    if (std::strcmp(argv[i], "--user") == 0) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "--user needs a name\n");
-        ok = false;
-        continue;
-      }
-      value = argv[++i];
-    } else if (std::strncmp(argv[i], "--user=", 7) == 0) {
-      value = argv[i] + 7;
-    } else {
-      argv[out++] = argv[i];
-      continue;
-    }
-    if (!*value) {
-      std::fprintf(stderr, "--user needs a name that is not empty\n");
-      ok = false;
-      continue;
-    }
-    SetUserName(value);
-  }
-  argc = out;
-  argv[argc] = nullptr;
-  return ok;
-}
-
 }  // namespace engine::services

@@ -17,9 +17,6 @@ class LocalAccount {
   static LocalUser Current();
   // Chooses a named user in place of the operating-system account (empty: the account again).
   static void SetUserName(std::string name);
-  // Reads --user NAME (or --user=NAME) and removes it from argv; false with a message on stderr
-  // when the name is missing or empty.
-  static bool ApplyArguments(int& argc, char** argv);
 };
 
 }  // namespace engine::services

@@ -164,7 +164,6 @@ void ServiceOverlay::Update() {
   if (toast_ && Time::unscaledTime() >= toastUntil_) {
     Destroy(toast_);
     toast_ = nullptr;
-    toastText_.clear();
   }
   if (screen_ != Screen::None && Input::GetKeyDown(Key::Escape)) Close();
 }
@@ -294,7 +293,6 @@ void ServiceOverlay::ShowToast(const AchievementRecord& record) {
   Scene& scene = gameObject().scene();
   if (toast_) Destroy(toast_);
   const std::string lang = client->language();
-  toastText_ = record.title;
   scene.Build([&] {
     toast_ = MakeCanvas("ServiceToast", SortingOrder + 1);
     // At the bottom: the top of the screen is where games keep their score.

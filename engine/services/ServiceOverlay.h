@@ -26,8 +26,6 @@ class ServiceOverlay : public Behaviour {
   // What is on screen (for tests and tools).
   bool AchievementsShown() const { return screen_ == Screen::Achievements; }
   bool LeaderboardsShown() const { return screen_ == Screen::Leaderboards; }
-  bool ToastShown() const { return toast_ != nullptr; }
-  const std::string& ToastText() const { return toastText_; }
   // Closes the open screen (its close button and Escape do the same).
   void Close();
   // Seconds a toast stays.
@@ -47,9 +45,7 @@ class ServiceOverlay : public Behaviour {
   Screen screen_ = Screen::None;
   GameObject* screenRoot_ = nullptr;
   GameObject* toast_ = nullptr;
-  std::string toastText_;
   float toastUntil_ = 0;
-  std::string boardShown_;
 };
 
 }  // namespace engine::services

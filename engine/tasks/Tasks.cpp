@@ -49,7 +49,6 @@ class Pool {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return pending_ == 0; });
   }
-  int Count() const { return static_cast<int>(workers_.size()); }
 
  private:
   void Loop() {
@@ -119,11 +118,6 @@ bool Task::IsCompleted() const {
   std::lock_guard lock(state_->mutex);
   return state_->completed;
 }
-bool Task::IsFaulted() const {
-  if (!state_) return false;
-  std::lock_guard lock(state_->mutex);
-  return state_->faulted;
-}
 void Task::Wait() const {
   if (!state_) return;
   std::unique_lock lock(state_->mutex);
@@ -135,26 +129,6 @@ bool Task::WaitFor(float seconds) const {
   return state_->done.wait_for(lock, std::chrono::duration<float>(seconds),
                                [&] { return state_->completed; });
 }
-Task Task::ContinueWith(std::function<void()> next) const {
-  Task t;
-  t.state_ = std::make_shared<State>();
-  t.state_->work = std::move(next);
-  if (!state_) {
-    ThePool().Post(t.state_);
-    return t;
-  }
-  bool now = false;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->completed)
-      now = true;
-    else
-      state_->continuations.push_back(t.state_);
-  }
-  if (now) ThePool().Post(t.state_);
-  return t;
-}
 void Task::WaitAll() { ThePool().WaitAll(); }
-int Task::WorkerCount() { return ThePool().Count(); }
 
 }  // namespace engine

@@ -13,16 +13,12 @@ class Task {
   Task() = default;
   bool Valid() const { return static_cast<bool>(state_); }
   bool IsCompleted() const;
-  bool IsFaulted() const;
   void Wait() const;
   // Waits at most `seconds`; returns whether the task completed.
   bool WaitFor(float seconds) const;
-  // Runs `next` on the pool once this task has completed (at once if it already has).
-  Task ContinueWith(std::function<void()> next) const;
 
   // Waits for every task queued so far (tests and shutdown).
   static void WaitAll();
-  static int WorkerCount();
 
   struct State;
 

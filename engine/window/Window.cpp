@@ -186,11 +186,6 @@ void Window::SetVsync(bool on) {
   }
 }
 
-void Window::SetTitle(const std::string& title) {
-  options_.title = title;
-  if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
 namespace {
 // Window size in points (SDL's mouse coordinates); the drawable size is in pixels.
 void WindowPoints(SDL_Window* w, int fallbackW, int fallbackH, int& pw, int& ph) {
@@ -261,7 +256,6 @@ void Window::HandleEvent(const SDL_Event& e) {
           height_ = e.window.data2;
         }
         Platform::SetScreenSize(width_, height_);
-        OnResized.Invoke(width_, height_);
       }
       break;
     case SDL_MOUSEMOTION:

@@ -43,14 +43,10 @@ class Window : public Subsystem {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);
   void SetVsync(bool on);
-  void SetTitle(const std::string& title);
-  SDL_Window* sdlWindow() const { return window_; }
   std::string glRenderer() const;
 
   // Focus lost (false) or gained (true): the game pauses on focus loss.
   Event<bool> OnFocusChanged;
-  // The window was resized (new size in pixels).
-  Event<int, int> OnResized;
 
   // Reads the current frame (the back buffer, before it is shown) as an image.
   png::Image ReadPixels() const;
