@@ -26,7 +26,6 @@ class PlayerStats : public IPlayerStats {
   PlayerStats(std::shared_ptr<morvantis::Player> player, IMatchState* parent);
 
   const std::shared_ptr<morvantis::Player>& Player() const override { return player_; }
-  void SetPlayer(std::shared_ptr<morvantis::Player> player) { player_ = std::move(player); }
   std::vector<Stats> Moves() const override;
   morvantis::MatchPoints* MatchPoints() const override { return matchPoints_.get(); }
   int32_t Goals() const override;

@@ -23,7 +23,6 @@ class CoinAudioManager : public engine::Behaviour {
   int wallSound = 0;
   int fieldLayer = -1;
   Environment* environment = nullptr;
-  std::array<float, 3> originalVolume{0, 0, 0};
 
   void Awake() override;
   void Update() override;

@@ -141,8 +141,6 @@ namespace ui {
 // The one access point of the localisation table, made on first use from any thread.
 class LocaleManager {
  public:
-  static constexpr const char* languagePreference = Setting::CurrentLanguage.name;
-
   std::string lang;
   LocaleSet localeSet;
 

@@ -55,7 +55,6 @@ void UserReview::IncreaseMatchCount(bool winner) {
   Setting::Set(Setting::UserReviewEventCount, 0);
   if (scale < static_cast<int>(askUserScale.size()) - 1)
     Setting::Set(Setting::UserReviewCurrentScale, scale + 1);
-  ++requests_;
   StartCoroutine(Request());
 }
 

@@ -28,13 +28,10 @@ class UserReview : public engine::Behaviour, public morvantis::IEventSubscriber 
   void Listen(const morvantis::GameEventPtr& data) override;
   // Main loop: counts one finished match (`winner`: player one won it).
   void IncreaseMatchCount(bool winner);
-  // Requests started so far (tools and tests).
-  int Requests() const { return requests_; }
 
  private:
   engine::Routine Request();
   bool hasVictory = false;
-  int requests_ = 0;
   std::unique_ptr<IReviewClient> reviewManager;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
