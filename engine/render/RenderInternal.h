@@ -106,7 +106,7 @@ struct RenderSystem::Impl {
   std::unordered_map<uint32_t, Program> programs;  // scene variants by feature bits
   Program* program = nullptr;                      // the variant in use
   uint64_t passCounter = 0;
-  uint64_t uploads = 0;  // texture uploads (RenderSystem::textureUploads)
+  uint64_t textureChanges = 0;  // RenderSystem::textureChanges
   GLint shadowMvp = -1, skyTop = -1, skyBottom = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;

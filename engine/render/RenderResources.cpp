@@ -220,7 +220,7 @@ GLuint RenderSystem::Impl::TextureFor(const Texture& t) {
   auto& g = textures[&t];
   if (g.version == t.version() && g.id) return g.id;
   if (!g.id) glGenTextures(1, &g.id);
-  ++uploads;
+  ++textureChanges;
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // The low tier samples colour textures as plain bytes and converts them in the shader, after

@@ -119,7 +119,7 @@ uint32_t RenderSystem::TextureId(const Texture& texture) {
   return impl_->TextureFor(texture);
 }
 
-uint64_t RenderSystem::textureUploads() const { return impl_->uploads; }
+uint64_t RenderSystem::textureChanges() const { return impl_->textureChanges; }
 
 void RenderSystem::Render() {
   auto& I = *impl_;

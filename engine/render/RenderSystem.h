@@ -70,9 +70,9 @@ class RenderSystem : public Subsystem {
 
   // The GL texture name of a texture, uploaded (again) when it changed. Used by the ui module.
   uint32_t TextureId(const Texture& texture);
-  // Counts the texture uploads so far (first uploads and new versions): while it stands still,
-  // no texture's pixels have changed.
-  uint64_t textureUploads() const;
+  // Counts the changes of textures' pixels so far (uploads of new textures and new versions,
+  // cameras drawing into their target textures): while it stands still, no texture changed.
+  uint64_t textureChanges() const;
 
  private:
   struct Impl;

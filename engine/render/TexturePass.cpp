@@ -39,6 +39,7 @@ void RenderSystem::Impl::TexturePass(Camera& cam, const FrameInputs& window, Ren
   const float windowScale = scale;
   scale = 1;
   CameraPass(cam, in, light, stats);
+  ++textureChanges;
   scale = windowScale;
   if (texture.filter == TextureFilter::Trilinear) {
     glBindTexture(GL_TEXTURE_2D, color);

@@ -74,7 +74,7 @@ void InterfaceCache::Release() {
   if (texture_) glDeleteTextures(1, &texture_);
   fbo_ = texture_ = 0;
   width_ = height_ = 0;
-  textureValid_ = false;
+  textureValid_ = quadsValid_ = false;
 }
 
 bool InterfaceCache::Ensure(int width, int height) {
@@ -133,23 +133,29 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
     renderer.Render(&data);
     return;
   }
-  if (texturesStamp != stamp_) textureValid_ = false;
+  const bool texturesChanged = texturesStamp != stamp_;
   stamp_ = texturesStamp;
   tiles_.Sign(data, W, H);
   const int covered = tiles_.coveredTiles();
-  // Most of the interface changing (a screen fading in or sliding): straight to the window.
-  if (tiles_.hasCallbacks() || tiles_.changedTiles() * 3 > covered * 2) {
-    textureValid_ = false;
+  // Most of the interface changing (a screen fading in or sliding), or a texture it may show
+  // (a live picture drawn by a camera each frame): straight to the window.
+  if (texturesChanged || tiles_.hasCallbacks() || tiles_.changedTiles() * 3 > covered * 2) {
+    textureValid_ = quadsValid_ = false;
     renderer.Render(&data);
     return;
   }
-  if (covered == 0) return;
+  if (covered == 0) {
+    quadsValid_ = false;
+    return;
+  }
   if (!textureValid_)
     Redraw(data, {PixelBox{0, 0, W, H}}, renderer);
   else if (tiles_.changedTiles() > 0)
     Redraw(data, tiles_.Changed(), renderer);
   textureValid_ = true;
-  if (tiles_.coverageChanged() || quadVertices_ == 0) {
+  // The quads were laid for the last frame shown from the cache, which may be older than the
+  // last frame.
+  if (tiles_.coverageChanged() || !quadsValid_) {
     std::vector<float> v;
     for (const PixelBox& b : tiles_.Covered()) {
       const float x0 = static_cast<float>(b.x), x1 = static_cast<float>(b.x + b.w);
@@ -163,6 +169,7 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
     quadVertices_ = static_cast<int>(v.size() / 2);
+    quadsValid_ = true;
   }
   Composite();
 }

@@ -5,8 +5,9 @@
 // the texture is laid over the window where the interface covers it. The texture holds the
 // interface premultiplied by its alpha (what the usual blending gives over a transparent
 // start), so laying it over the scene gives the same pixels as drawing straight onto it.
-// Frames where most of the interface changes (a screen fading in) are drawn straight to the
-// window, as are draw lists with user callbacks.
+// Frames where most of the interface changes (a screen fading in) or a texture changed (a live
+// picture a camera draws) are drawn straight to the window, as are draw lists with user
+// callbacks.
 #include <imgui.h>
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class InterfaceCache {
   InterfaceCache& operator=(const InterfaceCache&) = delete;
 
   // Draws the frame's interface over the window's frame buffer. `texturesStamp` must change
-  // whenever the pixels of a texture the interface may draw could have changed (the cached
-  // copy is then drawn again whole).
+  // whenever the pixels of a texture the interface may draw could have changed: that frame is
+  // drawn straight to the window, and the cached copy again whole on the next that uses it.
   void Render(const ImDrawData& data, UIRenderer& renderer, uint64_t texturesStamp);
 
  private:
@@ -37,7 +38,7 @@ class InterfaceCache {
   void Redraw(const ImDrawData& data, const std::vector<PixelBox>& boxes, UIRenderer& renderer);
   void Composite();
 
-  bool enabled_ = true, textureValid_ = false;
+  bool enabled_ = true, textureValid_ = false, quadsValid_ = false;
   uint64_t stamp_ = 0;
   int width_ = 0, height_ = 0, quadVertices_ = 0;
   unsigned fbo_ = 0, texture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0;

@@ -9,7 +9,6 @@
 
 namespace engine::ui {
 
-
 float ScrollRect::UnitPixels() const {
   auto* rt = GetComponent<RectTransform>();
   const float s = rt ? std::abs(rt->pixelScale().y) : 1.0f;

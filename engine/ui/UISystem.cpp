@@ -301,7 +301,7 @@ void UISystem::Render() {
   }
   if (renderer_)
     cache_->Render(*ImGui::GetDrawData(), *renderer_,
-                   RenderSystem::Current() ? RenderSystem::Current()->textureUploads() : 0);
+                   RenderSystem::Current() ? RenderSystem::Current()->textureChanges() : 0);
   else
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   FrameProfile::Mark("interface");
