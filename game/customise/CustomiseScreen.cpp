@@ -16,7 +16,10 @@
 #include "game/match/Setting.h"
 #include "game/session/UserAnalytics.h"
 #include "game/ui/ColorTemplate.h"
+#include "game/ui/ListScroll.h"
+#include "game/ui/OptionControls.h"
 #include "game/ui/ScreenRegistry.h"
+#include "game/ui/TabGroup.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::customise {
@@ -123,6 +126,22 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   nails->onClick += [screen] { screen->ShowNails(); };
   colors->onClick += [screen] { screen->ShowColors(); };
   names->onClick += [screen] { screen->ShowNames(); };
+  // The tabs show which list is open (the chosen one cannot be pressed again); the screen opens
+  // on the boards each time it is shown.
+  auto* tabs = panel->AddComponent<ui::TabButtonGroup>();
+  tabs->tabs = {screen->boardsPage_,     screen->coinsPage_,  screen->nailsPage_,
+                screen->formationsPage_, screen->colorsPage_, screen->namesPage_};
+  for (eui::Button* b : {boards, coins, nails, formations, colors, names}) {
+    auto* icon = b->gameObject().AddComponent<ui::IconButton>();
+    icon->imgStandardColor = palette::kBlue;
+    icon->imgSelectedColor = palette::kBlue;
+    icon->selectedColor = palette::kGold;
+    icon->selectedText = palette::kGold;
+    icon->unselectedText = palette::kCream;
+    tabs->buttons.push_back(icon);
+  }
+  tabs->defaultTab = screen->boardsPage_;
+  tabs->Initialize();
   back->onClick += [screen] {
     if (screen->onClose)
       screen->onClose();
@@ -206,6 +225,12 @@ void CustomiseScreen::BuildBoards(engine::Transform* parent) {
                              palette::kGreen);
     b->onClick += [this, kind] { Filter(kind.type); };
   }
+  // The boards scroll when there are more than fit between the filter and Back. The rows'
+  // parent is centred where the page's centre is, so the buttons keep their places on the page.
+  ui::ListScroll* list = ui::MakeScrollList(
+      scene, parent, "BoardsList", Place::Anchored({0.5f, 1}, {0, -290}, {1140, 600}), 0, false);
+  list->content->sizeDelta.y = 2 * (500 - 290);
+  parent = &list->content->transform();
   const auto& boards = catalogue_->boardItems;
   for (int i = -1; i < static_cast<int>(boards.size()); ++i) {
     BoardButton bb;

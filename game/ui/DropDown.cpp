@@ -200,6 +200,32 @@ void DropDown::OnDestroy() {
   layer_ = nullptr;
 }
 
+// ---- DropDownSetting
+
+void DropDownSetting::Bind(DropDown* dropDown) {
+  list = dropDown;
+  if (!list) return;
+  list->onChanged += [this](int i) {
+    const int v = i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : i;
+    Setting::Set(property, v);
+    changed.Invoke(v);
+  };
+  Show();
+}
+
+void DropDownSetting::OnEnable() { Show(); }
+
+void DropDownSetting::Show() {
+  if (!list || !property.name || !*property.name) return;
+  const int stored = Setting::Get(property);
+  int index = 0;
+  const int n = static_cast<int>(list->options().size());
+  for (int i = 0; i < n; ++i)
+    if ((i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : i) == stored)
+      index = i;
+  list->SetIndex(index);
+}
+
 DropDown* MakeDropDown(engine::Scene& scene, engine::Transform* parent, const std::string& control,
                        const Place& place) {
   eui::Button* header = MakeButton(scene, parent, control, "", place, palette::kBlue);

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
+#include "game/match/Setting.h"
 
 namespace engine {
 class Scene;
@@ -92,6 +93,21 @@ class DropDown : public DropDownButton {
   engine::ui::RectTransform* box_ = nullptr;
   ListScroll* scroll_ = nullptr;
   engine::ui::Text* label_ = nullptr;
+};
+
+// Binds a drop-down to a stored integer: option i stands for `values[i]` (0, 1, 2… when empty).
+// Shown, it chooses the stored value's option (the first when the value is not among them);
+// a pick by the user stores its value.
+class DropDownSetting : public engine::Behaviour {
+ public:
+  DropDown* list = nullptr;
+  IntSetting property{"", 0, 0, 0};
+  std::vector<int> values;
+  engine::Event<int> changed;  // the value stored by a pick
+  // Wires the list (call once its options are added).
+  void Bind(DropDown* dropDown);
+  void OnEnable() override;
+  void Show();
 };
 
 // A drop-down named `control` in `place`: its button shows the chosen option with an arrow.

@@ -80,32 +80,6 @@ void NameField(engine::Scene& scene, engine::Transform* column, const std::strin
           t, property.name == Setting::PlayerOneName.name ? "label-playerOne" : "label-playerTwo");
 }
 
-// Three choice buttons in a row.
-std::vector<IconButton*> Choices(engine::Scene& scene, engine::Transform* column,
-                                 const std::string& name, const std::string& key, int index,
-                                 const std::vector<std::pair<std::string, std::string>>& choices,
-                                 bool localised) {
-  const Place place = Row(scene, column, name, key, index);
-  std::vector<IconButton*> out;
-  const float w = place.size.x / static_cast<float>(choices.size());
-  for (size_t i = 0; i < choices.size(); ++i) {
-    const float x = place.position.x - place.size.x / 2 + w * (static_cast<float>(i) + 0.5f);
-    eui::Button* b =
-        MakeButton(scene, column, choices[i].first, localised ? "" : choices[i].second,
-                   Place::At({x, place.position.y}, {w - 12, place.size.y}), palette::kBlue);
-    if (localised) Localize(ButtonLabel(b), choices[i].second);
-    auto* icon = b->gameObject().AddComponent<IconButton>();
-    icon->groupValue = static_cast<int>(i);
-    icon->imgSelectedColor = palette::kBlue;
-    icon->selectedColor = palette::kGold;
-    icon->imgStandardColor = Color(0.1f, 0.2f, 0.36f, 1);
-    icon->selectedText = palette::kGold;
-    icon->unselectedText = palette::kCream;
-    out.push_back(icon);
-  }
-  return out;
-}
-
 // The language list: a pick switches the language, every screen re-labels at once.
 class LanguageChoice : public engine::Behaviour {
  public:
@@ -180,14 +154,15 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   Switch(scene, b, "Turbo", "label-turbo", 2, Setting::Turbo);
   Switch(scene, b, "Boost", "label-boost", 3, Setting::EnableBoost);
   Switch(scene, b, "FaceToFace", "label-head2head", 4, Setting::Head2Head);
-  auto quality = Choices(scene, b, "Quality", "label-quality", 5,
-                         {{"Quality/auto", "label-quality-auto"},
-                          {"Quality/low", "label-quality-low"},
-                          {"Quality/high", "label-quality-high"}},
-                         true);
-  auto* qualityGroup = right->AddComponent<IconButtonGroup>();
-  qualityGroup->property = Setting::Quality;
-  qualityGroup->buttons = quality;
+  DropDown* quality =
+      MakeDropDown(scene, b, "Quality", Row(scene, b, "Quality", "label-quality", 5));
+  for (auto [control, key] : {std::pair{"Quality/auto", "label-quality-auto"},
+                              {"Quality/low", "label-quality-low"},
+                              {"Quality/high", "label-quality-high"}})
+    Localize(ButtonLabel(quality->AddOption(control, "")), key);
+  auto* qualitySetting = right->AddComponent<DropDownSetting>();
+  qualitySetting->property = Setting::Quality;
+  qualitySetting->Bind(quality);
   Localize(
       MakeLabel(scene, b, "QualityNote", "",
                 Place::At({150, 330 - 5.55f * (kRowHeight + 14)}, {360, 30}), 22, palette::kMuted),

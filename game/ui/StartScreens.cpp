@@ -7,6 +7,7 @@
 #include "game/display/DisplayAdaptation.h"
 #include "game/locale/LocalizedText.h"
 #include "game/session/UserAnalytics.h"
+#include "game/ui/ButtonControls.h"
 #include "game/ui/ScreenFlow.h"
 #include "game/ui/Screens.h"
 #include "game/ui/Widgets.h"
@@ -99,6 +100,10 @@ void MakeLinkedScreen(GameObject* screen) {
   screen->AddComponent<LinkedScreen>()->anim = anim;
 }
 
+namespace {
+constexpr const char* kProjectPage = "https://quennerbolt.example/morvantis";
+}  // namespace
+
 GameObject* BuildCredits(engine::Scene& scene, engine::Transform* parent) {
   GameObject* root = MakeScreen(scene, "Credits", 30, parent);
   MakeLinkedScreen(root);
@@ -111,10 +116,15 @@ GameObject* BuildCredits(engine::Scene& scene, engine::Transform* parent) {
                      palette::kGold),
            "button-credits");
   eui::Text* body =
-      MakeLabel(scene, &panel->transform(), "Text", "", Place::At({0, 20}, {960, 440}), 36,
+      MakeLabel(scene, &panel->transform(), "Text", "", Place::At({0, 60}, {960, 360}), 36,
                 palette::kCream, eui::TextAnchor::MiddleCenter, 2);
   body->minSize = 18;
   Localize(body, "text-credits");
+  // The game's page (the address the review prompt also opens).
+  eui::Button* site = MakeButton(scene, &panel->transform(), "Website", "",
+                                 Place::At({0, -190}, {520, 80}), palette::kGreen);
+  Localize(ButtonLabel(site), "button-website");
+  site->gameObject().AddComponent<LinkButton>()->url = kProjectPage;
   eui::Button* back = MakeButton(scene, &panel->transform(), "Back", "",
                                  Place::At({0, -310}, {360, 96}), palette::kBlue);
   Localize(ButtonLabel(back), "button-back");
