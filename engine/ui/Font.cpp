@@ -74,6 +74,8 @@ void Fonts::Ensure() {
     }
   }
   io.Fonts->Build();
+  // The glyphs and the atlas are made: the copies of the font files (one per size) go.
+  io.Fonts->ClearInputData();
   f.built = true;
 }
 

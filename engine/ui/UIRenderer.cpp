@@ -108,47 +108,77 @@ bool UIRenderer::Init() {
   return true;
 }
 
+namespace {
+// The atlas's coverage: ImGui's CPU copy while it has one, else read back from the texture that
+// holds it (the copy is let go once the texture is made).
+std::vector<unsigned char> AtlasCoverage(GLuint fontTex, int& w, int& h) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  w = atlas->TexWidth;
+  h = atlas->TexHeight;
+  if (w <= 0 || h <= 0) return {};
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (atlas->TexPixelsAlpha8) return {atlas->TexPixelsAlpha8, atlas->TexPixelsAlpha8 + n};
+  if (!fontTex) return {};
+  std::vector<unsigned char> alpha(n);
+  GLint oldTexture = 0, oldAlign = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlign);
+  glBindTexture(GL_TEXTURE_2D, fontTex);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, oldAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  return alpha;
+}
+
+// A square dilation by `texels` in place, as a row pass and a column pass of maxima. Each pass is
+// whole-row loops the compiler vectorises (the atlas holds millions of texels: a texel-by-texel
+// window took a noticeable pause on the first outlined text); the column pass keeps only the rows
+// it still needs, so the atlas is never copied whole.
+void Dilate(std::vector<unsigned char>& a, size_t w, size_t h, int texels) {
+  const size_t k = static_cast<size_t>(texels);
+  std::vector<unsigned char> row(w);
+  for (size_t y = 0; y < h; ++y) {
+    unsigned char* r = a.data() + y * w;
+    std::copy_n(r, w, row.data());
+    for (size_t d = 1; d <= k && d < w; ++d) {
+      for (size_t x = d; x < w; ++x) r[x] = std::max(r[x], row[x - d]);
+      for (size_t x = 0; x + d < w; ++x) r[x] = std::max(r[x], row[x + d]);
+    }
+  }
+  // ring holds the row pass's rows y-k .. y-1 (already overwritten in `a`), slot y % k.
+  std::vector<unsigned char> ring(k * w), out(w);
+  for (size_t y = 0; y < h; ++y) {
+    unsigned char* r = a.data() + y * w;
+    std::copy_n(r, w, out.data());
+    for (size_t d = 1; d <= k; ++d) {
+      if (y + d < h) {
+        const unsigned char* below = a.data() + (y + d) * w;
+        for (size_t x = 0; x < w; ++x) out[x] = std::max(out[x], below[x]);
+      }
+      if (y >= d) {
+        const unsigned char* above = ring.data() + ((y - d) % k) * w;
+        for (size_t x = 0; x < w; ++x) out[x] = std::max(out[x], above[x]);
+      }
+    }
+    std::copy_n(r, w, ring.data() + (y % k) * w);
+    std::copy_n(out.data(), w, r);
+  }
+}
+}  // namespace
+
 ImTextureID UIRenderer::OutlineAtlas(int texels) {
   auto it = outlines_.find(texels);
   if (it != outlines_.end())
     return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
-  unsigned char* alpha = nullptr;
+  if (texels < 1) return nullptr;
   int w = 0, h = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
-  if (!alpha || w <= 0 || h <= 0) return nullptr;
-  // A square dilation, as a row pass and a column pass of maxima; each pass is whole-row loops
-  // the compiler vectorises (the atlas holds millions of texels: a texel-by-texel window took
-  // a noticeable pause on the first outlined text).
-  const size_t W = static_cast<size_t>(w);
-  std::vector<unsigned char> rows(alpha, alpha + W * h), out(W * h);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* a = alpha + y * W;
-    unsigned char* r = rows.data() + y * W;
-    for (int k = 1; k <= texels && k < w; ++k) {
-      for (size_t x = k; x < W; ++x) r[x] = std::max(r[x], a[x - k]);
-      for (size_t x = 0; x + k < W; ++x) r[x] = std::max(r[x], a[x + k]);
-    }
-  }
-  for (int y = 0; y < h; ++y) {
-    unsigned char* o = out.data() + y * W;
-    std::copy_n(rows.data() + y * W, W, o);
-    for (int k = 1; k <= texels; ++k)
-      for (int yy : {y - k, y + k}) {
-        if (yy < 0 || yy >= h) continue;
-        const unsigned char* r = rows.data() + yy * W;
-        for (size_t x = 0; x < W; ++x) o[x] = std::max(o[x], r[x]);
-      }
-  }
-  GLuint tex = CoverageTexture(out.data(), w, h);
+  std::vector<unsigned char> alpha = AtlasCoverage(fontTex_, w, h);
+  if (alpha.empty()) return nullptr;
+  Dilate(alpha, static_cast<size_t>(w), static_cast<size_t>(h), texels);
+  GLuint tex = CoverageTexture(alpha.data(), w, h);
   outlines_[texels] = tex;
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
-}
-
-void UIRenderer::FreeFontPixels() {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  if (!atlas->TexPixelsRGBA32) return;
-  IM_FREE(atlas->TexPixelsRGBA32);
-  atlas->TexPixelsRGBA32 = nullptr;
 }
 
 void UIRenderer::AdoptFontAtlas() {
@@ -159,21 +189,25 @@ void UIRenderer::AdoptFontAtlas() {
   atlas->GetTexDataAsAlpha8(&alpha, &w, &h);
   if (!alpha || w <= 0 || h <= 0) return;
   GLuint tex = CoverageTexture(alpha, w, h);
-  GLint oldTexture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
-  // The backend keeps its texture's name (and deletes it at shutdown); its storage is let go.
-  if (auto backend = static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas->TexID))) {
-    const unsigned char none[4] = {0, 0, 0, 0};
-    glBindTexture(GL_TEXTURE_2D, backend);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
-  }
   atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
-  FreeFontPixels();
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  // The texture is the atlas's only copy from now on (given back to ImGui at shutdown).
+  atlas->ClearTexData();
   fontTex_ = tex;
 }
 
+void UIRenderer::GiveBackFontPixels() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (!fontTex_ || atlas->TexPixelsAlpha8) return;
+  int w = 0, h = 0;
+  std::vector<unsigned char> alpha = AtlasCoverage(fontTex_, w, h);
+  if (alpha.empty()) return;
+  atlas->TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(alpha.size()));
+  std::copy(alpha.begin(), alpha.end(), atlas->TexPixelsAlpha8);
+}
+
 void UIRenderer::Shutdown() {
+  // Another renderer (a later window in the same process) makes its texture from ImGui's copy.
+  GiveBackFontPixels();
   for (auto& [k, tex] : outlines_) glDeleteTextures(1, &tex);
   outlines_.clear();
   if (fontTex_) glDeleteTextures(1, &fontTex_);

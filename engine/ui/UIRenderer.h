@@ -28,12 +28,10 @@ class UIRenderer {
   // The font atlas with every glyph dilated by `texels` (a square reach): drawn under the text, it
   // outlines it in one pass. Made on first use; 0 when there is no atlas.
   ImTextureID OutlineAtlas(int texels);
-  // Takes over the font atlas texture from ImGui's backend after it made it: the atlas holds only
-  // coverage, so one byte a texel (read as white with that alpha) replaces the backend's four, and
-  // ImGui's CPU copy in four bytes is freed. Call after the backend's first NewFrame.
+  // Makes the font atlas texture from ImGui's atlas: the atlas holds only coverage, so one byte a
+  // texel (read as white with that alpha) instead of the backend's four. ImGui's CPU copy is then
+  // let go; Shutdown gives it back.
   void AdoptFontAtlas();
-  // Frees ImGui's four-byte CPU copy of the atlas (once the backend has uploaded it).
-  void FreeFontPixels();
   // Draw calls issued by the last Render (for the frame profile and benchmarks).
   int drawCalls() const { return drawCalls_; }
 
@@ -46,6 +44,7 @@ class UIRenderer {
   unsigned textured_ = 0, solid_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
   int drawCalls_ = 0;
+  void GiveBackFontPixels();
   std::map<int, unsigned> outlines_;
   unsigned fontTex_ = 0;
 };
