@@ -22,8 +22,16 @@ constexpr float kSpacing = 14;  // board units between two boards of the row
 
 }  // namespace
 
+// The carousel is made by BuildCarousel (from Update, so only once the list is on screen).
 void CustomiseScreen::ShowCarousel(bool shown) {
-  if (shown && !carousel_ && catalogue_ && !catalogue_->boards.templates.empty()) {
+  carouselShown_ = shown;
+  if (carousel_) carousel_->gameObject().SetActive(shown);
+  if (carouselView_) carouselView_->SetActive(shown);
+  if (carouselButtons_) carouselButtons_->SetActive(shown);
+}
+
+void CustomiseScreen::BuildCarousel() {
+  if (carouselShown_ && !carousel_ && catalogue_ && !catalogue_->boards.templates.empty()) {
     engine::Scene& scene = gameObject().scene();
     GameObject* root = scene.CreateObject("Carousel");
     root->transform().SetPosition(kCarouselAt);
@@ -58,9 +66,6 @@ void CustomiseScreen::ShowCarousel(bool shown) {
     select->onClick += [this] { carousel_->Select(); };
     button("CarouselRight", ui::Icon::Play, 220)->onClick += [this] { carousel_->Right(); };
   }
-  if (carousel_) carousel_->gameObject().SetActive(shown);
-  if (carouselView_) carouselView_->SetActive(shown);
-  if (carouselButtons_) carouselButtons_->SetActive(shown);
 }
 
 void CustomiseScreen::OnDisable() {

@@ -442,6 +442,7 @@ void CustomiseScreen::ResetFormation() {
 }
 
 void CustomiseScreen::Update() {
+  BuildCarousel();
   UpdateColorPopups();
   if (!formationsPage_ || !formationsPage_->activeInHierarchy() || !editor_) return;
   engine::Vector3 mouse = engine::Input::mousePosition();

@@ -98,7 +98,9 @@ class CustomiseScreen : public engine::Behaviour {
   PreviewStrip* coinPreviews() const { return coinStrip_; }
   PreviewStrip* formationPreviews() const { return formationStrip_; }
 
-  /// The board carousel beside the Boards list (built the first time the list is shown).
+  /// The board carousel beside the Boards list (built in the first frame the list is on screen:
+  /// the screens are built hidden at start, and a row of whole boards is not made for a screen
+  /// nobody opens).
   FieldSelector* carousel() { return carousel_; }
 
  private:
@@ -117,6 +119,7 @@ class CustomiseScreen : public engine::Behaviour {
   void UpdateColorPopups();
   void CloseColorPopups();
   void ShowCarousel(bool shown);
+  void BuildCarousel();
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
   // line, in grid slot `slot` (four to a row, the random button first). `picture`, when given,
@@ -173,6 +176,7 @@ class CustomiseScreen : public engine::Behaviour {
   NailModelPtr previewPin_;                 // the model the previews show (its lighter one)
   NailModelPtr previewBuilt_;               // the model the previews were built with
   FieldSelector* carousel_ = nullptr;
+  bool carouselShown_ = false;
   engine::GameObject* carouselView_ = nullptr;  // its camera
   engine::GameObject* carouselButtons_ = nullptr;
 };
