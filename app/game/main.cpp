@@ -1,5 +1,6 @@
 // morvantis: the game in a window. The options: `morvantis --help`.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,11 +195,27 @@ bool LoadCatalogue() {
   return true;
 }
 
-// Start-up phases in the log, for looking into a slow start.
+// Resident memory now, in MiB (0 where /proc cannot tell).
+double ResidentMib() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(f);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                    (1024.0 * 1024.0)
+              : 0;
+}
+
+// Start-up phases in the log, for looking into a slow start (with MORVANTIS_PROFILE set, also on
+// standard error, with the resident memory at that point).
 void Mark(Clock::time_point launched, const char* what) {
-  engine::Log::Info(
+  const std::string line =
       fmt::format("Start-up: {} at {:.1f} ms", what,
-                  std::chrono::duration<double, std::milli>(Clock::now() - launched).count()));
+                  std::chrono::duration<double, std::milli>(Clock::now() - launched).count());
+  engine::Log::Info(line);
+  if (engine::FrameProfile::Enabled())
+    std::fprintf(stderr, "%s, %.1f MiB resident\n", line.c_str(), ResidentMib());
 }
 
 std::unique_ptr<engine::Window> OpenWindow(engine::Engine& engine, const LaunchOptions& o) {
@@ -461,6 +478,7 @@ int main(int argc, char** argv) {
   // The sound device opens after the first frame (probing for a sound card can take a while).
   engine::AudioSystem audio(engine, engine::AudioBackendKind::Device);
   SayAudioBackend(audio);
+  Mark(launched, "audio");
 
   Scenes scenes(engine, SceneOptions(o, *window, renderer));
   scenes.RegisterChallengeEntry();
