@@ -131,11 +131,14 @@ std::vector<unsigned char> AtlasCoverage(GLuint fontTex, int& w, int& h) {
   return alpha;
 }
 
-// A square dilation by `texels` in place, as a row pass and a column pass of maxima. Each pass is
-// whole-row loops the compiler vectorises (the atlas holds millions of texels: a texel-by-texel
-// window took a noticeable pause on the first outlined text); the column pass keeps only the rows
-// it still needs, so the atlas is never copied whole.
-void Dilate(std::vector<unsigned char>& a, size_t w, size_t h, int texels) {
+}  // namespace
+
+// A row pass and a column pass of maxima. Each pass is whole-row loops the compiler vectorises
+// (the atlas holds millions of texels: a texel-by-texel window took a noticeable pause on the
+// first outlined text); the column pass keeps only the rows it still needs, so the atlas is never
+// copied whole.
+void DilateCoverage(std::vector<unsigned char>& a, size_t w, size_t h, int texels) {
+  if (texels < 1 || w == 0 || h == 0) return;
   const size_t k = static_cast<size_t>(texels);
   std::vector<unsigned char> row(w);
   for (size_t y = 0; y < h; ++y) {
@@ -165,7 +168,6 @@ void Dilate(std::vector<unsigned char>& a, size_t w, size_t h, int texels) {
     std::copy_n(out.data(), w, r);
   }
 }
-}  // namespace
 
 ImTextureID UIRenderer::OutlineAtlas(int texels) {
   auto it = outlines_.find(texels);
@@ -175,7 +177,7 @@ ImTextureID UIRenderer::OutlineAtlas(int texels) {
   int w = 0, h = 0;
   std::vector<unsigned char> alpha = AtlasCoverage(fontTex_, w, h);
   if (alpha.empty()) return nullptr;
-  Dilate(alpha, static_cast<size_t>(w), static_cast<size_t>(h), texels);
+  DilateCoverage(alpha, static_cast<size_t>(w), static_cast<size_t>(h), texels);
   GLuint tex = CoverageTexture(alpha.data(), w, h);
   outlines_[texels] = tex;
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));

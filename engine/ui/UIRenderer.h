@@ -8,11 +8,16 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace engine::ui {
 
 // The texture id that marks flat-colour geometry (never a real texture name).
 inline const ImTextureID kSolidTexture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(-1));
+
+// Grows every texel's coverage to the largest within `texels` in x and in y (a square reach), in
+// place: the outline atlas is the font atlas dilated this way.
+void DilateCoverage(std::vector<unsigned char>& coverage, size_t width, size_t height, int texels);
 
 class UIRenderer {
  public:

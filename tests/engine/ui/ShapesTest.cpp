@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -203,5 +206,35 @@ TEST(Shapes, SubtractKeepsTheAreaOutsideTheHoles) {
     float total = 0;
     for (auto& piece : Subtract(poly, r.holes)) total += Area(piece);
     EXPECT_NEAR(total, Area(poly) - r.removed, 0.05f);
+  }
+}
+
+// The outline atlas: every texel takes the largest coverage within the reach in x and in y, as a
+// plain window over the original says, at the edges and corners too (the dilation works in place
+// and keeps only a few rows, so a mistake in its bookkeeping would show here).
+TEST(OutlineAtlas, DilationTakesTheLargestCoverageWithinTheReach) {
+  const size_t w = 23, h = 17;
+  std::vector<unsigned char> original(w * h, 0);
+  uint32_t seed = 7;
+  for (auto& v : original) {
+    seed = seed * 1664525u + 1013904223u;
+    v = (seed >> 24) < 20 ? static_cast<unsigned char>(seed >> 16) : 0;  // sparse glyph specks
+  }
+  original[0] = 255;               // a corner
+  original[w * h - 1] = 200;       // the opposite corner
+  original[5 * w + (w - 1)] = 90;  // the right edge
+  for (int reach : {1, 2, 3, 20}) {
+    std::vector<unsigned char> dilated = original;
+    DilateCoverage(dilated, w, h, reach);
+    for (size_t y = 0; y < h; ++y)
+      for (size_t x = 0; x < w; ++x) {
+        unsigned char expected = 0;
+        for (size_t yy = 0; yy < h; ++yy)
+          for (size_t xx = 0; xx < w; ++xx)
+            if (std::abs(static_cast<int>(xx) - static_cast<int>(x)) <= reach &&
+                std::abs(static_cast<int>(yy) - static_cast<int>(y)) <= reach)
+              expected = std::max(expected, original[yy * w + xx]);
+        ASSERT_EQ(dilated[y * w + x], expected) << "reach " << reach << " at " << x << "," << y;
+      }
   }
 }

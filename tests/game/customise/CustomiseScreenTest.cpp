@@ -361,6 +361,21 @@ TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
   EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
 }
 
+// The game builds its screens hidden at start: a screen nobody opened makes no row of boards, and
+// the row comes with the first frame the screen is shown.
+TEST(CustomiseScreen, TheCarouselIsBuiltWhenTheScreenIsFirstShown) {
+  ScreenWorld w;
+  auto* hidden =
+      customise::CustomiseScreen::Open(w.world.scene(), w.board.environment, w.catalogue);
+  hidden->gameObject().SetActive(false);
+  w.world.Frames(2);
+  EXPECT_EQ(hidden->carousel(), nullptr);
+  hidden->gameObject().SetActive(true);
+  w.world.Frame();
+  ASSERT_NE(hidden->carousel(), nullptr);
+  EXPECT_TRUE(hidden->carousel()->gameObject().activeInHierarchy());
+}
+
 TEST(CustomiseScreen, TheCarouselBesideTheBoardsChoosesTheBoardInTheMiddle) {
   ScreenWorld w;
   ASSERT_NE(w.screen->carousel(), nullptr);
