@@ -42,8 +42,8 @@ std::vector<engine::ui::ScreenRect> CollectInterfaceRects(engine::GameObject& ro
 
 // The play screen's widgets that stay on screen while a player aims (names in the match display).
 inline const std::vector<std::string>& PlayScreenWidgets() {
-  static const std::vector<std::string> names{"GameBar", "TurnMarker", "TurnClock", "Shootout",
-                                              "ViewButton"};
+  static const std::vector<std::string> names{"GameBar",      "TurnMarker",   "TurnClock",
+                                              "ShootoutRow0", "ShootoutRow1", "ViewButton"};
   return names;
 }
 

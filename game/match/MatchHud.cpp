@@ -9,6 +9,7 @@
 #include "game/match/EnableWhenPaused.h"
 #include "game/match/GameBarController.h"
 #include "game/match/GameSessionActivator.h"
+#include "game/match/HudLayout.h"
 #include "game/match/MatchCameraController.h"
 #include "game/match/PenaltyDisplay.h"
 #include "game/match/ScoreDisplay.h"
@@ -71,7 +72,8 @@ void BuildGameBar(engine::Scene& scene, engine::Transform* play, MatchHud& hud) 
     eui::Text* name =
         Label(scene, "Name", &panel->transform(), i == 0 ? "Player 1" : "Player 2", 40,
               i == 0 ? eui::TextAnchor::MiddleLeft : eui::TextAnchor::MiddleRight);
-    Rect(&name->gameObject())->Anchor({i == 0 ? 0.0f : 1.0f, 0.5f}, {side * -24, 0}, {330, 80});
+    // From the panel's outer end to just short of the score box.
+    Rect(&name->gameObject())->Anchor({i == 0 ? 0.0f : 1.0f, 0.5f}, {side * -24, 0}, {276, 80});
     Rect(&name->gameObject())->pivot = {i == 0 ? 0.0f : 1.0f, 0.5f};
     hud.gameBar->playerText[static_cast<size_t>(i)] = name;
     GameObject* scoreBox =
@@ -104,52 +106,59 @@ void BuildTurnMarkers(engine::Scene& scene, engine::Transform* play, MatchHud& h
   turnClock->AddComponent<TurnDisplay>();  // the badge wears the colour of the player in charge
 }
 
-// The shootout tallies: two rows of five markers with a kick counter each.
+// The shootout tallies: under each player's panel a row of five kick markers with the count of
+// goals at its outer end; the legend takes the match clock's place in the bar (a shootout has no
+// clock). Both stay clear of the middle of the window, where the goal being shot at is.
 void BuildShootout(engine::Scene& scene, engine::Transform* play, MatchHud& hud) {
   GameObject* shootout = MakeNode(scene, play, "Shootout", Place::Fill());
-  Rect(shootout)->Anchor({0.5f, 1.0f}, {0, -210}, {640, 136});
+  const Color tallyGrey(0.4f, 0.4f, 0.45f, 1);
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i);
-    const float y = -34 - 68.0f * i;
-    GameObject* row = Panel(scene, "Tally" + n, &shootout->transform(), {0.5f, 1.0f}, {40, y},
-                            {500, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+    const float outer = i == 0 ? 0.0f : 1.0f, inner = 1 - outer;
+    GameObject* rowNode =
+        MakeNode(scene, &shootout->transform(), "ShootoutRow" + n, Place::At({0, 0}, {480, 58}));
+    hud.tallyRows[static_cast<size_t>(i)] = Rect(rowNode);
+    GameObject* row = Panel(scene, "Tally" + n, &rowNode->transform(), {inner, 0.5f}, {0, 0},
+                            {410, 58}, tallyGrey, 29, 4);
     auto* tally = row->AddComponent<PenaltyScoreController>();
     tally->player = i;
     hud.tallies[static_cast<size_t>(i)] = tally;
     for (int k = 0; k < 5; ++k) {
       GameObject* kick = Panel(scene, "Kick" + std::to_string(k), &row->transform(), {0.0f, 0.5f},
-                               {58 + 96.0f * k, 0}, {40, 40}, Color(1, 1, 1, 0), 20, 0);
+                               {21 + 82.0f * k, 0}, {40, 40}, Color(1, 1, 1, 0), 20, 0);
       auto* image = kick->GetComponent<eui::Image>();
-      image->borderWidth = 2;
-      image->borderColor = Color(kCream.r, kCream.g, kCream.b, 0.7f);
+      // A dark ring shows the place of a kick on a light tally as on a dark one.
+      image->borderWidth = 3;
+      image->borderColor = Color(0.06f, 0.05f, 0.08f, 0.75f);
       image->gloss = 0.3f;
       auto* marker = kick->AddComponent<PenaltyScoreButtonController>();
       marker->failedColor =
           Color(0.55f, 0.04f, 0.04f, 1);  // a deep red that reads on any tally colour
     }
-    GameObject* count = Panel(scene, "Count" + n, &shootout->transform(), {0.5f, 1.0f}, {-262, y},
-                              {58, 58}, Color(0.4f, 0.4f, 0.45f, 1), 29, 4);
+    GameObject* count = Panel(scene, "Count" + n, &rowNode->transform(), {outer, 0.5f}, {0, 0},
+                              {58, 58}, tallyGrey, 29, 4);
     Label(scene, "Kicks", &count->transform(), "0", 38);
     auto* counter = count->AddComponent<PenaltyScoreCountController>();
     counter->player = i;
     hud.kickCounters[static_cast<size_t>(i)] = counter;
   }
-  // The legend beside the rows: a white mark is a goal, a red one a missed kick.
+  // The legend: a white mark is a goal, a red one a missed kick.
+  GameObject* legend =
+      MakeNode(scene, &hud.gameBar->transform(), "ShootoutLegend", Place::At({0, 0}, {220, 92}));
   for (int k = 0; k < 2; ++k) {
-    const float x = 400, y = -34 - 68.0f * k;
-    GameObject* mark = Panel(scene, k == 0 ? "LegendGoal" : "LegendMiss", &shootout->transform(),
-                             {0.5f, 1.0f}, {x - 80, y}, {26, 26},
-                             k == 0 ? Color(1, 1, 1, 1) : Color(0.55f, 0.04f, 0.04f, 1), 13, 2);
-    GameObject* words = MakeNode(scene, &shootout->transform(),
-                                 k == 0 ? "LegendGoalText" : "LegendMissText", Place::Fill());
-    Rect(words)->Anchor({0.5f, 1.0f}, {x + 30, y}, {200, 40});
+    const float y = k == 0 ? 22.0f : -22.0f;
+    Panel(scene, k == 0 ? "LegendGoal" : "LegendMiss", &legend->transform(), {0.5f, 0.5f}, {-86, y},
+          {26, 26}, k == 0 ? Color(1, 1, 1, 1) : Color(0.55f, 0.04f, 0.04f, 1), 13, 2);
+    GameObject* words =
+        MakeNode(scene, &legend->transform(), k == 0 ? "LegendGoalText" : "LegendMissText",
+                 Place::At({20, y}, {160, 42}));
     Label(scene, "Text", &words->transform(), "", 30, eui::TextAnchor::MiddleLeft, 3);
     words->AddComponent<ui::LocalizedText>()->key =
         k == 0 ? "label-penaltyGoal" : "label-penaltyMiss";
-    (void)mark;
   }
   hud.shootout = shootout->AddComponent<PenaltyDisplayController>();
   hud.shootout->matchClock = &hud.matchClock->gameObject();
+  hud.shootout->legend = legend;
 }
 
 // The camera view button at the bottom right.
@@ -207,6 +216,13 @@ MatchHud BuildMatchHud(engine::Scene& scene, engine::Transform* parent,
     BuildShootout(scene, play, hud);
     BuildViewButton(scene, play, hud, camera);
     BuildTurnPanel(scene, play, hud, camera);
+    // Laid out again for the window's size every frame.
+    hud.layout = hud.root->AddComponent<HudLayout>();
+    hud.layout->bar = Rect(&hud.gameBar->gameObject());
+    hud.layout->turnClock = Rect(&hud.turnTimer->gameObject());
+    hud.layout->marker = Rect(&hud.turnMarker->gameObject());
+    hud.layout->tallies = hud.tallyRows;
+    hud.layout->turnPanel = Rect(&hud.turnPanelAnimator->gameObject());
     return hud.root;
   });
   // Every widget has woken and subscribed; the in-play part waits for the first kick-off.

@@ -7,7 +7,7 @@
 //       GameBar              names, colours and scores of both players, the match clock
 //       TurnMarker           bar in the colour of the player in charge
 //       TurnClock            seconds left of the turn
-//       Shootout             the two shootout tallies with their kick counters
+//       Shootout             the two shootout tallies (ShootoutRow0/1) with their goal counts
 //       ViewButton           cycles the camera views (usable while paused)
 //       TurnPanelHolder      animator of the turn panel
 //         TurnPanel          the announcement banner
@@ -19,6 +19,7 @@ namespace engine {
 class Animator;
 namespace ui {
 class Canvas;
+class RectTransform;
 class Text;
 class Image;
 class Button;
@@ -38,6 +39,7 @@ class PenaltyDisplayController;
 class PenaltyScoreController;
 class PenaltyScoreCountController;
 class GameSessionActivator;
+class HudLayout;
 class MatchCameraController;
 namespace ui {
 class Chronometer;
@@ -58,6 +60,9 @@ struct MatchHud {
   PenaltyDisplayController* shootout = nullptr;
   std::array<PenaltyScoreController*, 2> tallies{};
   std::array<PenaltyScoreCountController*, 2> kickCounters{};
+  std::array<engine::ui::RectTransform*, 2> tallyRows{};
+  // Lays the HUD out for the window's size (the scene adds the in-game buttons to it).
+  HudLayout* layout = nullptr;
   engine::ui::Button* viewButton = nullptr;
   EnableWhenPaused* viewButtonSwitch = nullptr;
 };

@@ -18,7 +18,10 @@ void PenaltyDisplayController::Awake() {
 void PenaltyDisplayController::Start() {
   // Hidden once everything under it has woken up and subscribed (an object that starts hidden
   // would wake its children only when first shown, after the kick-off they must see).
-  if (!shown_) gameObject().SetActive(false);
+  if (!shown_) {
+    gameObject().SetActive(false);
+    if (legend) legend->SetActive(false);
+  }
 }
 
 void PenaltyDisplayController::OnEnable() {
@@ -32,6 +35,7 @@ void PenaltyDisplayController::OnMatchEvent(const MatchEvent& e) {
     shown_ = true;
     gameObject().SetActive(shootout);
     if (matchClock) matchClock->SetActive(!shootout);
+    if (legend) legend->SetActive(shootout);
   });
 }
 

@@ -22,6 +22,8 @@ class PenaltyDisplayController : public MatchDisplayWidget {
   std::vector<PenaltyScoreController*> controllers;  // the tallies under it
   // The match clock: a shootout has none, so it is hidden while the tallies show.
   engine::GameObject* matchClock = nullptr;
+  // What the marks mean, shown with the tallies (in the match clock's place).
+  engine::GameObject* legend = nullptr;
 
   void Awake() override;
   void Start() override;

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/board/Catalogue.h"
 #include "game/display/DisplayAdaptation.h"
+#include "game/match/HudLayout.h"
 #include "game/match/GameBarController.h"
 #include "game/match/PenaltyDisplay.h"
 #include "game/match/TurnDisplay.h"
@@ -178,6 +179,17 @@ void MainGameScene::AddScreens(engine::Scene& scene) {
     hud.viewButton->onClick += [events] { events->CameraFocus(); };
   }
   if (hud.activator) hud.activator->objectsActiveInPlay.push_back(screens->inGameBar);
+  // The in-game buttons' top row is laid out with the HUD's (the bar moves under it in a narrow
+  // window).
+  if (hud.layout) {
+    auto rect = [this](const char* name) -> engine::ui::RectTransform* {
+      engine::Transform* t = screens->inGameBar->transform().Find(name);
+      return t ? t->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    };
+    hud.layout->pause = rect("Pause");
+    hud.layout->points = rect("Points");
+    hud.layout->coins = rect("Coins");
+  }
   scene.CreateObject("Analytics")->AddComponent<session::MatchAnalytics>();
   BuildReadouts(scene, options);
   // The top bar keeps clear of a screen cut-out (a desktop window has none).

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
 #include "game/display/DisplayAdaptation.h"
+#include "game/display/Layout.h"
 #include "game/locale/LocaleManager.h"
 #include "game/locale/LocalizedText.h"
 #include "game/match/MatchController.h"
@@ -241,10 +242,6 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
     s.credits = BuildCredits(scene, at);
     BuildGameUI(scene, at, options, s);
     s.menu->gameUI = s.gameUI;
-    // A narrow (portrait) window keeps every panel whole.
-    for (auto* image : root->GetComponentsInChildren<eui::Image>(true))
-      if (image->gameObject().name == "Panel" || image->gameObject().name == "Box")
-        image->gameObject().AddComponent<display::FitToWidth>();
     // The screens wake when first shown (the notices decide then whether they are needed); only
     // the title screen runs from the start.
     for (GameObject* screen :
@@ -290,6 +287,13 @@ GameScreens BuildScreens(engine::Scene& scene, const ScreenOptions& options) {
       MakeLinkedScreen(built);
       s.extraScreens[entry] = built;
     }
+    // A narrow (portrait) or short window keeps every panel whole, ours and those of the screens
+    // of other parts (one that lays itself out fits itself).
+    for (auto* image : root->GetComponentsInChildren<eui::Image>(true))
+      if ((image->gameObject().name == "Panel" || image->gameObject().name == "Box") &&
+          !image->GetComponent<display::FlowLayout>() &&
+          !image->GetComponent<display::FitToCanvas>())
+        image->gameObject().AddComponent<display::FitToCanvas>();
     return root;
   });
   // The screens of other parts wake as they were built (their own set-up runs), then hide: hidden

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
 #include "game/display/DisplayAdaptation.h"
+#include "game/display/Layout.h"
 #include "game/locale/LocalizedText.h"
 #include "game/ui/PointsDisplay.h"
 #include "game/match/MatchController.h"
@@ -113,13 +114,9 @@ GameObject* BuildLevels(engine::Scene& scene, engine::Transform* p) {
 void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMenuEvents* events,
                      PlayerSetup* setup) {
   GameObject* panel =
-      MakePanel(scene, parent, "PlayPanel", Place::At({-330, -40}, {860, 760}), palette::kPanel,
+      MakePanel(scene, parent, "PlayPanel", Place::At({0, 0}, {860, 760}), palette::kPanel,
                 PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
   engine::Transform* p = &panel->transform();
-  auto* place = panel->AddComponent<display::OrientationPlacement>();
-  place->landscape = {-330, -40};
-  place->portrait = {0, 360};
-  panel->AddComponent<display::FitToWidth>();
   std::function<void(int)> choose = BuildModeButtons(scene, p, events, setup);
   GameObject* levels = BuildLevels(scene, p);
   setup->p1.push_back(levels);
@@ -161,11 +158,8 @@ void BuildPlayColumn(engine::Scene& scene, engine::Transform* parent, QRXMainMen
 void BuildScreenEntries(engine::Scene& scene, GameObject* menu, engine::Transform* parent,
                         GameScreens& screens) {
   GameObject* column =
-      MakePanel(scene, &menu->transform(), "Screens", Place::At({500, -40}, {560, 760}),
+      MakePanel(scene, &menu->transform(), "Screens", Place::At({0, 0}, {560, 760}),
                 palette::kPanel, PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
-  auto* columnPlace = column->AddComponent<display::OrientationPlacement>();
-  columnPlace->landscape = {500, -40};
-  columnPlace->portrait = {0, -500};
   const MenuEntry entries[] = {
       {"challenge", "Challenge", "button-challenge", "ChallengeScreen", palette::kOrange},
       {"lan", "LocalNetwork", "button-lan", "LanScreen", palette::kBlue},
@@ -245,9 +239,22 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   BuildScreenFade(*anim, screen::kMenuButton, 0.25f, false, true);
   // No veil over the board: the panels stand out by themselves, and a full-screen veil is the
   // dearest layer on a software renderer (about 2.5 ms a frame).
-  Localize(MakeLabel(scene, &menu->transform(), "Title", "",
-                     Place::Anchored({0.5f, 1}, {0, -90}, {1200, 140}), 110, palette::kGold),
-           "label-game-title");
+  // The title, the play column, the other screens and the hint make one block: the columns side
+  // by side in a landscape window, one above the other in a portrait one, the whole scaled down
+  // to fit the window.
+  GameObject* body = MakeNode(scene, &menu->transform(), "Body", Place::At({0, 0}, {1530, 1060}));
+  auto* flow = body->AddComponent<display::FlowLayout>();
+  flow->spacing = 110;
+  flow->paddingTop = 210;
+  flow->paddingTopInColumn = 300;  // clear of the coins in the top right corner
+  flow->paddingBottom = 90;
+  eui::Text* title =
+      MakeLabel(scene, &body->transform(), "Title", "",
+                Place::Anchored({0.5f, 1}, {0, -30}, {840, 150}), 110, palette::kGold);
+  Localize(title, "label-game-title");
+  auto* titlePlace = title->gameObject().AddComponent<display::OrientationPlacement>();
+  titlePlace->landscape = {0, -30};
+  titlePlace->portrait = {0, -120};
 
   auto* setup = menu->AddComponent<PlayerSetup>();
   setup->matchController = options.match;
@@ -258,16 +265,17 @@ void BuildMainMenu(engine::Scene& scene, engine::Transform* parent, const Screen
   events->playerSetup = setup;
   events->anim = anim;
   screens.menu = events;
-  BuildPlayColumn(scene, &menu->transform(), events, setup);
+  BuildPlayColumn(scene, &body->transform(), events, setup);
 
-  BuildScreenEntries(scene, menu, parent, screens);
+  BuildScreenEntries(scene, body, parent, screens);
+  flow->items = {
+      body->transform().Find("PlayPanel")->gameObject().GetComponent<eui::RectTransform>(),
+      body->transform().Find("Screens")->gameObject().GetComponent<eui::RectTransform>()};
   menu->AddComponent<MenuIconButtons>();
-  eui::Text* hint = MakeLabel(scene, &menu->transform(), "Hint", "",
-                              Place::At({0, -480}, {1200, 60}), 36, Color(1, 1, 1, 0.85f));
+  eui::Text* hint =
+      MakeLabel(scene, &body->transform(), "Hint", "",
+                Place::Anchored({0.5f, 0}, {0, 20}, {840, 56}), 36, Color(1, 1, 1, 0.85f));
   Localize(hint, "label-drag-to-shoot");
-  auto* hintPlace = hint->gameObject().AddComponent<display::OrientationPlacement>();
-  hintPlace->landscape = {0, -480};
-  hintPlace->portrait = {0, -920};
   BuildCoinCounter(scene, &menu->transform());
 }
 

@@ -1,6 +1,7 @@
 // The settings screen: every setting the game reads, each control bound to its stored key.
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
+#include "game/display/Layout.h"
 #include "game/locale/LocaleManager.h"
 #include "game/locale/LocalizedText.h"
 #include "game/match/Setting.h"
@@ -24,15 +25,28 @@ namespace {
 constexpr float kRowHeight = 84;
 constexpr float kRowWidth = 680;
 
-// A row: the caption on the left, the control's place on the right (returned).
-Place Row(engine::Scene& scene, engine::Transform* column, const std::string& name,
-          const std::string& key, int index) {
-  const float y = 330 - index * (kRowHeight + 14);
+// A row at height `y`: the caption on the left, the control's place on the right (returned).
+Place RowAt(engine::Scene& scene, engine::Transform* column, const std::string& name,
+            const std::string& key, float y) {
   Localize(MakeLabel(scene, column, name + "Caption", "",
                      Place::At({-kRowWidth / 2 + 150, y}, {300, kRowHeight}), 34, palette::kCream,
                      eui::TextAnchor::MiddleLeft, 2),
            key);
   return Place::At({150, y}, {kRowWidth - 320, kRowHeight - 16});
+}
+
+// The row of that place in the column.
+Place Row(engine::Scene& scene, engine::Transform* column, const std::string& name,
+          const std::string& key, int index) {
+  return RowAt(scene, column, name, key, 330 - static_cast<float>(index) * (kRowHeight + 14));
+}
+
+// The next row from `top` down (`top` moves to its end).
+Place NextRow(engine::Scene& scene, engine::Transform* column, const std::string& name,
+              const std::string& key, float& top) {
+  const float y = top - 15 - (kRowHeight - 16) / 2;
+  top = y - (kRowHeight - 16) / 2;
+  return RowAt(scene, column, name, key, y);
 }
 
 StarSlider* Stars(engine::Scene& scene, engine::Transform* column, const std::string& control,
@@ -52,9 +66,11 @@ StarSlider* Stars(engine::Scene& scene, engine::Transform* column, const std::st
   return stars;
 }
 
+// A switch row from `top` down (`top` moves to its end).
 OptionToggle* Switch(engine::Scene& scene, engine::Transform* column, const std::string& control,
-                     const std::string& key, int index, const IntSetting& property) {
-  const float y = 330 - index * (kRowHeight + 14);
+                     const std::string& key, float& top, const IntSetting& property) {
+  const float y = top - 15 - (kRowHeight - 16) / 2;
+  top = y - (kRowHeight - 16) / 2;
   Toggle* toggle =
       MakeToggle(scene, column, control, "", Place::At({0, y}, {kRowWidth, kRowHeight - 16}));
   auto* caption = toggle->transform().parent()->Find("Caption");
@@ -105,12 +121,21 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
       MakePanel(scene, &root->transform(), "Panel", Place::At({0, 0}, {1600, 1000}),
                 palette::kPanel, PanelLook{28, 6, 0, 3, palette::kPanelBorder, true});
   engine::Transform* p = &panel->transform();
-  Localize(MakeLabel(scene, p, "Title", "", Place::At({0, 430}, {900, 100}), 68, palette::kGold),
+  Localize(MakeLabel(scene, p, "Title", "", Place::Anchored({0.5f, 1}, {0, -20}, {900, 100}), 68,
+                     palette::kGold),
            "label-settings");
   GameObject* left = MakeNode(scene, p, "Match", Place::At({-390, -20}, {kRowWidth, 780}));
   GameObject* right = MakeNode(scene, p, "Game", Place::At({390, -20}, {kRowWidth, 780}));
   engine::Transform* a = &left->transform();
   engine::Transform* b = &right->transform();
+  // The two columns side by side, one above the other in a portrait window.
+  auto* flow = panel->AddComponent<display::FlowLayout>();
+  flow->items = {left->GetComponent<eui::RectTransform>(),
+                 right->GetComponent<eui::RectTransform>()};
+  flow->spacing = 100;
+  flow->paddingSide = 60;
+  flow->paddingTop = 130;
+  flow->paddingBottom = 140;
 
   Stars(scene, a, "MatchTime", "label-match-time", 0, Setting::MatchTime, {1, 2, 3, 5, 10}, {},
         "format-minutes", 2);
@@ -139,8 +164,9 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   NameField(scene, a, "PlayerOneName", "label-playerOne", 6, Setting::PlayerOneName);
   NameField(scene, a, "PlayerTwoName", "label-playerTwo", 7, Setting::PlayerTwoName);
 
+  float top = 390;  // the right column is filled from its top down
   DropDown* languages =
-      MakeDropDown(scene, b, "Language", Row(scene, b, "Language", "label-language", 0));
+      MakeDropDown(scene, b, "Language", NextRow(scene, b, "Language", "label-language", top));
   auto* choice = right->AddComponent<LanguageChoice>();
   choice->list = languages;
   for (auto [code, name] : {std::pair{"en", "English"}, {"es", "Español"}, {"pt", "Português"}}) {
@@ -150,12 +176,12 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   languages->onChanged +=
       [choice](int i) { LocaleManager::SwitchLanguage(choice->codes[static_cast<size_t>(i)]); };
   choice->Show();
-  Switch(scene, b, "Vibration", "label-vibration", 1, Setting::Vibration);
-  Switch(scene, b, "Turbo", "label-turbo", 2, Setting::Turbo);
-  Switch(scene, b, "Boost", "label-boost", 3, Setting::EnableBoost);
-  Switch(scene, b, "FaceToFace", "label-head2head", 4, Setting::Head2Head);
+  Switch(scene, b, "Vibration", "label-vibration", top, Setting::Vibration);
+  Switch(scene, b, "Turbo", "label-turbo", top, Setting::Turbo);
+  Switch(scene, b, "Boost", "label-boost", top, Setting::EnableBoost);
+  Switch(scene, b, "FaceToFace", "label-head2head", top, Setting::Head2Head);
   DropDown* quality =
-      MakeDropDown(scene, b, "Quality", Row(scene, b, "Quality", "label-quality", 5));
+      MakeDropDown(scene, b, "Quality", NextRow(scene, b, "Quality", "label-quality", top));
   for (auto [control, key] : {std::pair{"Quality/auto", "label-quality-auto"},
                               {"Quality/low", "label-quality-low"},
                               {"Quality/high", "label-quality-high"}})
@@ -163,18 +189,18 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   auto* qualitySetting = right->AddComponent<DropDownSetting>();
   qualitySetting->property = Setting::Quality;
   qualitySetting->Bind(quality);
-  Localize(
-      MakeLabel(scene, b, "QualityNote", "",
-                Place::At({150, 330 - 5.55f * (kRowHeight + 14)}, {360, 30}), 22, palette::kMuted),
-      "label-quality-next-start");
-  OptionToggle* full = Switch(scene, b, "FullScreen", "label-fullscreen", 6, Setting::FullScreen);
+  Localize(MakeLabel(scene, b, "QualityNote", "", Place::At({0, top - 20}, {kRowWidth, 32}), 26,
+                     palette::kMuted, eui::TextAnchor::MiddleRight, 2),
+           "label-quality-next-start");
+  top -= 36;
+  OptionToggle* full = Switch(scene, b, "FullScreen", "label-fullscreen", top, Setting::FullScreen);
   if (options.setFullScreen) {
     auto set = options.setFullScreen;
     full->OnChange += [set](bool on) { set(on); };
   }
 
-  eui::Button* back =
-      MakeButton(scene, p, "Back", "", Place::At({0, -430}, {360, 90}), palette::kBlue);
+  eui::Button* back = MakeButton(scene, p, "Back", "",
+                                 Place::Anchored({0.5f, 0}, {0, 24}, {360, 90}), palette::kBlue);
   Localize(ButtonLabel(back), "button-back");
   auto* linked = root->GetComponent<LinkedScreen>();
   back->onClick += [linked] { linked->Leave(); };

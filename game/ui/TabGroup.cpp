@@ -26,8 +26,9 @@ void TabButtonGroup::Initialize() {
     eui::Button* press = b ? (b->button ? b->button : b->GetComponent<eui::Button>()) : nullptr;
     if (press) press->onClick += [this, b] { SelectTab(b); };
   }
-  if (!buttons.empty()) SelectTab(buttons[static_cast<size_t>(std::min<int>(
-      defaultIndex, static_cast<int>(buttons.size()) - 1))]);
+  if (!buttons.empty())
+    SelectTab(buttons[static_cast<size_t>(
+        std::min<int>(defaultIndex, static_cast<int>(buttons.size()) - 1))]);
 }
 
 void TabButtonGroup::SelectTab(IconButton* button) {

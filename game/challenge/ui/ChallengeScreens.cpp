@@ -13,6 +13,8 @@
 #include "game/challenge/ChallengeState.h"
 #include "game/locale/LocaleManager.h"
 #include "game/ui/ResultsPanel.h"
+#include "game/display/DisplayAdaptation.h"
+#include "game/display/Layout.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::ui {
@@ -56,6 +58,7 @@ VeiledBox MakeVeiledBox(engine::Scene& scene, engine::GameObject* root, const ch
   look.dropShadow = true;
   engine::GameObject* box = MakePanel(scene, &veil->transform(), "Box", Place::At({0, 0}, boxSize),
                                       palette::kPanel, look);
+  box->AddComponent<display::FitToCanvas>();  // whole in a portrait or a short window
   return {veil, box};
 }
 
@@ -189,8 +192,17 @@ ChallengeHud* ChallengeHud::Build(engine::Scene& scene, ChallengeController& con
     hud = root->AddComponent<ChallengeHud>();
     hud->root = root;
     // The information bar along the top.
+    // The window's size lays it out: in a narrow landscape window the bar shrinks between the
+    // pause button's corner and the same room on the left; in a portrait one it moves under the
+    // pause button across the whole width, the title and the drums with it.
     engine::GameObject* barObject = MakeNode(scene, &root->transform(), "InfoBar",
                                              Place::Anchored({0.5f, 1}, {0, -80}, {1500, 150}));
+    auto* barFit = barObject->AddComponent<display::FitToCanvas>();
+    barFit->side = 206;
+    barFit->sideInPortrait = 24;
+    auto* barPlace = barObject->AddComponent<display::OrientationPlacement>();
+    barPlace->landscape = {0, -80};
+    barPlace->portrait = {0, -210};
     engine::GameObject* back =
         MakePanel(scene, &barObject->transform(), "Background", Place::Fill());
     auto& b = back->transform();
@@ -210,6 +222,10 @@ ChallengeHud* ChallengeHud::Build(engine::Scene& scene, ChallengeController& con
     hud->bar->controller = &controller;
     hud->title = MakeLabel(scene, &root->transform(), "Title", "",
                            Place::Anchored({0.5f, 1}, {0, -250}, {1400, 50}), 34, palette::kCream);
+    hud->title->gameObject().AddComponent<display::FitToCanvas>();
+    auto* titlePlace = hud->title->gameObject().AddComponent<display::OrientationPlacement>();
+    titlePlace->landscape = {0, -250};
+    titlePlace->portrait = {0, -340};
     // The digit drums: points and the clock (minutes and seconds) on the left; bonus on the right.
     engine::GameObject* drums = MakePanel(scene, &root->transform(), "Drums",
                                           Place::Anchored({0, 0}, {360, 90}, {660, 140}));
@@ -220,8 +236,15 @@ ChallengeHud* ChallengeHud::Build(engine::Scene& scene, ChallengeController& con
     SpinWheel* minutes = DrumRow(scene, &d, "MinutesWheels", 1, {140, 0}, true);
     MakeLabel(scene, &d, "Colon", ":", Place::At({175, 4}, {20, 60}), 50);
     SpinWheel* seconds = DrumRow(scene, &d, "SecondsWheels", 2, {232, 0}, true);
+    auto* drumsPlace = drums->AddComponent<display::OrientationPlacement>();
+    drumsPlace->landscape = {360, 90};
+    drumsPlace->portrait = {210, 90};
+    drums->AddComponent<display::FitToCanvas>();
     engine::GameObject* right = MakePanel(scene, &root->transform(), "BonusDrums",
                                           Place::Anchored({1, 0}, {-220, 90}, {380, 140}));
+    auto* rightPlace = right->AddComponent<display::OrientationPlacement>();
+    rightPlace->landscape = {-220, 90};
+    rightPlace->portrait = {-210, 260};  // above the left ones
     MakeLabel(scene, &right->transform(), "BonusCaption", L("label-challenge-accumulated"),
               Place::At({-110, 0}, {140, 44}), 30, palette::kMuted);
     SpinWheel* bonus = DrumRow(scene, &right->transform(), "BonusWheels", 4, {60, 0}, false);

@@ -24,8 +24,10 @@ namespace {
 struct TabWorld : KitWorld {
   TabWorld() {
     root = ui::MakeScreen(scene(), "Screen", 20);
-    engine::GameObject* holder = ui::MakeNode(scene(), &root->transform(), "Tabs", ui::Place::Fill());
-    header = ui::MakeLabel(scene(), &root->transform(), "Header", "", ui::Place::At({0, 450}, {600, 80}), 40);
+    engine::GameObject* holder =
+        ui::MakeNode(scene(), &root->transform(), "Tabs", ui::Place::Fill());
+    header = ui::MakeLabel(scene(), &root->transform(), "Header", "",
+                           ui::Place::At({0, 450}, {600, 80}), 40);
     const char* names[] = {"Boards", "Coins", "Nails"};
     for (int i = 0; i < 3; ++i) {
       auto* b = ui::MakeButton(scene(), &holder->transform(), std::string("Tab/") + names[i],
