@@ -6,6 +6,7 @@
 #include "game/customise/FieldCarousel.h"
 #include "game/customise/PreviewStrip.h"
 #include "game/locale/LocaleManager.h"
+#include "game/match/Setting.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis::customise {
@@ -65,7 +66,23 @@ void CustomiseScreen::BuildCarousel() {
                                          Place::At({0, 0}, {300, 84}), ui::palette::kGreen);
     select->onClick += [this] { carousel_->Select(); };
     button("CarouselRight", ui::Icon::Play, 220)->onClick += [this] { carousel_->Right(); };
+    // The name of the board in the middle, over the view (gold when it is the one chosen).
+    carouselName_ = ui::MakeLabel(scene, &carouselButtons_->transform(), "CarouselName", "",
+                                  Place::At({0, 912}, {640, 56}), 36);
   }
+}
+
+void CustomiseScreen::UpdateCarouselName() {
+  if (!carouselName_ || !carousel_ || !carouselButtons_->activeInHierarchy()) return;
+  const auto& boards = catalogue_->boardItems;
+  const int i = carousel_->index;
+  if (i < 0 || i >= static_cast<int>(boards.size())) {
+    carouselName_->text.clear();
+    return;
+  }
+  carouselName_->text = ui::LocaleManager::Localized(boards[static_cast<size_t>(i)]->id);
+  carouselName_->color =
+      Setting::Get(Setting::BoardIndex) == i ? ui::palette::kGold : ui::palette::kCream;
 }
 
 void CustomiseScreen::OnDisable() {

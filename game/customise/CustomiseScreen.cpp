@@ -70,6 +70,13 @@ std::shared_ptr<eui::Sprite> IconSprite(const std::string& file) {
   }
 }
 
+// The place of grid slot `slot` of an item list: four to a row.
+Vector2 SlotPosition(int slot) {
+  const int columns = 4;
+  return {-405.0f + 270.0f * static_cast<float>(slot % columns),
+          105.0f - 165.0f * static_cast<float>(slot / columns)};
+}
+
 // The board area shown in the top view, in board units: the length across, the width up.
 constexpr float kViewLength = 15.0f, kViewWidth = 10.0f;
 constexpr Vector2 kTopViewSize{660, 440};
@@ -104,6 +111,7 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   eui::Button* formations = tab("Formations", "tab-formations", 95);
   eui::Button* colors = tab("Colors", "label-player-color", 285);
   eui::Button* names = tab("Names", "label-player-name", 475);
+  screen->tabs_ = {boards, coins, nails, formations, colors, names};
   eui::Button* back =
       ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),
                      Place::Anchored({0.5f, 0}, {0, 60}, {300, 80}), palette::kGrey);
@@ -175,9 +183,12 @@ void CustomiseScreen::ShowPage(engine::GameObject* page) {
   if (formationStrip_) formationStrip_->gameObject().SetActive(page == formationsPage_);
   if (page != colorsPage_) CloseColorPopups();
   shownPage_ = page;
+  const engine::GameObject* pages[] = {boardsPage_,     coinsPage_,  nailsPage_,
+                                       formationsPage_, colorsPage_, namesPage_};
+  // The tab of the list shown is marked; the camera goes to that list's viewpoint.
+  for (size_t i = 0; i < tabs_.size(); ++i)
+    if (tabs_[i]) MarkSelected(tabs_[i], pages[i] == page);
   if (camera_) {
-    const engine::GameObject* pages[] = {boardsPage_,     coinsPage_,  nailsPage_,
-                                         formationsPage_, colorsPage_, namesPage_};
     camera_->setups = Viewpoints();
     for (int i = 0; i < 6; ++i)
       if (pages[i] == page) camera_->SetPosition(i);
@@ -224,6 +235,7 @@ void CustomiseScreen::BuildBoards(engine::Transform* parent) {
                              Place::Anchored({0.5f, 1}, {-440.0f + 220.0f * f, -250}, {200, 64}),
                              palette::kGreen);
     b->onClick += [this, kind] { Filter(kind.type); };
+    filterButtons_.push_back(b);
   }
   // The boards scroll when there are more than fit between the filter and Back. The rows'
   // parent is centred where the page's centre is, so the buttons keep their places on the page.
@@ -243,11 +255,22 @@ void CustomiseScreen::BuildBoards(engine::Transform* parent) {
     bb.button->onClick += [this, i] { ChooseBoard(i); };
     boardButtons_.push_back(bb);
   }
+  Filter("");
 }
 
 void CustomiseScreen::Filter(const std::string& type) {
-  for (auto& bb : boardButtons_)
-    bb.button->gameObject().SetActive(type.empty() || bb.index < 0 || bb.type == type);
+  // The boards shown close up, in the list's order, without gaps.
+  int slot = 0;
+  for (auto& bb : boardButtons_) {
+    const bool shown = type.empty() || bb.index < 0 || bb.type == type;
+    bb.button->gameObject().SetActive(shown);
+    if (shown)
+      bb.button->gameObject().GetComponent<eui::RectTransform>()->anchoredPosition =
+          SlotPosition(slot++);
+  }
+  // The filter in force is marked.
+  for (size_t f = 0; f < filterButtons_.size() && f < std::size(kFilters); ++f)
+    MarkSelected(filterButtons_[f], type == kFilters[f].type);
 }
 
 void CustomiseScreen::ChooseBoard(int index) {
@@ -274,10 +297,8 @@ eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::s
                                          const std::string& iconFile, int slot,
                                          std::shared_ptr<eui::Sprite> picture) {
   engine::Scene& scene = gameObject().scene();
-  const int columns = 4;
-  Vector2 at{-405.0f + 270.0f * (slot % columns), 105.0f - 165.0f * (slot / columns)};
-  eui::Button* button =
-      ui::MakeButton(scene, parent, control, "", Place::At(at, {250, 150}), palette::kGrey);
+  eui::Button* button = ui::MakeButton(scene, parent, control, "",
+                                       Place::At(SlotPosition(slot), {250, 150}), palette::kGrey);
   if (auto* label = ui::ButtonLabel(button)) {
     label->text = caption;
     label->fontSize = 24;
@@ -287,7 +308,15 @@ eui::Button* CustomiseScreen::ItemButton(engine::Transform* parent, const std::s
   if (!footer.empty())
     ui::MakeLabel(scene, &button->transform(), "Footer", footer,
                   Place::Anchored({0.5f, 0}, {0, 8}, {236, 26}), 18, palette::kMuted);
-  if (auto sprite = picture ? picture : IconSprite(iconFile)) {
+  auto sprite = picture ? picture : IconSprite(iconFile);
+  if (!sprite) {
+    // The random choice (or an item whose picture is missing): a question mark in its place.
+    ui::MakeLabel(scene, &button->transform(), "Icon", "?",
+                  Place::Anchored({0.5f, 1}, {0, -6}, {160, footer.empty() ? 96.0f : 82.0f}), 64,
+                  palette::kMuted)
+        ->raycastTarget = false;
+  }
+  if (sprite) {
     GameObject* pic = ui::MakeNode(
         scene, &button->transform(), "Icon",
         Place::Anchored({0.5f, 1}, {0, -10},
@@ -444,6 +473,7 @@ void CustomiseScreen::ResetFormation() {
 void CustomiseScreen::Update() {
   BuildCarousel();
   UpdateColorPopups();
+  UpdateCarouselName();
   if (!formationsPage_ || !formationsPage_->activeInHierarchy() || !editor_) return;
   engine::Vector3 mouse = engine::Input::mousePosition();
   Vector2 screen{mouse.x, mouse.y};

@@ -12,6 +12,7 @@
 // "CarouselLeft", "CarouselRight", "CarouselSelect", "Formation/random",
 // "BoardFilter/Wood|Plastic|Painted|Laminate|All", "FormationSave", "FormationReset",
 // "CustomiseBack".
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,7 @@ class CustomiseScreen : public engine::Behaviour {
   void CloseColorPopups();
   void ShowCarousel(bool shown);
   void BuildCarousel();
+  void UpdateCarouselName();
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
   // line, in grid slot `slot` (four to a row, the random button first). `picture`, when given,
@@ -165,6 +167,9 @@ class CustomiseScreen : public engine::Behaviour {
     engine::ui::Button* button = nullptr;
   };
   std::vector<BoardButton> boardButtons_;
+  std::vector<engine::ui::Button*> filterButtons_;  // in the order of the filter kinds
+  std::array<engine::ui::Button*, 6> tabs_{};       // in the order of the lists
+  engine::ui::Text* carouselName_ = nullptr;        // the board in the carousel's middle
   engine::ui::RectTransform* topView_ = nullptr;
   std::vector<engine::ui::Image*> nailDots_;
   int dragging_ = -1;

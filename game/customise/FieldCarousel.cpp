@@ -111,20 +111,26 @@ void FieldSelector::Build() {
     board.transform().SetParent(&transform(), false);
     // Only looked at: no goals, walls or out-of-bounds volumes take part in play.
     for (auto* c : board.GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
-    if (auto* constructor = board.GetComponentInChildren<FieldConstructor>()) {
-      constructor->templateItem = fieldTemplates->templates[i];
-      constructor->ApplyMaterials();
-    }
     auto* animator = board.AddComponent<FieldAnimator>();
     auto* mover = board.AddComponent<SelectableField>();
     mover->targetPosition = origin + right * (displacement * static_cast<float>(i));
     board.transform().SetPosition(mover->targetPosition);
     fields.push_back(animator);
   }
+  DressBoards();
   if (!fields.empty()) {
     index = 0;
     Refocus();
   }
+}
+
+void FieldSelector::DressBoards() {
+  if (!fieldTemplates) return;
+  for (size_t i = 0; i < fields.size() && i < fieldTemplates->templates.size(); ++i)
+    if (auto* constructor = fields[i]->gameObject().GetComponentInChildren<FieldConstructor>()) {
+      constructor->templateItem = fieldTemplates->templates[i];
+      constructor->ApplyMaterials();
+    }
 }
 
 void FieldSelector::Right() {

@@ -62,8 +62,12 @@ class FieldSelector : public engine::Behaviour {
   void Left();
   void Right();
   void Select();
+  /// Dresses every board as its own entry again: a board reads the stored choice when it wakes,
+  /// which is after Build when Build runs while the scene builds something else.
+  void Start() override { DressBoards(); }
 
  private:
+  void DressBoards();
   void Slide(float steps);
   void Refocus();
 };

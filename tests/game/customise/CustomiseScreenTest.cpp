@@ -91,7 +91,27 @@ TEST(CustomiseScreen, TheFilterShowsOneTypeAndTheRandomButton) {
     plastic += shown;
   }
   EXPECT_GT(plastic, 0);
+  // The boards shown close up behind the random button (no gaps where the others were), and the
+  // filter in force is marked.
+  auto at = [&](const std::string& control) {
+    return ui::FindControl(w.world.scene(), control)
+        ->GetComponent<eui::RectTransform>()
+        ->anchoredPosition;
+  };
+  auto marked = [&](const std::string& control) {
+    return ui::FindControl(w.world.scene(), control)->GetComponent<eui::Image>()->borderColor ==
+           ui::palette::kGold;
+  };
+  std::vector<engine::Vector2> places{at("Board/random")};
+  for (size_t i = 0; i < boards.size(); ++i)
+    if (boards[i]->boardType == "plastic") places.push_back(at("Board/" + std::to_string(i)));
   ASSERT_TRUE(w.Press("BoardFilter/All"));
+  for (size_t i = 0; i < places.size(); ++i)
+    EXPECT_EQ(places[i], at(i == 0 ? "Board/random" : "Board/" + std::to_string(i - 1))) << i;
+  EXPECT_TRUE(marked("BoardFilter/All"));
+  EXPECT_FALSE(marked("BoardFilter/Plastic"));
+  EXPECT_TRUE(marked("Boards")) << "the tab of the list shown";
+  EXPECT_FALSE(marked("Coins"));
   for (size_t i = 0; i < boards.size(); ++i) EXPECT_TRUE(w.Shown("Board/" + std::to_string(i)));
 }
 

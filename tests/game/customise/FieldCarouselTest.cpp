@@ -24,13 +24,22 @@ struct CarouselWorld {
   std::unique_ptr<engine::PhysicsWorld> physics = CreatePhysicsWorld(*catalogue);
   FieldSelector* selector = nullptr;
 
-  CarouselWorld() {
+  // `insideBuild`: made while the scene builds something else (as a screen's parts are), when
+  // the boards wake only once that build ends.
+  explicit CarouselWorld(bool insideBuild = false) {
     engine::Platform::SetScreenSize(1280, 720);
-    auto* root = world.scene().CreateObject("Carousel");
-    root->transform().SetPosition({100, 0, 0});
-    selector = root->AddComponent<FieldSelector>();
-    selector->displacement = 12;
-    selector->Build();
+    auto make = [&] {
+      auto* root = world.scene().CreateObject("Carousel");
+      root->transform().SetPosition({100, 0, 0});
+      selector = root->AddComponent<FieldSelector>();
+      selector->displacement = 12;
+      selector->Build();
+      return root;
+    };
+    if (insideBuild)
+      world.scene().Build(make);
+    else
+      make();
     world.Frame();
   }
   ~CarouselWorld() { engine::Platform::SetScreenSize(1280, 720); }
@@ -52,17 +61,26 @@ struct CarouselWorld {
 }  // namespace
 
 TEST(FieldCarousel, OneBoardPerEntryDressedAsItsBoardAndNeverInPlay) {
+  // Each board wears its own entry, not the stored choice a board reads when it wakes.
+  Setting::Set(Setting::BoardIndex, 3);
+  for (bool insideBuild : {false, true}) {
+    SCOPED_TRACE(insideBuild ? "made inside another build" : "made on its own");
+    CarouselWorld w(insideBuild);
+    const auto& boards = w.catalogue->boards.templates;
+    ASSERT_EQ(w.selector->fields.size(), boards.size());
+    ASSERT_GE(boards.size(), 4u);
+    for (size_t i = 0; i < boards.size(); ++i) {
+      auto* constructor =
+          w.selector->fields[i]->gameObject().GetComponentInChildren<FieldConstructor>();
+      ASSERT_NE(constructor, nullptr);
+      EXPECT_EQ(constructor->GetTemplate(), boards[i]) << i;
+      EXPECT_EQ(constructor->field->material, boards[i]->fieldMaterial) << i;
+    }
+  }
   CarouselWorld w;
   const auto& boards = w.catalogue->boards.templates;
-  ASSERT_EQ(w.selector->fields.size(), boards.size());
-  ASSERT_GE(boards.size(), 3u);
-  for (size_t i = 0; i < boards.size(); ++i) {
-    auto* constructor =
-        w.selector->fields[i]->gameObject().GetComponentInChildren<FieldConstructor>();
-    ASSERT_NE(constructor, nullptr);
-    EXPECT_EQ(constructor->GetTemplate(), boards[i]) << i;
+  for (size_t i = 0; i < boards.size(); ++i)
     EXPECT_FLOAT_EQ(w.X(static_cast<int>(i)), 100 + 12.0f * static_cast<float>(i));
-  }
   for (auto* c : w.selector->gameObject().GetComponentsInChildren<engine::Collider>(true))
     EXPECT_FALSE(c->enabled()) << c->name();
   EXPECT_EQ(w.selector->index, 0);
