@@ -111,7 +111,6 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   eui::Button* formations = tab("Formations", "tab-formations", 95);
   eui::Button* colors = tab("Colors", "label-player-color", 285);
   eui::Button* names = tab("Names", "label-player-name", 475);
-  screen->tabs_ = {boards, coins, nails, formations, colors, names};
   eui::Button* back =
       ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),
                      Place::Anchored({0.5f, 0}, {0, 60}, {300, 80}), palette::kGrey);
@@ -185,9 +184,7 @@ void CustomiseScreen::ShowPage(engine::GameObject* page) {
   shownPage_ = page;
   const engine::GameObject* pages[] = {boardsPage_,     coinsPage_,  nailsPage_,
                                        formationsPage_, colorsPage_, namesPage_};
-  // The tab of the list shown is marked; the camera goes to that list's viewpoint.
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i]) MarkSelected(tabs_[i], pages[i] == page);
+  // The camera goes to that list's viewpoint.
   if (camera_) {
     camera_->setups = Viewpoints();
     for (int i = 0; i < 6; ++i)

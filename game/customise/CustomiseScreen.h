@@ -168,7 +168,6 @@ class CustomiseScreen : public engine::Behaviour {
   };
   std::vector<BoardButton> boardButtons_;
   std::vector<engine::ui::Button*> filterButtons_;  // in the order of the filter kinds
-  std::array<engine::ui::Button*, 6> tabs_{};       // in the order of the lists
   engine::ui::Text* carouselName_ = nullptr;        // the board in the carousel's middle
   engine::ui::RectTransform* topView_ = nullptr;
   std::vector<engine::ui::Image*> nailDots_;

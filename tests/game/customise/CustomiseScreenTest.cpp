@@ -110,8 +110,6 @@ TEST(CustomiseScreen, TheFilterShowsOneTypeAndTheRandomButton) {
     EXPECT_EQ(places[i], at(i == 0 ? "Board/random" : "Board/" + std::to_string(i - 1))) << i;
   EXPECT_TRUE(marked("BoardFilter/All"));
   EXPECT_FALSE(marked("BoardFilter/Plastic"));
-  EXPECT_TRUE(marked("Boards")) << "the tab of the list shown";
-  EXPECT_FALSE(marked("Coins"));
   for (size_t i = 0; i < boards.size(); ++i) EXPECT_TRUE(w.Shown("Board/" + std::to_string(i)));
 }
 
