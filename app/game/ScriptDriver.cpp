@@ -82,9 +82,17 @@ ScriptStep Parse(const json& j, const std::string& where) {
     throw std::runtime_error(where +
                              ": expected one of press, key, tap, drag, text, screenshot, quit");
   }
+  if (j.contains("when")) {
+    if (s.kind != ScriptStep::Kind::Screenshot)
+      throw std::runtime_error(where + ": when: only a screenshot step waits for a state");
+    s.when = text("when");
+    if (s.when != "play") throw std::runtime_error(where + ": when: expected \"play\"");
+    if (!j.contains("wait")) throw std::runtime_error(where + ": when: needs a wait");
+  }
   if (j.contains("wait")) {
-    if (s.kind != ScriptStep::Kind::Press && s.kind != ScriptStep::Kind::Text)
-      throw std::runtime_error(where + ": wait: only a press or a text step waits");
+    if (s.kind != ScriptStep::Kind::Press && s.kind != ScriptStep::Kind::Text && s.when.empty())
+      throw std::runtime_error(where +
+                               ": wait: only a press, a text or a screenshot with when waits");
     if (!j["wait"].is_number() || j["wait"].get<double>() <= 0)
       throw std::runtime_error(where + ": wait: expected a number of seconds above 0");
     s.wait = j["wait"].get<double>();
@@ -180,6 +188,7 @@ void ScriptDriver::Run(const ScriptStep& step) {
 
 bool ScriptDriver::CanRun(const ScriptStep& step) const {
   if (step.kind == ScriptStep::Kind::Press) return ui::FindControl(engine_.scene(), step.name);
+  if (step.kind == ScriptStep::Kind::Screenshot) return inState && inState(step.when);
   auto* ui = engine::ui::UISystem::Current();
   return ui && ui->focusedField();
 }

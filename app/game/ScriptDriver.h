@@ -12,9 +12,12 @@
 // A step that cannot run (no such control on screen, no field being edited) is logged and skipped.
 // A press or a text step with "wait":s waits up to s seconds more for its control or field (a
 // loaded machine may take seconds to show a screen); the steps after it keep their spacing, moved
-// later by the time it waited.
+// later by the time it waited. A screenshot step with "when":"play" and "wait":s waits up to s
+// seconds for play to be under way (a match on the play screen, its turn clock running, no
+// announcement over the board): a picture of play that does not depend on the machine's speed.
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,8 @@ struct ScriptStep {
   engine::Key key = engine::Key::Escape;
   engine::Vector2 from{0, 0}, to{0, 0};
   double seconds = 0.3;
-  double wait = 0;  // seconds a press or a text may wait for its control or field
+  double wait = 0;   // seconds a press, a text or a screenshot may wait for what it needs
+  std::string when;  // a screenshot's state to wait for ("play"), or empty
 };
 
 class ScriptDriver : public engine::Subsystem {
@@ -49,6 +53,8 @@ class ScriptDriver : public engine::Subsystem {
   void BeginFrame() override;
   // Screenshots that failed.
   int failures() const { return failures_; }
+  // Tells whether the game is in a state a screenshot may wait for ("play").
+  std::function<bool(const std::string& state)> inState;
 
  private:
   void Run(const ScriptStep& step);

@@ -481,6 +481,10 @@ int main(int argc, char** argv) {
   Mark(launched, "audio");
 
   Scenes scenes(engine, SceneOptions(o, *window, renderer));
+  if (driver)
+    driver->inState = [&scenes](const std::string& state) {
+      return state == "play" && scenes.game && scenes.game->PlayUnderWay();
+    };
   scenes.RegisterChallengeEntry();
   RegisterScreens();
   if (!StartScene(scenes, o)) return 1;

@@ -210,6 +210,15 @@ MainGameScene::~MainGameScene() {
 
 MatchController& MainGameScene::match() const { return *matchScene->match; }
 
+bool MainGameScene::PlayUnderWay() const {
+  if (!hud.inPlay || !hud.inPlay->activeInHierarchy() || !hud.turnPanel) return false;
+  const std::shared_ptr<IMatchState> state = match().MatchState();
+  if (!state) return false;
+  const StopWatch& turn = state->TurnTimer();
+  return turn.Started() && !turn.Stopped() && turn.Elapsed() > 0 &&
+         hud.turnPanel->triggerCount == 0;
+}
+
 void MainGameScene::StartAutoplayMatch() {
   MatchController& m = match();
   m.PlayerCount = 1;

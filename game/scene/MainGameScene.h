@@ -63,6 +63,9 @@ class MainGameScene {
   void StartAutoplayMatch();
 
   MatchController& match() const;
+  // Play is under way: the match is on the play screen, its turn clock runs and no announcement
+  // shows over the board.
+  bool PlayUnderWay() const;
 
   MainGameSceneOptions options;
   std::unique_ptr<MatchScene> matchScene;

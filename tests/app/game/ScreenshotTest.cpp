@@ -68,14 +68,19 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   testing_support::TempDir dir;
   WritePrefs(dir.path());
   const std::string png = dir.path() + "/shot.png";
+  // The picture is taken once play is under way (the match on the play screen, its turn clock
+  // running, no announcement over the board), however long a loaded machine takes to get there.
+  const std::string script = dir.path() + "/shot.jsonl";
+  std::ofstream(script) << "{\"at\":1,\"screenshot\":\"" << png
+                        << "\",\"when\":\"play\",\"wait\":120}\n{\"at\":1.1,\"quit\":true}\n";
   // Under the sanitizer presets the GL driver and X libraries leak at exit and run threads the
   // thread sanitizer cannot see into; those reports are not ours.
   const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
                           Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
                           " xvfb-run -a -s '-screen 0 1280x720x24' " +
                           Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-                          " --autoplay --windowed 1280x720 --screenshot " + Quote(png) +
-                          " --screenshot-after 3 --data-dir " + Quote(dir.path()) + " >" +
+                          " --autoplay --windowed 1280x720 --script " + Quote(script) +
+                          " --data-dir " + Quote(dir.path()) + " >" +
                           Quote(dir.path() + "/out.txt") + " 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << "the game failed: " << cmd;

@@ -52,7 +52,10 @@ TEST(GameScript, BadLinesStopWithTheirPlace) {
         Case{"{\"press\":\"Play\"}\n", "script.jsonl:1: at:"},
         Case{"{\"at\":1,\"key\":\"Hyper\"}\n", "key: unknown key Hyper"},
         Case{"{\"at\":1,\"fly\":true}\n", "expected one of press"},
-        Case{"{\"at\":1,\"key\":\"Enter\",\"wait\":2}\n", "wait: only a press or a text"},
+        Case{"{\"at\":1,\"key\":\"Enter\",\"wait\":2}\n", "wait: only a press, a text"},
+        Case{"{\"at\":1,\"screenshot\":\"a.png\",\"when\":\"later\",\"wait\":5}\n",
+             "when: expected \"play\""},
+        Case{"{\"at\":1,\"screenshot\":\"a.png\",\"when\":\"play\"}\n", "when: needs a wait"},
         Case{"{\"at\":1,\"press\":\"Play\",\"wait\":0}\n", "wait: expected a number"}}) {
     SCOPED_TRACE(c.script);
     testing_support::TempDir dir;
