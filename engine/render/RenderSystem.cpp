@@ -64,11 +64,15 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   }
   Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") +
             (software ? " (software renderer)" : ""));
-  // The common variants are compiled now, so the first frames do not stall on them.
-  const uint32_t decode = I.low ? uint32_t{kMainDecode} : 0u;
-  I.ProgramFor(kLit | kShadow);
-  I.ProgramFor(kLit | kMainTex | kShadow | decode);
-  I.ProgramFor(kMainTex | decode);
+  // On a GPU the common variants are compiled now, so the first frames do not stall on them. A
+  // software renderer compiles each when it is first drawn: its materials mostly take the low
+  // tier's own variants (lit per vertex, the studio highlight), and every variant compiled
+  // costs start-up time and about a megabyte that stays.
+  if (!I.low) {
+    I.ProgramFor(kLit | kShadow);
+    I.ProgramFor(kLit | kMainTex | kShadow);
+    I.ProgramFor(kMainTex);
+  }
 
   I.anisotropy = options_.anisotropy;
   if (I.anisotropy <= 0) I.anisotropy = software || I.low ? 1.0f : 8.0f;
