@@ -89,9 +89,20 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
   GameObject* root = ui::MakeScreen(scene, "CustomiseScreen", 40, parent);
   auto* screen = root->AddComponent<CustomiseScreen>();
   screen->board_ = board;
+  screen->catalogue_ = catalogue ? catalogue : Catalogue::Current();
+  return screen;
+}
+
+// The lists, their pictures and previews: made in the first frame the screen is on screen (the
+// game builds its screens hidden at start, and this one's coin and formation previews, icons and
+// board row are not made for a screen nobody opens).
+void CustomiseScreen::Fill() {
+  filled_ = true;
+  CustomiseScreen* screen = this;
+  engine::Scene& scene = gameObject().scene();
+  GameObject* root = &gameObject();
   // Added before the lists, so the first list shown sets its viewpoint.
   screen->camera_ = root->AddComponent<CustomizationCamera>();
-  screen->catalogue_ = catalogue ? catalogue : Catalogue::Current();
   if (auto stock = StockCustomFormation(*screen->catalogue_)) {
     screen->editor_ = std::make_unique<FormationEditor>(screen->catalogue_->layout, *stock);
   }
@@ -156,7 +167,6 @@ CustomiseScreen* CustomiseScreen::Open(engine::Scene& scene, Environment* board,
       screen->gameObject().scene().Destroy(&screen->gameObject());
   };
   screen->ShowBoards();
-  return screen;
 }
 
 void CustomiseScreen::RegisterWithMenu() {
@@ -468,6 +478,7 @@ void CustomiseScreen::ResetFormation() {
 }
 
 void CustomiseScreen::Update() {
+  if (!filled_) Fill();
   BuildCarousel();
   UpdateColorPopups();
   UpdateCarouselName();

@@ -122,6 +122,7 @@ class CustomiseScreen : public engine::Behaviour {
   void ShowCarousel(bool shown);
   void BuildCarousel();
   void UpdateCarouselName();
+  void Fill();
   void ShowPage(engine::GameObject* page);
   // A button of an item list: its picture (the cached icon), its caption and an optional second
   // line, in grid slot `slot` (four to a row, the random button first). `picture`, when given,
@@ -181,6 +182,7 @@ class CustomiseScreen : public engine::Behaviour {
   NailModelPtr previewBuilt_;               // the model the previews were built with
   FieldSelector* carousel_ = nullptr;
   bool carouselShown_ = false;
+  bool filled_ = false;
   engine::GameObject* carouselView_ = nullptr;  // its camera
   engine::GameObject* carouselButtons_ = nullptr;
 };

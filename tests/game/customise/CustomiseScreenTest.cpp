@@ -379,18 +379,20 @@ TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
   EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
 }
 
-// The game builds its screens hidden at start: a screen nobody opened makes no row of boards, and
-// the row comes with the first frame the screen is shown.
-TEST(CustomiseScreen, TheCarouselIsBuiltWhenTheScreenIsFirstShown) {
+// The game builds its screens hidden at start: a screen nobody opened makes no previews and no row
+// of boards; they come with the first frame the screen is shown.
+TEST(CustomiseScreen, PreviewsAndCarouselAreBuiltWhenTheScreenIsFirstShown) {
   ScreenWorld w;
   auto* hidden =
       customise::CustomiseScreen::Open(w.world.scene(), w.board.environment, w.catalogue);
   hidden->gameObject().SetActive(false);
   w.world.Frames(2);
   EXPECT_EQ(hidden->carousel(), nullptr);
+  EXPECT_EQ(hidden->coinPreviews(), nullptr);
   hidden->gameObject().SetActive(true);
   w.world.Frame();
   ASSERT_NE(hidden->carousel(), nullptr);
+  EXPECT_NE(hidden->coinPreviews(), nullptr);
   EXPECT_TRUE(hidden->carousel()->gameObject().activeInHierarchy());
 }
 
