@@ -185,86 +185,104 @@ SpinWheel* DrumRow(engine::Scene& scene, engine::Transform* parent, const std::s
 
 }  // namespace
 
+namespace {
+
+// The information bar along the top, and the challenge's title under it.
+void BuildInfoBar(engine::Scene& scene, engine::Transform* root, ChallengeHud* hud,
+                  ChallengeController& controller) {
+  // The window's size lays it out: in a narrow landscape window the bar shrinks between the
+  // pause button's corner and the same room on the left; in a portrait one it moves under the
+  // pause button across the whole width, the title and the drums with it.
+  engine::GameObject* barObject =
+      MakeNode(scene, root, "InfoBar", Place::Anchored({0.5f, 1}, {0, -80}, {1500, 150}));
+  auto* barFit = barObject->AddComponent<display::FitToCanvas>();
+  barFit->side = 206;
+  barFit->sideInPortrait = 24;
+  auto* barPlace = barObject->AddComponent<display::OrientationPlacement>();
+  barPlace->landscape = {0, -80};
+  barPlace->portrait = {0, -210};
+  engine::GameObject* back = MakePanel(scene, &barObject->transform(), "Background", Place::Fill());
+  auto& b = back->transform();
+  const float columns[] = {-450, 0, 450};
+  const char* captions[] = {"label-challenge-time", "label-challenge-points",
+                            "label-challenge-multiplier"};
+  const char* names[] = {"Clock", "Points", "Multiplier"};
+  for (int i = 0; i < 3; ++i) {
+    MakeLabel(scene, &b, std::string(names[i]) + "Caption", L(captions[i]),
+              Place::At({columns[i], 45}, {340, 44}), 32, palette::kMuted);
+    MakeLabel(scene, &b, names[i], "", Place::At({columns[i], -25}, {340, 70}), 58,
+              i == 2 ? palette::kGold : palette::kCream);
+  }
+  // The bonus waiting to be secured shows on its drums; the bar keeps an empty label for it.
+  MakeLabel(scene, &b, "Accumulated", "", Place::At({0, 0}, {10, 10}), 10);
+  hud->bar = barObject->AddComponent<InfoBar>();
+  hud->bar->controller = &controller;
+  hud->title = MakeLabel(scene, root, "Title", "",
+                         Place::Anchored({0.5f, 1}, {0, -250}, {1400, 50}), 34, palette::kCream);
+  hud->title->gameObject().AddComponent<display::FitToCanvas>();
+  auto* titlePlace = hud->title->gameObject().AddComponent<display::OrientationPlacement>();
+  titlePlace->landscape = {0, -250};
+  titlePlace->portrait = {0, -340};
+}
+
+void BuildDrums(engine::Scene& scene, engine::Transform* root, ChallengeHud* hud,
+                ChallengeController& controller) {
+  // The digit drums: points and the clock (minutes and seconds) on the left; bonus on the right.
+  engine::GameObject* drums =
+      MakePanel(scene, root, "Drums", Place::Anchored({0, 0}, {360, 90}, {660, 140}));
+  auto& d = drums->transform();
+  MakeLabel(scene, &d, "PointsCaption", L("label-challenge-points"),
+            Place::At({-245, 0}, {140, 44}), 30, palette::kMuted);
+  SpinWheel* points = DrumRow(scene, &d, "PointsWheels", 5, {-45, 0}, false);
+  SpinWheel* minutes = DrumRow(scene, &d, "MinutesWheels", 1, {140, 0}, true);
+  MakeLabel(scene, &d, "Colon", ":", Place::At({175, 4}, {20, 60}), 50);
+  SpinWheel* seconds = DrumRow(scene, &d, "SecondsWheels", 2, {232, 0}, true);
+  auto* drumsPlace = drums->AddComponent<display::OrientationPlacement>();
+  drumsPlace->landscape = {360, 90};
+  drumsPlace->portrait = {210, 90};
+  drums->AddComponent<display::FitToCanvas>();
+  engine::GameObject* right =
+      MakePanel(scene, root, "BonusDrums", Place::Anchored({1, 0}, {-220, 90}, {380, 140}));
+  auto* rightPlace = right->AddComponent<display::OrientationPlacement>();
+  rightPlace->landscape = {-220, 90};
+  rightPlace->portrait = {-210, 260};  // above the left ones
+  MakeLabel(scene, &right->transform(), "BonusCaption", L("label-challenge-accumulated"),
+            Place::At({-110, 0}, {140, 44}), 30, palette::kMuted);
+  SpinWheel* bonus = DrumRow(scene, &right->transform(), "BonusWheels", 4, {60, 0}, false);
+  auto* rows = drums->AddComponent<SpinWheelController>();
+  rows->controller = &controller;
+  rows->points = points;
+  rows->bonus = bonus;
+  rows->secondsRemaining = seconds;
+  rows->minutesRemaining = minutes;
+  hud->wheels = {points, nullptr, bonus, seconds, minutes};
+}
+
+void BuildPopups(engine::Scene& scene, engine::Transform* root, ChallengeHud* hud,
+                 ChallengeController& controller) {
+  // The popups rise over the board.
+  engine::GameObject* layer = MakeNode(scene, root, "Popups", Place::Fill());
+  hud->popups = layer->AddComponent<EventAnimation>();
+  hud->popups->controller = &controller;
+  hud->popups->popupTemplate = [](engine::Scene& s, engine::Transform* parent) {
+    engine::GameObject* p = MakeNode(s, parent, "Popup", Place::At({0, 0}, {360, 90}));
+    MakeLabel(s, &p->transform(), "Text", "", Place::Fill(), 64, palette::kCream);
+    p->AddComponent<EventDestructor>();
+    return p->AddComponent<EventAnimator>();
+  };
+}
+
+}  // namespace
+
 ChallengeHud* ChallengeHud::Build(engine::Scene& scene, ChallengeController& controller) {
   ChallengeHud* hud = nullptr;
   scene.Build([&] {
     engine::GameObject* root = MakeScreen(scene, "ChallengeHud", 10);
     hud = root->AddComponent<ChallengeHud>();
     hud->root = root;
-    // The information bar along the top.
-    // The window's size lays it out: in a narrow landscape window the bar shrinks between the
-    // pause button's corner and the same room on the left; in a portrait one it moves under the
-    // pause button across the whole width, the title and the drums with it.
-    engine::GameObject* barObject = MakeNode(scene, &root->transform(), "InfoBar",
-                                             Place::Anchored({0.5f, 1}, {0, -80}, {1500, 150}));
-    auto* barFit = barObject->AddComponent<display::FitToCanvas>();
-    barFit->side = 206;
-    barFit->sideInPortrait = 24;
-    auto* barPlace = barObject->AddComponent<display::OrientationPlacement>();
-    barPlace->landscape = {0, -80};
-    barPlace->portrait = {0, -210};
-    engine::GameObject* back =
-        MakePanel(scene, &barObject->transform(), "Background", Place::Fill());
-    auto& b = back->transform();
-    const float columns[] = {-450, 0, 450};
-    const char* captions[] = {"label-challenge-time", "label-challenge-points",
-                              "label-challenge-multiplier"};
-    const char* names[] = {"Clock", "Points", "Multiplier"};
-    for (int i = 0; i < 3; ++i) {
-      MakeLabel(scene, &b, std::string(names[i]) + "Caption", L(captions[i]),
-                Place::At({columns[i], 45}, {340, 44}), 32, palette::kMuted);
-      MakeLabel(scene, &b, names[i], "", Place::At({columns[i], -25}, {340, 70}), 58,
-                i == 2 ? palette::kGold : palette::kCream);
-    }
-    // The bonus waiting to be secured shows on its drums; the bar keeps an empty label for it.
-    MakeLabel(scene, &b, "Accumulated", "", Place::At({0, 0}, {10, 10}), 10);
-    hud->bar = barObject->AddComponent<InfoBar>();
-    hud->bar->controller = &controller;
-    hud->title = MakeLabel(scene, &root->transform(), "Title", "",
-                           Place::Anchored({0.5f, 1}, {0, -250}, {1400, 50}), 34, palette::kCream);
-    hud->title->gameObject().AddComponent<display::FitToCanvas>();
-    auto* titlePlace = hud->title->gameObject().AddComponent<display::OrientationPlacement>();
-    titlePlace->landscape = {0, -250};
-    titlePlace->portrait = {0, -340};
-    // The digit drums: points and the clock (minutes and seconds) on the left; bonus on the right.
-    engine::GameObject* drums = MakePanel(scene, &root->transform(), "Drums",
-                                          Place::Anchored({0, 0}, {360, 90}, {660, 140}));
-    auto& d = drums->transform();
-    MakeLabel(scene, &d, "PointsCaption", L("label-challenge-points"),
-              Place::At({-245, 0}, {140, 44}), 30, palette::kMuted);
-    SpinWheel* points = DrumRow(scene, &d, "PointsWheels", 5, {-45, 0}, false);
-    SpinWheel* minutes = DrumRow(scene, &d, "MinutesWheels", 1, {140, 0}, true);
-    MakeLabel(scene, &d, "Colon", ":", Place::At({175, 4}, {20, 60}), 50);
-    SpinWheel* seconds = DrumRow(scene, &d, "SecondsWheels", 2, {232, 0}, true);
-    auto* drumsPlace = drums->AddComponent<display::OrientationPlacement>();
-    drumsPlace->landscape = {360, 90};
-    drumsPlace->portrait = {210, 90};
-    drums->AddComponent<display::FitToCanvas>();
-    engine::GameObject* right = MakePanel(scene, &root->transform(), "BonusDrums",
-                                          Place::Anchored({1, 0}, {-220, 90}, {380, 140}));
-    auto* rightPlace = right->AddComponent<display::OrientationPlacement>();
-    rightPlace->landscape = {-220, 90};
-    rightPlace->portrait = {-210, 260};  // above the left ones
-    MakeLabel(scene, &right->transform(), "BonusCaption", L("label-challenge-accumulated"),
-              Place::At({-110, 0}, {140, 44}), 30, palette::kMuted);
-    SpinWheel* bonus = DrumRow(scene, &right->transform(), "BonusWheels", 4, {60, 0}, false);
-    auto* rows = drums->AddComponent<SpinWheelController>();
-    rows->controller = &controller;
-    rows->points = points;
-    rows->bonus = bonus;
-    rows->secondsRemaining = seconds;
-    rows->minutesRemaining = minutes;
-    hud->wheels = {points, nullptr, bonus, seconds, minutes};
-    // The popups rise over the board.
-    engine::GameObject* layer = MakeNode(scene, &root->transform(), "Popups", Place::Fill());
-    hud->popups = layer->AddComponent<EventAnimation>();
-    hud->popups->controller = &controller;
-    hud->popups->popupTemplate = [](engine::Scene& s, engine::Transform* parent) {
-      engine::GameObject* p = MakeNode(s, parent, "Popup", Place::At({0, 0}, {360, 90}));
-      MakeLabel(s, &p->transform(), "Text", "", Place::Fill(), 64, palette::kCream);
-      p->AddComponent<EventDestructor>();
-      return p->AddComponent<EventAnimator>();
-    };
+    BuildInfoBar(scene, &root->transform(), hud, controller);
+    BuildDrums(scene, &root->transform(), hud, controller);
+    BuildPopups(scene, &root->transform(), hud, controller);
     hud->pause = MakeIconButton(scene, &root->transform(), "Pause", Icon::Pause,
                                 Place::Anchored({1, 1}, {-80, -80}, {110, 110}));
     root->SetActive(false);
