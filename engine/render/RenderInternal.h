@@ -21,6 +21,11 @@
 
 namespace engine::render {
 
+// The next mipmap level of an RGBA8 image: each texel the mean of the 2×2 block it covers (a side
+// of one texel stays one; an odd side drops its last row or column, as GL sizes levels).
+std::vector<uint8_t> HalfSizeRgba(const uint8_t* rgba, int width, int height, int& outWidth,
+                                  int& outHeight);
+
 // Feature bits of a scene shader variant: each material draws with a program compiled for just
 // the features it uses. Software renderers run both sides of every branch, so a feature switched
 // off by a uniform would still be paid for on every pixel.

@@ -53,6 +53,45 @@ GLuint Link(const std::string& vertex, const std::string& fragment) {
   return p;
 }
 
+std::vector<uint8_t> HalfSizeRgba(const uint8_t* rgba, int width, int height, int& outWidth,
+                                  int& outHeight) {
+  outWidth = std::max(1, width / 2);
+  outHeight = std::max(1, height / 2);
+  const int dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
+  std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * 4);
+  for (int y = 0; y < outHeight; ++y) {
+    const uint8_t* r0 = rgba + static_cast<size_t>(2 * y) * width * 4;
+    const uint8_t* r1 = rgba + static_cast<size_t>(2 * y + dy) * width * 4;
+    uint8_t* o = out.data() + static_cast<size_t>(y) * outWidth * 4;
+    for (int x = 0; x < outWidth; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const size_t a = static_cast<size_t>(2 * x) * 4 + c, b = a + dx * 4;
+        o[x * 4 + c] = static_cast<uint8_t>((r0[a] + r0[b] + r1[a] + r1[b] + 2) / 4);
+      }
+  }
+  return out;
+}
+
+namespace {
+// Every level below the first, made on the CPU: a software renderer's own mipmap generation draws
+// each level through its blitter, whose shaders it compiles on first use (more than 100 ms of the
+// first game frame for two kinds of texture), where the box filter takes a few milliseconds.
+void UploadMipmaps(const Texture& t) {
+  int w = t.width(), h = t.height();
+  std::vector<uint8_t> level;
+  const uint8_t* src = t.pixels().data();
+  for (int i = 1; w > 1 || h > 1; ++i) {
+    int nw = 0, nh = 0;
+    std::vector<uint8_t> next = HalfSizeRgba(src, w, h, nw, nh);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    src = level.data();
+    w = nw;
+    h = nh;
+  }
+}
+}  // namespace
+
 Vector3 Lin(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 }  // namespace engine::render
@@ -240,7 +279,10 @@ GLuint RenderSystem::Impl::TextureFor(const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (low && !released)
+      UploadMipmaps(t);  // the low tier's colour textures are plain bytes: a mean of bytes is right
+    else
+      glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     low ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

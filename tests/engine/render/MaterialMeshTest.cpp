@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderInternal.h"
 #include "support/MeshChecks.h"
 #include "support/World.h"
 
@@ -113,4 +114,34 @@ TEST(Texture, ProceduralTexturesHaveTheirCharacter) {
   auto w3 = Texture::Wood(64, Color(1, 0.8f, 0.5f), Color(0.5f, 0.3f, 0.1f), 4, 2);
   EXPECT_EQ(w1->pixels(), w2->pixels());
   EXPECT_NE(w1->pixels(), w3->pixels());
+}
+
+// The low tier's mipmap levels: the mean of each 2×2 block (rounded), a side of one texel kept,
+// an odd side dropping its last texel as GL sizes levels.
+TEST(Mipmaps, EachLevelIsTheMeanOfTheBlocksAbove) {
+  using engine::render::HalfSizeRgba;
+  struct Case {
+    int w, h;
+    std::vector<uint8_t> grey;  // one value per texel, put in all four channels
+    int ow, oh;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {2, 2, {0, 10, 20, 31}, 1, 1, {15}},
+      {4, 2, {0, 4, 100, 100, 8, 12, 0, 255}, 2, 1, {6, 114}},
+      {3, 3, {9, 9, 200, 9, 9, 200, 200, 200, 200}, 1, 1, {9}},
+      {1, 4, {10, 20, 30, 41}, 1, 2, {15, 36}},
+      {5, 1, {0, 2, 4, 6, 250}, 2, 1, {1, 5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> rgba;
+    for (uint8_t g : c.grey) rgba.insert(rgba.end(), {g, g, g, g});
+    int ow = 0, oh = 0;
+    std::vector<uint8_t> out = HalfSizeRgba(rgba.data(), c.w, c.h, ow, oh);
+    EXPECT_EQ(ow, c.ow) << c.w << "x" << c.h;
+    EXPECT_EQ(oh, c.oh) << c.w << "x" << c.h;
+    std::vector<uint8_t> expected;
+    for (uint8_t g : c.expected) expected.insert(expected.end(), {g, g, g, g});
+    EXPECT_EQ(out, expected) << c.w << "x" << c.h;
+  }
 }
