@@ -90,6 +90,7 @@ void CustomiseScreen::OnDisable() {
   for (PreviewStrip* strip : {coinStrip_, formationStrip_})
     if (strip && !strip->destroyed()) strip->gameObject().SetActive(false);
   CloseColorPopups();
+  ForgetColorPreview();
 }
 
 void CustomiseScreen::OnDestroy() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "game/board/Nail.h"
 #include "game/board/CoinConstructor.h"
@@ -58,33 +59,72 @@ engine::Vector3 NearestNail(Environment* board, const engine::Vector3& centre) {
   return best;
 }
 
+// The place `offset` away from `subject`, turned round the subject (in steps of 45°) until no nail
+// stands near the line of sight or the camera (a close-up looks past the nails, not into one).
+engine::Vector3 ClearEye(Environment* board, const engine::Vector3& subject,
+                         const engine::Vector3& offset) {
+  std::vector<engine::Vector3> nails;
+  if (board && board->NailController)
+    for (auto* n : board->NailController->gameObject().GetComponentsInChildren<NailTeam>())
+      nails.push_back(n->transform().position());
+  for (int step = 0; step < 8; ++step) {
+    const engine::Vector3 eye =
+        subject +
+        engine::math::AngleAxis(45.0f * static_cast<float>(step), engine::math::Up) * offset;
+    bool clear = true;
+    for (const auto& n : nails) {
+      // The nail's distance from the line of sight, between the camera and the subject.
+      const engine::Vector3 along = subject - eye;
+      const float t = glm::dot(n - eye, along) / glm::dot(along, along);
+      if (t <= 0.05f || t >= 0.9f) continue;
+      if (glm::length(eye + along * t - n) < 0.5f) clear = false;
+    }
+    if (clear) return eye;
+  }
+  return subject + offset;
+}
+
+// Where a subject shows best: the middle of the larger part of the window the screen's panel
+// leaves free (right of it in a landscape window, above it in a portrait one), as viewport
+// coordinates (0..1).
+engine::Vector2 FreeViewportCentre(const eui::RectTransform* panel) {
+  const float w = static_cast<float>(std::max(1, engine::Platform::ScreenWidth()));
+  const float h = static_cast<float>(std::max(1, engine::Platform::ScreenHeight()));
+  if (!panel) return {0.815f, 0.5f};
+  const eui::ScreenRect r = panel->screenRect();
+  const float right = std::max(0.0f, w - (r.x + r.width)),
+              top = std::max(0.0f, h - (r.y + r.height));
+  if (right * h >= top * w && right > 0) return {(r.x + r.width + right * 0.5f) / w, 0.5f};
+  if (top > 0) return {0.5f, (r.y + r.height + top * 0.5f) / h};
+  return {0.5f, 0.5f};
+}
+
 }  // namespace
 
-// One viewpoint a list, in the order of `CustomiseScreen::Page`: the whole board (boards,
-// formations), the coin and a nail close up, both sides' nails (colours, names). Each looks at its
-// subject turned so that the subject shows in the middle of the part of the window right of the
-// screen's panel.
+// One viewpoint a list, in the order of the lists: the whole board (boards, formations), the coin
+// and a nail close up, both sides' nails (colours, names). Each looks at its subject so that it
+// shows in the middle of the part of the window the screen's panel leaves free.
 std::vector<CustomizeCameraSetup> CustomiseScreen::Viewpoints() const {
   using engine::Vector3;
   const Vector3 centre = board_ ? board_->transform().position() : Vector3(0, 0, 0);
   Vector3 coin = centre + Vector3(0, 0.1f, 0);
   if (auto* c = SceneCoin(gameObject().scene())) coin = c->transform().position();
   const Vector3 nail = NearestNail(board_, centre);
-  // The subject's place on screen: the middle of what the panel leaves free, as a fraction of the
-  // half-width from the centre.
-  constexpr float kSubjectAcross = 0.63f;
-  float turn = 0.46f;
-  if (auto* cam = engine::Camera::main())
-    turn =
-        kSubjectAcross * std::tan(cam->fieldOfView * 0.5f * engine::math::Deg2Rad) * cam->aspect();
+  const engine::Vector2 at = FreeViewportCentre(panel_);
+  float aside = (at.x * 2 - 1) * 0.74f, above = (at.y * 2 - 1) * 0.41f;
+  if (auto* cam = engine::Camera::main()) {
+    const float up = std::tan(cam->fieldOfView * 0.5f * engine::math::Deg2Rad);
+    aside = (at.x * 2 - 1) * up * cam->aspect();
+    above = (at.y * 2 - 1) * up;
+  }
   using S = CustomizeCameraSetup;
   return {
-      S::Looking(centre + Vector3(-12, 11, -10), centre, turn),    // boards
-      S::Looking(coin + Vector3(-1.6f, 1.5f, -1.9f), coin, turn),  // coins
-      S::Looking(nail + Vector3(-1.3f, 1.3f, -1.9f), nail, turn),  // nails
-      S::Looking(centre + Vector3(-6, 15, -9), centre, turn),      // formations
-      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, turn),   // colours
-      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, turn),   // names
+      S::Looking(centre + Vector3(-12, 11, -10), centre, aside, above),              // boards
+      S::Looking(ClearEye(board_, coin, {-1.5f, 1.9f, -1.8f}), coin, aside, above),  // coins
+      S::Looking(ClearEye(board_, nail, {-1.3f, 1.5f, -1.8f}), nail, aside, above),  // nails
+      S::Looking(centre + Vector3(-6, 15, -9), centre, aside, above),                // formations
+      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, aside, above),             // colours
+      S::Looking(centre + Vector3(-10, 6.5f, -2), centre, aside, above),             // names
   };
 }
 

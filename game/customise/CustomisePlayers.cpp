@@ -248,7 +248,10 @@ void CustomiseScreen::UpdateColorPopups() {
 
 void CustomiseScreen::CloseColorPopups() {
   for (ColorPopup& popup : colorPopups_)
-    if (popup.popup && popup.popup->IsShowing()) popup.popup->Hide();
+    if (popup.popup && !popup.popup->destroyed() && popup.popup->IsShowing()) popup.popup->Hide();
+}
+
+void CustomiseScreen::ForgetColorPreview() {
   if (auto* team = gameObject().scene().FindObjectOfType<TeamColours>()) team->preview = {};
 }
 

@@ -108,6 +108,7 @@ void CustomiseScreen::Fill() {
   }
   auto* panel = ui::MakePanel(scene, &root->transform(), "Panel",
                               Place::Anchored({0, 0.5f}, {30, 0}, {1180, 1000}));
+  screen->panel_ = panel->GetComponent<eui::RectTransform>();
   ui::MakeLabel(scene, &panel->transform(), "Title", L("label-customize"),
                 Place::Anchored({0.5f, 1}, {0, -60}, {1000, 80}), 58, palette::kGold);
   auto tab = [&](const char* control, const char* caption, float x) {
@@ -191,6 +192,8 @@ void CustomiseScreen::ShowPage(engine::GameObject* page) {
   if (coinStrip_) coinStrip_->gameObject().SetActive(page == coinsPage_);
   if (formationStrip_) formationStrip_->gameObject().SetActive(page == formationsPage_);
   if (page != colorsPage_) CloseColorPopups();
+  // The board's team discs wear the players' stored colours on every list.
+  ShowColorPreview();
   shownPage_ = page;
   const engine::GameObject* pages[] = {boardsPage_,     coinsPage_,  nailsPage_,
                                        formationsPage_, colorsPage_, namesPage_};
@@ -353,7 +356,12 @@ void CustomiseScreen::BuildFormations(engine::Transform* parent) {
       label->fontSize = 22;
       label->gameObject().GetComponent<eui::RectTransform>()->Anchor({0.5f, 0}, {0, 20}, {180, 28});
     }
-    // The formation's live preview, with the nail model chosen now.
+    // The formation's live preview, with the nail model chosen now (a question mark for the
+    // formation drawn each match).
+    if (i < 0)
+      ui::MakeLabel(scene, &b->transform(), "Preview", "?",
+                    Place::Anchored({0.5f, 1}, {0, -9}, {180, 62}), 52, palette::kCream)
+          ->raycastTarget = false;
     if (formationStrip_ && i >= 0) {
       GameObject* pic = ui::MakeNode(scene, &b->transform(), "Preview",
                                      Place::Anchored({0.5f, 1}, {0, -9}, {180, 62}));

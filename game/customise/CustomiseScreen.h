@@ -119,6 +119,7 @@ class CustomiseScreen : public engine::Behaviour {
   void ShowColorPreview();
   void UpdateColorPopups();
   void CloseColorPopups();
+  void ForgetColorPreview();  // the board's discs go back to the match's colours
   void ShowCarousel(bool shown);
   void BuildCarousel();
   void UpdateCarouselName();
@@ -175,11 +176,12 @@ class CustomiseScreen : public engine::Behaviour {
   int dragging_ = -1;
   engine::GameObject* shownPage_ = nullptr;
   CustomizationCamera* camera_ = nullptr;
-  PreviewStrip* coinStrip_ = nullptr;       // the coins turning in their buttons
-  PreviewStrip* formationStrip_ = nullptr;  // the formations' previews
-  int lastPinIndex_ = -2;                   // the "PinType" the preview model was taken for
-  NailModelPtr previewPin_;                 // the model the previews show (its lighter one)
-  NailModelPtr previewBuilt_;               // the model the previews were built with
+  engine::ui::RectTransform* panel_ = nullptr;  // what the camera's subjects keep clear of
+  PreviewStrip* coinStrip_ = nullptr;           // the coins turning in their buttons
+  PreviewStrip* formationStrip_ = nullptr;      // the formations' previews
+  int lastPinIndex_ = -2;                       // the "PinType" the preview model was taken for
+  NailModelPtr previewPin_;                     // the model the previews show (its lighter one)
+  NailModelPtr previewBuilt_;                   // the model the previews were built with
   FieldSelector* carousel_ = nullptr;
   bool carouselShown_ = false;
   bool filled_ = false;

@@ -30,23 +30,23 @@ float EaseAngle(float a, float b, float t) {
 }  // namespace
 
 CustomizeCameraSetup CustomizeCameraSetup::Looking(const Vector3& eye, const Vector3& subject,
-                                                   float aside) {
+                                                   float aside, float above) {
   CustomizeCameraSetup s;
   s.position = eye;
   const Vector3 d = subject - eye;
-  const float across = std::sqrt(d.x * d.x + d.z * d.z);
-  if (across < 1e-6f) {
-    s.rotation = AnglesOf(d);
-    return s;
-  }
-  // The ray through the place `aside` right of the centre is forward + aside × right (right level,
-  // no roll): its depression is asin(r √((1 + aside²) / (1 + r²))), r the subject's depression
-  // tangent, and its heading lies atan2(aside, cos pitch) right of the view's.
-  const float r = -d.y / across;
-  const float pitch =
-      std::asin(math::Clamp(r * std::sqrt((1 + aside * aside) / (1 + r * r)), -1, 1));
+  const float length = glm::length(d);
+  if (length < 1e-6f) return s;
+  // The ray through the subject's place is (aside, above, 1) in the camera's own axes. Without
+  // roll, pitch p turns it to height above·cos p − sin p (per unit along the view), which must be
+  // the subject's: with R = √(above² + 1) and φ = atan2(1, above) that is R·cos(p + φ). Then the
+  // heading turns the ray's level part (aside, above·sin p + cos p) onto the subject's.
+  const float ray = std::sqrt(aside * aside + above * above + 1);
+  const float height = ray * d.y / length;
+  const float r = std::sqrt(above * above + 1);
+  const float pitch = std::acos(math::Clamp(height / r, -1, 1)) - std::atan2(1.0f, above);
+  const float level = above * std::sin(pitch) + std::cos(pitch);
   s.rotation = {pitch * math::Rad2Deg,
-                (std::atan2(d.x, d.z) - std::atan2(aside, std::cos(pitch))) * math::Rad2Deg, 0};
+                (std::atan2(d.x, d.z) - std::atan2(aside, level)) * math::Rad2Deg, 0};
   return s;
 }
 

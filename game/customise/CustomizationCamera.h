@@ -28,12 +28,12 @@ struct CustomizeCameraSetup {
   engine::Vector3 position{0, 0, 0};
   engine::Vector3 rotation{0, 0, 0};
   engine::Quaternion Rotation() const { return engine::math::Euler(rotation); }
-  /// The viewpoint at `eye` that shows `subject` level with the view's centre and `aside` right
-  /// of it (beside a panel on the left), without roll. `aside` is measured on a plane one unit
-  /// in front of the camera: the fraction of the half-width times the tangent of half the
-  /// horizontal field of view.
+  /// The viewpoint at `eye` that shows `subject` `aside` right of the view's centre and `above`
+  /// it (beside or above a panel), without roll. Both are measured on a plane one unit in front
+  /// of the camera: a fraction of the half-width (or half-height) times the tangent of half the
+  /// horizontal (or vertical) field of view.
   static CustomizeCameraSetup Looking(const engine::Vector3& eye, const engine::Vector3& subject,
-                                      float aside = 0);
+                                      float aside = 0, float above = 0);
 };
 
 class CustomizationCamera : public engine::Behaviour {

@@ -81,22 +81,25 @@ TEST(CustomizationCamera, AViewpointTurnedAsideShowsItsSubjectBesideTheCentre) {
   const Vector3 subject{2, 0, 3};
   struct Case {
     Vector3 eye;
-    float across;  // the fraction of the half-width right of the centre
+    float across, up;  // fractions of the half-width right of the centre, of the half-height up
   };
-  const float halfWidth = std::tan(22.5f * engine::math::Deg2Rad) * w.camera->aspect();
-  const Case cases[] = {{{-8, 6, -9}, 0},
-                        {{-8, 6, -9}, 0.63f},
-                        {{-6, 15, -9}, 0.63f},
-                        {{9, 1, 12}, 0.3f},
-                        {{2, -3, -4}, 0.5f}};
+  const float halfHeight = std::tan(22.5f * engine::math::Deg2Rad);
+  const float halfWidth = halfHeight * w.camera->aspect();
+  const Case cases[] = {
+      {{-8, 6, -9}, 0, 0},        {{-8, 6, -9}, 0.63f, 0},    {{-6, 15, -9}, 0.63f, 0},
+      {{9, 1, 12}, 0.3f, 0},      {{2, -3, -4}, 0.5f, 0},     {{-8, 6, -9}, 0, 0.45f},
+      {{-6, 15, -9}, 0.2f, 0.5f}, {{4, 2, -6}, -0.4f, -0.3f},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.across);
-    const auto s = CustomizeCameraSetup::Looking(c.eye, subject, c.across * halfWidth);
+    SCOPED_TRACE(testing::Message() << c.across << ", " << c.up);
+    const auto s =
+        CustomizeCameraSetup::Looking(c.eye, subject, c.across * halfWidth, c.up * halfHeight);
     w.camera->transform().SetPosition(s.position);
     w.camera->transform().SetRotation(s.Rotation());
     const Vector3 v = w.camera->WorldToViewportPoint(subject);
     EXPECT_NEAR(v.x, 0.5f + c.across / 2, 0.005f);
-    EXPECT_NEAR(v.y, 0.5f, 0.005f);
+    EXPECT_NEAR(v.y, 0.5f + c.up / 2, 0.005f);
+    EXPECT_GT(v.z, 0) << "in front of the camera";
     EXPECT_NEAR(s.rotation.z, 0, 1e-6f) << "no roll";
   }
 }
