@@ -64,7 +64,17 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
   const std::string script = data.path() + "/script.jsonl";
   {
     std::ofstream out(script);
-    for (const auto& s : steps) out << "{\"at\":" << t0 + s.after << "," << s.json << "}\n";
+    // A press or a text waits for its control or field, the picture for play under way: a loaded
+    // machine (or a sanitizer build) may take seconds to show a screen.
+    for (const auto& s : steps) {
+      const bool waits = s.json.rfind("\"press\"", 0) == 0 || s.json.rfind("\"text\"", 0) == 0;
+      const bool shot = s.json.rfind("\"screenshot\"", 0) == 0;
+      out << "{\"at\":" << t0 + s.after << "," << s.json
+          << (waits  ? ",\"wait\":60"
+              : shot ? ",\"when\":\"play\",\"wait\":60"
+                     : "")
+          << "}\n";
+    }
   }
   const std::string command =
       "TSAN_OPTIONS=suppressions='" + std::string(MORVANTIS_SOURCE_DIR) +
