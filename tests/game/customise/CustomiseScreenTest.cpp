@@ -21,6 +21,7 @@
 #include "game/locale/LocaleManager.h"
 #include "game/match/Setting.h"
 #include "game/match/TeamColours.h"
+#include "game/session/UserAnalytics.h"
 #include "game/board/Nail.h"
 #include "game/scene/BoardScene.h"
 #include "game/ui/ColorTemplate.h"
@@ -369,14 +370,33 @@ TEST(CustomiseScreen, CoinsTurnInTheirButtonsAndFormationsShowTheChosenModel) {
   EXPECT_EQ(previewModels(), std::set<const NailModel*>{lighter(pins[2])});
 }
 
-TEST(CustomiseScreen, NamesAreKeptWhenEditingEnds) {
+// A name is kept when editing ends, and reported as set; each list reports its visit, a colour
+// popup the colour's.
+TEST(CustomiseScreen, NamesAreKeptWhenEditingEndsAndTheVisitsAreReported) {
   ScreenWorld w;
+  session::UserAnalytics::ResetForTests();
+  auto seen = [](const char* event) { return Setting::Get(Setting::ScreenEvent(event)); };
+  for (const char* event : {"SetName", "SetColor", "ViewCoins", "ViewPins"})
+    EXPECT_EQ(seen(event), 0) << event;
   ASSERT_TRUE(w.Press("Names"));
   auto* field = dynamic_cast<eui::InputField*>(ui::FindControl(w.world.scene(), "Name/1"));
   ASSERT_NE(field, nullptr);
   field->SetText("Ana");
   field->onEndEdit.Invoke(field->text());
   EXPECT_EQ(Setting::Get(Setting::PlayerOneName), "Ana");
+  EXPECT_EQ(seen("SetName"), 1);
+  ASSERT_TRUE(w.Press("Coins"));
+  ASSERT_TRUE(w.Press("Nails"));
+  ASSERT_TRUE(w.Press("Colors"));
+  ASSERT_TRUE(w.Press("Color/1"));
+  for (const char* event : {"ViewCoins", "ViewPins", "SetColor"})
+    EXPECT_EQ(seen(event), 1) << event;
+  // The colour plate carries the new name.
+  ASSERT_TRUE(w.Press("ColorClose/1"));
+  auto* plate = dynamic_cast<eui::Button*>(ui::FindControl(w.world.scene(), "Color/1"));
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(ui::ButtonLabel(plate)->text, "Ana");
+  session::UserAnalytics::ResetForTests();
 }
 
 // The game builds its screens hidden at start: a screen nobody opened makes no previews and no row
