@@ -52,6 +52,23 @@ class ViewKey : public engine::Behaviour {
   }
 };
 
+// Starts the synthesis of the sound clips on another thread after the first game frame: no sound
+// is wanted before then, and on a machine with few cores the synthesis would share them with the
+// drawing of that frame.
+class SoundPreload : public engine::Behaviour {
+ public:
+  std::shared_ptr<std::future<void>> preload;
+  void Update() override {
+    if (++frames_ < 2 || !preload) return;
+    *preload = std::async(std::launch::async, [] { SoundBank::Preload(); });
+    preload = nullptr;
+    SetEnabled(false);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 // The frame-rate and display-settings readouts, on top of everything; F3 shows and hides them.
 void BuildReadouts(engine::Scene& scene, const MainGameSceneOptions& options) {
   engine::GameObject* root = ui::MakeScreen(scene, "Readouts", 95);
@@ -108,7 +125,8 @@ MainGameScene::MainGameScene(engine::Engine& engine, const MainGameSceneOptions&
   AddMatchDisplay(scene);
 
   // Sounds: every named source gets its voice; the listener takes the stored volume.
-  soundPreload_ = std::async(std::launch::async, [] { SoundBank::Preload(); });
+  soundPreload_ = std::make_shared<std::future<void>>();
+  scene.CreateObject("SoundPreload")->AddComponent<SoundPreload>()->preload = soundPreload_;
   AttachSoundVoices(scene);
   engine::AudioListener::SetVolume(matchScene->match->listenerVolume);
 
@@ -204,7 +222,7 @@ void MainGameScene::AddScreens(engine::Scene& scene) {
 }
 
 MainGameScene::~MainGameScene() {
-  if (soundPreload_.valid()) soundPreload_.wait();
+  if (soundPreload_ && soundPreload_->valid()) soundPreload_->wait();
   matchScene.reset();
 }
 

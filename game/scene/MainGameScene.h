@@ -78,8 +78,8 @@ class MainGameScene {
   void AddView(engine::Scene& scene);
   void AddMatchDisplay(engine::Scene& scene);
   void AddScreens(engine::Scene& scene);
-  // The sound clips are synthesised while the first frames are drawn.
-  std::future<void> soundPreload_;
+  // The sound clips, synthesised on another thread from the second game frame on.
+  std::shared_ptr<std::future<void>> soundPreload_;
 };
 
 }  // namespace com::quennerbolt::morvantis::scene
