@@ -1,11 +1,13 @@
 // The whole way through the game program under a virtual X server, driven by a script: from the
 // main menu into the customisation screen, board 2, coin 3, nail model 1, formation 2, colours 4
 // and 5, names "Ana" and "Bea", back, then a two-player match. The real store then holds those
-// choices, and the match's picture is taken.
+// choices, and the match's picture is taken; the coins list shows its coins turning in their
+// buttons (drawn by their own camera into a texture).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,45 @@ namespace {
 
 using namespace com::quennerbolt::morvantis;
 
+// The coins' live pictures in a picture of the screen: the cells' background colour (the preview
+// camera's clear colour, which nothing else on that list wears) and, in rows through the cells,
+// short runs of other colours enclosed by it on both sides — a coin.
+struct CoinCells {
+  long background = 0;  // pixels of the cells' background
+  int enclosed = 0;     // short runs of another colour between two stretches of background
+};
+
+CoinCells FindCoinCells(const engine::png::Image& im) {
+  auto isBackground = [&](int x, int y) {
+    const uint8_t* p =
+        &im.pixels[(static_cast<size_t>(y) * im.width + x) * static_cast<size_t>(im.channels)];
+    return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 31) <= 3 && std::abs(p[2] - 28) <= 3;
+  };
+  constexpr int kStretch = 10, kShortRun = 40;
+  CoinCells found;
+  for (int y = 0; y < im.height; ++y) {
+    int stretch = 0, run = 0;
+    bool open = false;  // a stretch of background came before the current run
+    for (int x = 0; x < im.width; ++x) {
+      if (isBackground(x, y)) {
+        ++found.background;
+        if (open && run > 0 && run <= kShortRun) {
+          // The run is enclosed once background follows it for a stretch.
+          int after = 0;
+          while (x + after < im.width && after < kStretch && isBackground(x + after, y)) ++after;
+          if (after == kStretch) ++found.enclosed;
+        }
+        run = 0;
+        if (++stretch >= kStretch) open = true;
+      } else {
+        stretch = 0;
+        if (++run > kShortRun) open = false;
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
@@ -27,6 +68,7 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
   testing_support::TempDir data;
   const std::string shot = data.path() + "/match.png";
+  const std::string coinsShot = data.path() + "/coins.png";
   // Icons may have to be drawn first (a fresh cache): the steps start well after.
   const double t0 = 12;
   struct Step {
@@ -38,6 +80,7 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
       {0.4, R"("press":"Board/2")"},
       {0.8, R"("press":"Coins")"},
       {1.2, R"("press":"Coin/3")"},
+      {1.4, "\"screenshot\":\"" + coinsShot + "\""},
       {1.6, R"("press":"Nails")"},
       {2, R"("press":"Pin/1")"},
       {2.4, R"("press":"Formations")"},
@@ -68,11 +111,11 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
     // machine (or a sanitizer build) may take seconds to show a screen.
     for (const auto& s : steps) {
       const bool waits = s.json.rfind("\"press\"", 0) == 0 || s.json.rfind("\"text\"", 0) == 0;
-      const bool shot = s.json.rfind("\"screenshot\"", 0) == 0;
+      const bool matchShot = s.json.find(shot) != std::string::npos;
       out << "{\"at\":" << t0 + s.after << "," << s.json
-          << (waits  ? ",\"wait\":60"
-              : shot ? ",\"when\":\"play\",\"wait\":60"
-                     : "")
+          << (waits       ? ",\"wait\":60"
+              : matchShot ? ",\"when\":\"play\",\"wait\":60"
+                          : "")
           << "}\n";
     }
   }
@@ -106,4 +149,10 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
   EXPECT_EQ(image.width, 1280);
   if (const char* keep = std::getenv("MORVANTIS_KEEP_SHOT"))
     std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+
+  // The coins list: eleven cells of the preview camera's picture, each with its coin.
+  ASSERT_TRUE(std::filesystem::exists(coinsShot));
+  const CoinCells cells = FindCoinCells(engine::png::Read(coinsShot));
+  EXPECT_GT(cells.background, 11 * 1500) << "the cells of the coins' picture are not on screen";
+  EXPECT_GE(cells.enclosed, 11 * 6) << "the cells show no coins";
 }
