@@ -48,7 +48,6 @@ class Collider : public Component {
   // Internal: the shape at the given world scale, in the collider's own frame (centre applied by
   // the caller). Made by each kind.
   virtual std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const = 0;
-  uint32_t physicsId() const { return id_; }
 
  protected:
   Collider() = default;

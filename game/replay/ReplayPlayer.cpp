@@ -25,8 +25,7 @@ void ReplayPlayer::StartReplay(const std::vector<std::shared_ptr<ReplayItem>>& i
     if (!object) continue;
     for (auto* collider : object->GetComponentsInChildren<engine::Collider>()) {
       if (colliderState.count(collider)) continue;
-      colliderState[collider] = {static_cast<int32_t>(collider->physicsId()), collider->enabled(),
-                                 collider};
+      colliderState[collider] = {collider->enabled(), collider};
       collider->SetEnabled(false);
     }
   }

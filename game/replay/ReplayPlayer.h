@@ -28,7 +28,6 @@ class ReplayUpdater : public engine::Behaviour {
 class ReplayPlayer : public engine::Behaviour {
  public:
   struct ColliderState {
-    int32_t colliderId = 0;
     bool isEnabled = false;
     engine::Collider* collider = nullptr;
   };
