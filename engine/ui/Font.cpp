@@ -53,6 +53,9 @@ void Fonts::Ensure() {
   io.LogFilename = nullptr;
   io.Fonts->Clear();
   io.Fonts->TexDesiredWidth = 2048;
+  // As tall as the glyphs need (about 1500 rows), not rounded up to 2048: the atlas is held three
+  // times over (its texture and two outline textures).
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   // Room around every glyph for its outline: the outlined form of a glyph is the glyph's alpha
   // dilated by up to kMaxOutlineTexels, read from the same place in a second texture.
   io.Fonts->TexGlyphPadding = 2 * kMaxOutlineTexels + 2;
