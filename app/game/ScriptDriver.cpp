@@ -197,7 +197,21 @@ void ScriptDriver::BeginFrame() {
   const double clock = std::chrono::duration<double>(Clock::now() - launched_).count();
   // At most one screenshot a frame (the window saves one frame at a time).
   while (!steps_.empty() && steps_.front().at <= clock - late_ && !quit_) {
-    ScriptStep step = steps_.front();
+    ScriptStep& front = steps_.front();
+    if (front.kind == ScriptStep::Kind::Press && !ui::FindControl(engine_.scene(), front.name)) {
+      // A control inside a closed popup: open the popup first, as a player would, and give the
+      // control a moment to come on screen.
+      if (auto* opener = ui::FindOpener(engine_.scene(), front.name)) {
+        engine::Log::Info("Script: press " + opener->controlName + " to reach " + front.name);
+        if (auto* button = dynamic_cast<engine::ui::Button*>(opener))
+          button->Press();
+        else
+          opener->OnSubmit();
+        front.wait = std::max(front.wait, 1.0);
+        break;
+      }
+    }
+    ScriptStep step = front;
     if (step.kind == ScriptStep::Kind::Screenshot && pendingShots_ > 0) break;
     const double late = clock - late_ - step.at;
     if (step.wait > 0 && late < step.wait && !CanRun(step)) break;

@@ -100,6 +100,7 @@ void CustomiseScreen::BuildColorPopup(int player) {
   const std::string p = std::to_string(player);
   ColorPopup& popup = colorPopups_[player - 1];
   popup.popup = ui::MakePopup(scene, "ColorPopup/" + p, {1060, 700}, 60);
+  popup.popup->opener = colorPlates_[player - 1];
   engine::Transform* c = popup.popup->content;
   popup.title =
       ui::MakeLabel(scene, c, "Title", "", Place::At({0, 285}, {960, 64}), 44, ui::palette::kGold);

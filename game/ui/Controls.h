@@ -101,6 +101,9 @@ class ListLayout : public engine::Behaviour {
 class Popup : public engine::Behaviour {
  public:
   engine::Transform* content = nullptr;
+  // The control whose press shows the popup (a script pressing a control inside the closed
+  // popup presses this first, as a player would).
+  engine::ui::Selectable* opener = nullptr;
   bool closeOnEscape = true;
   engine::Event<> onClosed;
 

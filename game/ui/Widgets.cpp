@@ -8,6 +8,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/display/DisplayAdaptation.h"
 #include "game/scene/SoundBank.h"
+#include "game/ui/Controls.h"
 
 namespace com::quennerbolt::morvantis::ui {
 
@@ -408,6 +409,18 @@ std::vector<eui::Selectable*> PressableControls(engine::Scene& scene) {
 eui::Selectable* FindControl(engine::Scene& scene, const std::string& name) {
   for (auto* s : PressableControls(scene))
     if (s->controlName == name) return s;
+  return nullptr;
+}
+
+eui::Selectable* FindOpener(engine::Scene& scene, const std::string& name) {
+  for (auto* s : scene.FindObjectsOfType<eui::Selectable>(true)) {
+    if (s->controlName != name) continue;
+    for (engine::Transform* t = &s->transform(); t; t = t->parent()) {
+      auto* popup = t->gameObject().GetComponent<Popup>();
+      if (!popup || popup->IsShowing() || !popup->opener) continue;
+      if (IsPressable(*popup->opener)) return popup->opener;
+    }
+  }
   return nullptr;
 }
 

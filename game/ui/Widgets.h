@@ -138,5 +138,8 @@ bool IsPressable(const engine::ui::Selectable& control);
 std::vector<engine::ui::Selectable*> PressableControls(engine::Scene& scene);
 // The pressable control of that name (nullptr: none on screen).
 engine::ui::Selectable* FindControl(engine::Scene& scene, const std::string& name);
+// For a control of that name inside a closed popup: the pressable control that opens the popup
+// (nullptr: none).
+engine::ui::Selectable* FindOpener(engine::Scene& scene, const std::string& name);
 
 }  // namespace com::quennerbolt::morvantis::ui

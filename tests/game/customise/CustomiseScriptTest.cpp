@@ -88,7 +88,7 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
       {3.2, R"("press":"Colors")"},
       {3.4, R"("press":"Color/1")"},
       {3.6, R"("press":"Color/1/4")"},
-      {3.8, R"("press":"Color/2")"},
+      // Player two's swatch without opening the popup: the script opens it first.
       {4, R"("press":"Color/2/5")"},
       {4.4, R"("press":"Names")"},
       {4.8, R"("press":"Name/1")"},
