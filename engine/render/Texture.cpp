@@ -60,8 +60,10 @@ Texture::Texture(int width, int height, Color fill)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * height_ * 4) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) SetPixel(x, y, fill);
+  // One texel's bytes, repeated (a texture read from the cache is made this way before its
+  // pixels are read in: converting the colour per texel cost milliseconds at start).
+  const uint8_t texel[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  for (size_t i = 0; i < pixels_.size(); i += 4) std::copy_n(texel, 4, pixels_.data() + i);
   MarkChanged();
 }
 
