@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,9 +62,16 @@ bool ClipList(const ImDrawList& list, const PixelBox& box, ImDrawList& out) {
 InterfaceCache::InterfaceCache() {
   const char* env = Platform::Environment("UI_CACHE");
   enabled_ = !(env && std::string(env) == "0");
+  verify_ = env && std::string(env) == "verify";
 }
 
 InterfaceCache::~InterfaceCache() {
+  // The tally of the check goes to the console whatever the log's verbosity (the window tests
+  // read it).
+  if (verify_)
+    std::fprintf(stderr,
+                 "Interface cache: %d frames checked against the interface drawn directly\n",
+                 verified_);
   Release();
   if (program_) glDeleteProgram(program_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -72,7 +81,9 @@ InterfaceCache::~InterfaceCache() {
 void InterfaceCache::Release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (texture_) glDeleteTextures(1, &texture_);
-  fbo_ = texture_ = 0;
+  if (verifyFbo_) glDeleteFramebuffers(1, &verifyFbo_);
+  if (verifyTexture_) glDeleteTextures(1, &verifyTexture_);
+  fbo_ = texture_ = verifyFbo_ = verifyTexture_ = 0;
   width_ = height_ = 0;
   textureValid_ = quadsValid_ = false;
 }
@@ -157,7 +168,8 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
   // last frame.
   if (tiles_.coverageChanged() || !quadsValid_) {
     std::vector<float> v;
-    for (const PixelBox& b : tiles_.Covered()) {
+    quads_ = tiles_.Covered();
+    for (const PixelBox& b : quads_) {
       const float x0 = static_cast<float>(b.x), x1 = static_cast<float>(b.x + b.w);
       const float y0 = static_cast<float>(H - b.y - b.h), y1 = static_cast<float>(H - b.y);
       v.insert(v.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
@@ -172,6 +184,57 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
     quadsValid_ = true;
   }
   Composite();
+  if (verify_) Verify(data, renderer);
+}
+
+// The interface drawn straight into a second texture, compared with the cached one wherever the
+// cover quads lay it over the window; nothing may be drawn outside them.
+void InterfaceCache::Verify(const ImDrawData& data, UIRenderer& renderer) {
+  GLint oldFbo = 0, oldTexture = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  if (!verifyFbo_) {
+    glGenTextures(1, &verifyTexture_);
+    glBindTexture(GL_TEXTURE_2D, verifyTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenFramebuffers(1, &verifyFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, verifyFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, verifyTexture_, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, verifyFbo_);
+  GLfloat oldClear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
+  renderer.Render(&data);
+  const size_t n = static_cast<size_t>(width_) * height_ * 4;
+  std::vector<unsigned char> direct(n), cached(n);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, direct.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, cached.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  std::vector<char> shown(static_cast<size_t>(width_) * height_, 0);
+  for (const PixelBox& b : quads_)
+    for (int y = b.y; y < b.y + b.h; ++y)
+      std::fill_n(shown.begin() + static_cast<size_t>(height_ - 1 - y) * width_ + b.x, b.w, 1);
+  ++verified_;
+  int wrong = 0, firstX = -1, firstY = -1;
+  for (size_t p = 0; p < shown.size(); ++p) {
+    bool bad = false;
+    for (int c = 0; c < 4; ++c) {
+      int d = direct[p * 4 + c], k = shown[p] ? cached[p * 4 + c] : 0;
+      bad = bad || std::abs(d - k) > 2;
+    }
+    if (!bad) continue;
+    if (wrong++ == 0) firstX = static_cast<int>(p % width_), firstY = static_cast<int>(p / width_);
+  }
+  if (wrong)
+    Log::Warning("Interface cache differs from the interface drawn directly: " +
+                 std::to_string(wrong) + " pixels, the first at (" + std::to_string(firstX) + ", " +
+                 std::to_string(height_ - 1 - firstY) + ") from the top left");
 }
 
 void InterfaceCache::Redraw(const ImDrawData& data, const std::vector<PixelBox>& boxes,

@@ -5,6 +5,8 @@
 // the texture is laid over the window where the interface covers it. The texture holds the
 // interface premultiplied by its alpha (what the usual blending gives over a transparent
 // start), so laying it over the scene gives the same pixels as drawing straight onto it.
+// MORVANTIS_UI_CACHE=0 turns the cache off; =verify also draws every cached frame straight into
+// a second texture and logs a warning where the two differ (for the window tests).
 // Frames where most of the interface changes (a screen fading in) or a texture changed (a live
 // picture a camera draws) are drawn straight to the window, as are draw lists with user
 // callbacks.
@@ -37,12 +39,15 @@ class InterfaceCache {
   void Release();
   void Redraw(const ImDrawData& data, const std::vector<PixelBox>& boxes, UIRenderer& renderer);
   void Composite();
+  void Verify(const ImDrawData& data, UIRenderer& renderer);
 
-  bool enabled_ = true, textureValid_ = false, quadsValid_ = false;
+  bool enabled_ = true, verify_ = false, textureValid_ = false, quadsValid_ = false;
   uint64_t stamp_ = 0;
   int width_ = 0, height_ = 0, quadVertices_ = 0;
   unsigned fbo_ = 0, texture_ = 0, program_ = 0, vao_ = 0, vbo_ = 0;
-  int sizeLocation_ = -1;
+  unsigned verifyFbo_ = 0, verifyTexture_ = 0;
+  std::vector<PixelBox> quads_;  // the boxes the cover quads were laid for
+  int sizeLocation_ = -1, verified_ = 0;
   InterfaceTiles tiles_;
   std::vector<std::unique_ptr<ImDrawList>> scratch_;
 };

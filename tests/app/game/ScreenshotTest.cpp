@@ -143,3 +143,31 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
 }
 
 }  // namespace
+
+// The interface cache checks every frame it shows against the interface drawn straight (its
+// "verify" mode) on screens that slide in, change a little each frame and show live pictures.
+TEST(GameWindow, InterfaceCacheShowsWhatTheInterfaceDraws) {
+  if (!HaveXvfb())
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  const char* runs[] = {"--customise --screenshot-after 3", "--benchmark-frames 120"};
+  for (const char* args : runs) {
+    SCOPED_TRACE(args);
+    testing_support::TempDir dir;
+    const std::string out = dir.path() + "/out.txt";
+    const std::string cmd =
+        "MORVANTIS_UI_CACHE=verify ASAN_OPTIONS=detect_leaks=0 "
+        "TSAN_OPTIONS=suppressions=" +
+        Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+        " xvfb-run -a -s '-screen 0 1280x720x24' " +
+        Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " + args + " --screenshot " +
+        Quote(dir.path() + "/shot.png") + " --data-dir " + Quote(dir.path()) + " >" + Quote(out) +
+        " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Interface cache differs"), std::string::npos) << text;
+    size_t at = text.find("Interface cache: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_GT(std::atoi(text.c_str() + at + 17), 0) << "no frame was shown from the cache";
+  }
+}
