@@ -94,6 +94,9 @@ void FieldConstructor::Initialize() {
       field = r;
       break;
     }
+  floors.clear();
+  for (SurfaceRenderer* r : gameObject().GetComponentsInChildren<SurfaceRenderer>(true))
+    if (r != field && r->role == SurfaceRole::Rail && !r->GetComponent<Wall>()) floors.push_back(r);
 }
 void FieldConstructor::ApplyMaterials() {
   if (!initialized) Initialize();
@@ -103,6 +106,7 @@ void FieldConstructor::ApplyMaterials() {
   sticksB =
       templateItem->sticksB ? std::make_shared<SurfaceMaterial>(*templateItem->sticksB) : nullptr;
   if (field) field->SetMaterial(templateItem->fieldMaterial, true);
+  for (SurfaceRenderer* f : floors) f->SetMaterial(templateItem->fieldMaterial, true);
   for (Wall* w : sticks) w->Material(templateItem->sticksMaterial);
   for (Wall* w : goalA) w->Material(sticksA);
   for (Wall* w : goalB) w->Material(sticksB);

@@ -82,6 +82,8 @@ class FieldConstructor : public engine::Behaviour {
   BoardPtr templateItem;
   bool initialized = false;
   SurfaceRenderer* field = nullptr;
+  // The board's other floor parts (the goals' floors): they wear the field's look.
+  std::vector<SurfaceRenderer*> floors;
   std::vector<Wall*> goalA, goalB, sticks;
   MaterialPtr sticksA, sticksB;
 

@@ -75,6 +75,15 @@ TEST(FieldCarousel, OneBoardPerEntryDressedAsItsBoardAndNeverInPlay) {
       ASSERT_NE(constructor, nullptr);
       EXPECT_EQ(constructor->GetTemplate(), boards[i]) << i;
       EXPECT_EQ(constructor->field->material, boards[i]->fieldMaterial) << i;
+      // The goals' floors are the board's floor too: they wear its look, not the rails' wood.
+      int floors = 0;
+      for (auto* r :
+           w.selector->fields[i]->gameObject().GetComponentsInChildren<SurfaceRenderer>())
+        if (r->name().rfind("GoalFloor", 0) == 0) {
+          ++floors;
+          EXPECT_EQ(r->material, boards[i]->fieldMaterial) << i << " " << r->name();
+        }
+      EXPECT_EQ(floors, 2) << i;
     }
   }
   CarouselWorld w;
