@@ -68,6 +68,9 @@ std::shared_ptr<Texture> NetCellTexture() {
   return t;
 }
 
+// The room around the table, behind everything the table camera sees.
+constexpr Color kRoom(0.118f, 0.13f, 0.122f, 1);
+
 uint32_t Hash(const std::string& s) {
   uint32_t h = 2166136261u;
   for (unsigned char c : s) h = (h ^ c) * 16777619u;
@@ -527,7 +530,13 @@ void DressScene(engine::Scene& scene, const Catalogue& catalogue) {
     pool = pool * pool * (3 - 2 * pool);
     float weave = 0.93f + 0.07f * engine::noise::Fbm(u * 120, v * 120, 2, 5);
     float light = (0.12f + 0.88f * pool) * weave;
-    return Color(0.30f * light, 0.34f * light, 0.31f * light, 1);
+    // Far out the cloth fades into the room behind it (the camera's background), so the table's
+    // edge draws no hard line across a low view.
+    float room = std::clamp((d - 32.0f) / 10.0f, 0.0f, 1.0f);
+    room = room * room * (3 - 2 * room);
+    auto mixed = [&](float cloth, float behind) { return cloth + (behind - cloth) * room; };
+    return Color(mixed(0.30f * light, kRoom.r), mixed(0.34f * light, kRoom.g),
+                 mixed(0.31f * light, kRoom.b), 1);
   });
   auto cloth = Material::Unlit(Color(1, 1, 1, 1), clothTex);
   cloth->name = "Table cloth";
@@ -578,7 +587,7 @@ engine::Camera* AddTableCamera(engine::GameObject& holder) {
   camera->nearClipPlane = 0.1f;
   camera->farClipPlane = 120;
   camera->clearFlags = engine::CameraClearFlags::SolidColor;
-  camera->backgroundColor = engine::Color(0.118f, 0.13f, 0.122f, 1);
+  camera->backgroundColor = kRoom;
   return camera;
 }
 
