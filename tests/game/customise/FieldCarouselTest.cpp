@@ -77,8 +77,7 @@ TEST(FieldCarousel, OneBoardPerEntryDressedAsItsBoardAndNeverInPlay) {
       EXPECT_EQ(constructor->field->material, boards[i]->fieldMaterial) << i;
       // The goals' floors are the board's floor too: they wear its look, not the rails' wood.
       int floors = 0;
-      for (auto* r :
-           w.selector->fields[i]->gameObject().GetComponentsInChildren<SurfaceRenderer>())
+      for (auto* r : w.selector->fields[i]->gameObject().GetComponentsInChildren<SurfaceRenderer>())
         if (r->name().rfind("GoalFloor", 0) == 0) {
           ++floors;
           EXPECT_EQ(r->material, boards[i]->fieldMaterial) << i << " " << r->name();
