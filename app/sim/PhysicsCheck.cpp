@@ -184,7 +184,7 @@ class PhysicsChecks {
 
     // The solid parts, for the tunnelling test.
     for (auto& p : cat->layout.parts)
-      if (p.role == PartRole::Wall || p.role == PartRole::Net)
+      if ((p.role == PartRole::Wall || p.role == PartRole::Net) && p.rotation == Vector3(0))
         walls.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
     // The side walls: inner face, outer face, top.
     sideInner = cat->layout.playingWidth * 0.5f;
@@ -196,8 +196,7 @@ class PhysicsChecks {
       }
     for (auto& p : cat->layout.parts)
       if (p.role == PartRole::Field) {
-        fieldLo = glm::min(fieldLo, p.center - p.size * 0.5f);
-        fieldHi = glm::max(fieldHi, p.center + p.size * 0.5f);
+        fields.push_back({p.center - p.size * 0.5f, p.center + p.size * 0.5f});
       }
   }
 
@@ -249,8 +248,12 @@ class PhysicsChecks {
             Vector3 prev = from;
             std::string fault;
             for (auto& s : trace) {
-              bool overField =
-                  s.p.x > fieldLo.x && s.p.x < fieldHi.x && s.p.z > fieldLo.z && s.p.z < fieldHi.z;
+              // Over a part of the board inside the side walls (a coin that went over a wall
+              // falls past the board's edge, which is not through it).
+              bool overField = false;
+              for (auto& b : fields)
+                overField |= std::abs(s.p.x) < sideInner && s.p.x > b.lo.x && s.p.x < b.hi.x &&
+                             s.p.z > b.lo.z && s.p.z < b.hi.z;
               if (overField) minFloor = std::min(minFloor, s.p.y);
               if (overField && s.p.y < -0.01f && prev.y > -0.01f) fault = "through the board";
               // Passing through: the centre goes through a nail's shaft, or more than halfway
@@ -423,8 +426,10 @@ class PhysicsChecks {
                    {"rest", {rest.x, rest.y, rest.z}}};
       }
     };
+    // Half power for every coin; the lightest, whose half-power lob carries it across the whole
+    // board and off it over the far rail's bevel, at 0.35 (the reach goes with the power squared).
     for (int c = 0; c < coinCount; ++c)
-      for (float side : {-1.0f, 1.0f}) throwIn(c, 0.5f, side);
+      for (float side : {-1.0f, 1.0f}) throwIn(c, c == lightest ? 0.35f : 0.5f, side);
     for (int c = 0; c < coinCount; ++c)
       if (cat->coins->BalancedWeight(coins[static_cast<size_t>(c)]->weight) >=
           cat->coins->referenceWeight - 0.01f)
@@ -498,7 +503,7 @@ class PhysicsChecks {
   float strongest = 0, fullPower = 0;
   std::vector<Wallbox> walls;
   float sideInner = 0, sideOuter = 0, sideTop = 0;
-  Vector3 fieldLo{1e9f}, fieldHi{-1e9f};
+  std::vector<Wallbox> fields;  // the board's parts, seen from above
   // The sleep delays of the full-power shots, then of the kick-off spins and slower shots.
   std::vector<float> sleepDelays;
 };

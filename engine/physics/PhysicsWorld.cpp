@@ -412,12 +412,25 @@ void PhysicsWorld::FixedStep(float dt) {
   int n = std::max(1, settings_.substeps);
   float h = dt / static_cast<float>(n);
   SyncParts(true);
+  // A force acts over the fixed step as one step of the solver would take it: its impulse F·dt
+  // at the step's start, before the spin limit. Spread over the substeps, an off-centre force
+  // spun a body to its limit in the first substep while its speed came a quarter at a time: a
+  // thin disc struck from behind drove its front rim into the ground and sprang up several times
+  // higher than the same impulse throws it.
+  for (auto& [rb, e] : impl_->bodies) {
+    btRigidBody* b = e.body.get();
+    if (b && !rb->isKinematic_ &&
+        (rb->pendingForce_ != Vector3(0) || rb->pendingTorque_ != Vector3(0))) {
+      b->applyCentralImpulse(ToBt(rb->pendingForce_ * dt));
+      b->applyTorqueImpulse(ToBt(rb->pendingTorque_ * dt));
+    }
+    rb->pendingForce_ = rb->pendingTorque_ = Vector3(0);
+  }
   for (int i = 0; i < n; ++i) {
     // A contact handler may have moved a body (or changed what is in the world) meanwhile.
     if (i > 0) SyncParts(false);
     Substep(h);
   }
-  for (auto& [rb, e] : impl_->bodies) rb->pendingForce_ = rb->pendingTorque_ = Vector3(0);
 }
 
 void PhysicsWorld::Substep(float h) {
@@ -431,10 +444,6 @@ void PhysicsWorld::Substep(float h) {
       btVector3 w = b->getAngularVelocity();
       float max = rb->maxAngularVelocity_;
       if (w.length2() > max * max) b->setAngularVelocity(w * (max / w.length()));
-    }
-    if (rb->pendingForce_ != Vector3(0) || rb->pendingTorque_ != Vector3(0)) {
-      b->applyCentralForce(ToBt(rb->pendingForce_));
-      b->applyTorque(ToBt(rb->pendingTorque_));
     }
   }
   m.world.stepSimulation(h, 0, h);

@@ -1,6 +1,8 @@
 #include "game/board/Catalogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -164,6 +166,49 @@ void CheckNames(const Catalogue& c) {
                  "unknown tag \"" + c.nailItems[i]->preset->tag + "\"");
 }
 
+// No straight shot from the centre spot reaches a goal: a coin of the list's default size sent
+// from there along any line into either mouth meets a nail first (the defence and the keeper cover
+// the goal). Otherwise the side that concedes scores again with its kick-off, and matches end in
+// twenty goals. The lines run to the coin's centre across the mouth between the posts' inner faces.
+std::string Decimal(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+  return text;
+}
+
+void CheckKickOffShots(const Catalogue& c) {
+  const float coin = c.coins->defaultDiameter / c.layout.millimetresPerUnit * 0.5f;
+  float shaft = 1e9f;
+  for (const auto& pin : c.pins.pins) shaft = std::min(shaft, pin->shaftRadius);
+  const engine::Vector3 from = c.layout.centreSpot;
+  engine::JsonReader formations("catalogue/formations.json", &RaiseCatalogueError);
+  for (size_t f = 0; f < c.formations.formations.size(); ++f) {
+    const auto& nails = c.formations.formations[f]->nails;
+    for (const auto& goal : c.layout.parts) {
+      if (goal.role != PartRole::Goal) continue;
+      const float line =
+          goal.center.z > 0 ? c.layout.playingLength * 0.5f : -c.layout.playingLength * 0.5f;
+      const float half = goal.size.x * 0.5f - coin;
+      const int steps = 64;
+      for (int i = 0; i <= steps; ++i) {
+        const float x = goal.center.x - half + 2 * half * static_cast<float>(i) / steps;
+        const glm::vec2 a(from.x, from.z), d = glm::vec2(x, line) - a;
+        bool blocked = false;
+        for (const auto& n : nails) {
+          const glm::vec2 p(n.position.x, n.position.z);
+          const float t = std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+          if (glm::distance(p, a + t * d) < coin + shaft) blocked = true;
+        }
+        if (!blocked)
+          formations.Fail(formations.At("formations", f) + ".nails",
+                          "leaves a straight shot from the centre spot into the goal at z " +
+                              Decimal(line) + " (a coin of the default size passes at x " +
+                              Decimal(x) + ")");
+      }
+    }
+  }
+}
+
 std::shared_ptr<Catalogue> LoadFiles(const std::string& folder) {
   auto c = std::make_shared<Catalogue>();
   std::string shown;
@@ -185,6 +230,7 @@ std::shared_ptr<Catalogue> LoadFiles(const std::string& folder) {
   text = ReadFile(folder, "colors", shown);
   c->colors = ParseColors(text, shown);
   CheckNames(*c);
+  CheckKickOffShots(*c);
   return c;
 }
 }  // namespace

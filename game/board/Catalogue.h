@@ -159,7 +159,8 @@ struct BoardPart {
   PartRole role = PartRole::Wall;
   std::string shape = "box";  // "box" or "cylinder" (vertical)
   engine::Vector3 center{0};
-  engine::Vector3 size{1};  // box: full size; cylinder: (diameter, height, diameter)
+  engine::Vector3 size{1};      // box: full size; cylinder: (diameter, height, diameter)
+  engine::Vector3 rotation{0};  // Euler angles in degrees, turned about the part's centre
   std::string layer;
   std::string tag = "Untagged";
   bool goal = false;  // walls: a goal post

@@ -392,6 +392,8 @@ BoardPart ReadPart(const Reader& r, const Json& v, const std::string& p) {
   part.size = r.Vec3(v, "size", p, 0, 2 * kWorldExtent);
   if (!(part.size.x > 0 && part.size.y > 0 && part.size.z > 0))
     r.Fail(p + ".size", "every size must be greater than 0");
+  // A part may be turned (a bevel along a rail's foot is a box turned about its length).
+  if (Reader::Has(v, "rotation")) part.rotation = r.Vec3(v, "rotation", p, -180, 180);
   part.layer = r.Text(v, "layer", p);
   part.tag = r.Text(v, "tag", p, std::string("Untagged"));
   part.goal = r.Bool(v, "goal", p, false);

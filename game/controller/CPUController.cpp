@@ -182,6 +182,7 @@ void CPUController::BeginShot() {
   Vector3 flat{a.x, 0, a.z};
   aimDirection_ = glm::length(flat) > 1e-6f ? glm::normalize(flat) : Vector3{0, 0, 1};
   if (shotThrowIn_) {
+    force = std::min(force, LobForce(body->mass(), throwInReach * sp.tryMag));
     Vector3 n = glm::length(a) > 0 ? glm::normalize(a) : a;
     a = glm::normalize(a + 1.5f * engine::math::Up) / 1.5f;
     q = q - n;
@@ -192,6 +193,16 @@ void CPUController::BeginShot() {
   aimPower = maxForce > 0 ? engine::math::Clamp01(force / maxForce) : 1.0f;
   aimElapsed_ = 0;
   aiming_ = true;
+}
+
+// The throw-in's force a·F has |a| = 1/1.5 and rises at atan(1.5) over the board; acting for one
+// fixed step it gives the coin the speed v = F·dt / (1.5·m), which carries it v²·sin 2θ / g.
+float CPUController::LobForce(float mass, float distance) {
+  const auto* world = engine::PhysicsWorld::Current();
+  const float g = world ? std::abs(world->settings().gravity.y) : 9.81f;
+  const float sin2Theta = 2 * 1.5f / (1 + 1.5f * 1.5f);
+  const float v = std::sqrt(g * std::max(distance, 0.0f) / sin2Theta);
+  return 1.5f * mass * v / engine::Time::fixedDeltaTime();
 }
 
 void CPUController::Strike() {

@@ -37,6 +37,9 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   float aimSeconds = 0.9f;
   // The drag lengths the shown pull runs over (the pointer's accepted drag, set by the scene).
   utils::Interval aimPull{0.3f, 2.5f};
+  // A throw-in is a lob: struck with a ground shot's force it would sail far past the goal and
+  // off the board. It is struck to come down `throwInReach` of the way to the goal instead.
+  float throwInReach = 0.5f;
   // The displays that follow this controller, shown while it is enabled.
   std::vector<controller::ControllerAnimation*> controllerAnimations;
 
@@ -90,6 +93,9 @@ class CPUController : public engine::Behaviour, public controller::IInputControl
   // Whether a draw x (0 to 100) is a blunder: only a draw above stupidChance is not.
   bool IsBlunder(float x) const { return !(x > stupidChance); }
   void Shoot();
+  // The force of a lifted throw-in (struck over one fixed step) that carries a coin of `mass`
+  // `distance` along the board in flight, under the physics world's gravity.
+  static float LobForce(float mass, float distance);
   // Chooses the shot (blunder or aimed strike) and either strikes at once (a blunder) or starts
   // showing it.
   void BeginShot();

@@ -92,6 +92,7 @@ GameObject* Part(Scene& scene, const BoardPart& p, Transform* parent, const Cata
   o->layer = Layer(p.layer);
   o->SetTag(p.tag);
   o->transform().SetLocalPosition(p.center);
+  o->transform().SetLocalEulerAngles(p.rotation);
   engine::Collider* c = nullptr;
   if (p.shape == "cylinder")
     c = o->AddComponent<engine::CylinderCollider>(p.size.x * 0.5f, p.size.y, 1);

@@ -93,6 +93,27 @@ TEST(Simulator, ShootoutGoalsAreReportedApartFromTheMatchScore) {
   EXPECT_GT(shootouts, 0) << "no drawn match in six: pick other seeds";
 }
 
+// Coins struck hard into the side rails jump them, and every ball out gives the other side a
+// throw-in; a throw-in does not go out again and again (the computer's lobs once sailed over the
+// far end every time, and a match was thirty-eight throw-ins and no goal). Goals stay a few a
+// match: a free kick-off shot once scored after every goal.
+TEST(Simulator, BallsGoOutAndComeBackAsThrowInsInMatchesOfAFewGoals) {
+  SimRun run = RunSim("--matches 10 --seed 8 --levels 3,3");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 11u);
+  for (size_t i = 0; i < 10; ++i) {
+    auto j = nlohmann::json::parse(run.lines[i]);
+    SCOPED_TRACE(run.lines[i]);
+    // The throw-in is struck unless the final whistle came first.
+    EXPECT_LE(j["throwIns"].get<int>(), j["outOfBounds"].get<int>());
+    EXPECT_GE(j["throwIns"].get<int>(), j["outOfBounds"].get<int>() - 1);
+    EXPECT_LE(j["outOfBounds"].get<int>(), 10);
+    EXPECT_LE(j["goals"][0].get<int>() + j["goals"][1].get<int>(), 15);
+  }
+  auto summary = nlohmann::json::parse(run.lines[10]);
+  EXPECT_GT(summary["throwInsPerMatch"].get<double>(), 0.5);
+}
+
 TEST(Simulator, TheSameSeedGivesTheSameMatches) {
   SimRun a = RunSim("--matches 1 --seed 11 --match-time 1");
   SimRun b = RunSim("--matches 1 --seed 11 --match-time 1");

@@ -262,6 +262,44 @@ TEST_F(PhysicsWorldTest, ForceModesChangeMotionAsTheyShould) {
   EXPECT_NEAR(glm::length(rb->angularVelocity()), 3.0f, 1e-3f);
 }
 
+// A thin disc lying on the ground, struck upwards and forwards at a point one unit behind it, as a
+// lob is struck: the off-centre blow spins it hard. A force over one fixed step must lift it no
+// higher than the impulse it adds up to. Given to the solver as a force, the torque once spun the
+// disc past its limit inside each substep, its front rim drove into the ground and it sprang up
+// several times higher.
+TEST_F(PhysicsWorldTest, AnOffCentreForceOverAStepLiftsADiscAsItsImpulseDoes) {
+  struct Case {
+    ForceMode mode;
+    float scale;  // the force's size for that mode: an impulse, or a force over the 0.02 s step
+  };
+  float apex[2] = {0, 0};
+  const Case cases[] = {{ForceMode::Impulse, 1.0f}, {ForceMode::Force, 1.0f / 0.02f}};
+  for (int i = 0; i < 2; ++i) {
+    World w;
+    PhysicsWorld physics;
+    auto* ground = w.scene().CreateObject("ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>(Vector3(40, 1, 40));
+    auto* disc = w.scene().CreateObject("disc");
+    disc->transform().SetPosition({0, 0.02f, 0});
+    disc->transform().SetEulerAngles({90, 0, 0});  // the cylinder's axis (local z) points up
+    auto* rb = disc->AddComponent<Rigidbody>();
+    rb->SetMass(0.6f);
+    rb->SetMaxAngularVelocity(50);
+    disc->AddComponent<CylinderCollider>(0.24f, 0.035f, 2);
+    w.RunFor(0.5f);
+    const Vector3 blow = glm::normalize(Vector3(0, 1.5f, 1)) * (4.0f / 1.5f);
+    rb->AddForceAtPosition(blow * cases[i].scale, rb->position() - Vector3(0, 0, 1), cases[i].mode);
+    for (int f = 0; f < 100; ++f) {
+      w.Frame();
+      apex[i] = std::max(apex[i], disc->transform().position().y);
+    }
+  }
+  // Thrown straight: v = 4/1.5 · 0.83 / 0.6 = 3.7 upwards, about 0.7 high; the spin adds some.
+  EXPECT_GT(apex[0], 0.3f);
+  EXPECT_LT(apex[1], apex[0] * 1.3f) << "impulse apex " << apex[0] << ", force apex " << apex[1];
+}
+
 TEST_F(PhysicsWorldTest, BodiesSleepAfterRestingAndWakeForAnImpulse) {
   Ground();
   auto* ball = Ball({0, 0.5f, 0});

@@ -152,6 +152,13 @@ TEST(Catalogue, BadFilesStopWithOneMessageNamingFileAndField) {
        },
        "catalogue/formations.json: formations[2].nails[4].position: stands in the kick-off lane "
        "(|x| below 0.8 within 3.5 of the centre)"},
+      // A centre back stepping aside opens a straight shot at goal from the kick-off.
+      {"formations",
+       [](json& j) {
+         j["formations"][0]["nails"][13]["position"] = json::array({1.0, 0, 4.5});
+       },
+       "catalogue/formations.json: formations[0].nails: leaves a straight shot from the centre "
+       "spot into the goal at z 7.00 (a coin of the default size passes at x 0.32)"},
       {"formations", [](json& j) { j["formations"][0]["nails"][3].erase("team"); },
        "catalogue/formations.json: formations[0].nails[3].team: is missing"},
       {"formations", [](json& j) { j["formations"][0]["formationType"] = "Loose"; },

@@ -80,7 +80,8 @@ TEST(Coin, SideWallsPublishHitWallAndOtherWallsOnlyCountARebound) {
     int hitWall;
   };
   for (const Case& c :
-       {Case{"side wall", 3.6f, 0, {1.6f, 0, 0}, 1}, Case{"end wall", 3.0f, 6.3f, {0, 0, 1.6f}, 0},
+       // A gentle hit: struck hard, a coin hops on the side rail's bevel and touches it twice.
+       {Case{"side wall", 3.2f, 0, {0.8f, 0, 0}, 1}, Case{"end wall", 3.0f, 6.3f, {0, 0, 1.6f}, 0},
         Case{"goal post", 1.2f, 6.3f, {0, 0, 1.6f}, 0}}) {
     BoardWorld w;
     w.EmptyBoard();

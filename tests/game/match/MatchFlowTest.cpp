@@ -225,6 +225,36 @@ TEST_F(MatchFlow, OutOfBoundsGivesTheOpponentAThrowInAndAShotAgain) {
   EXPECT_EQ(Count(MatchEventType::Action), 3u);
 }
 
+// A flat shot struck hard into a side rail rides up its bevel and over it; the computer takes the
+// throw-in from the side line where the coin went out, lobs it onto the board (it once sailed off
+// again every time) and, once it rests, shoots again: only that second shot is its move.
+TEST_F(MatchFlow, AHardShotJumpsTheSideRailAndTheComputersThrowInStaysOnTheBoard) {
+  Start(1);
+  ClearNails();
+  ASSERT_TRUE(WaitForShot(0));
+  Shoot(Vector3{1, 0, 0.15f} * body().mass() * 9.0f);
+  ASSERT_TRUE(RunUntil([&] { return Count(MatchEventType::Outside) == 1; }, 5));
+  EXPECT_EQ(state().CurrentPlayer(), 1);
+  EXPECT_TRUE(mc().IsOutside());
+  const Vector3 spot = CoinPosition();
+  EXPECT_NEAR(spot.x, board().Limits->BottomRight().x, 1e-3);
+  EXPECT_GT(spot.z, 0.3f);  // where it went out along the side line
+  EXPECT_LT(spot.z, 1.5f);
+
+  auto* cpu = scene->cpu;
+  ASSERT_TRUE(RunUntil([&] { return cpu->throwIns == 1; }, 20));
+  ASSERT_TRUE(RunUntil(
+      [&] { return !mc().IsOutside() && mc().turnController == TurnController::Playing; }, 20));
+  EXPECT_EQ(Count(MatchEventType::Outside), 1u);
+  EXPECT_EQ(state().CurrentPlayer(), 1);
+  EXPECT_EQ(Moves(1), 0u);
+  const Vector3 landed = CoinPosition();
+  EXPECT_LT(std::abs(landed.x), board().Limits->BottomRight().x);
+  EXPECT_LT(std::abs(landed.z), 7.0f);
+  ASSERT_TRUE(RunUntil([&] { return state().CurrentPlayer() == 0; }, 30));
+  EXPECT_EQ(Count(MatchEventType::Action), 3u);  // the shot out, the throw-in, the second shot
+}
+
 TEST_F(MatchFlow, AGoalStraightFromAThrowInCountsAsOut) {
   Start(2);
   ClearNails();
