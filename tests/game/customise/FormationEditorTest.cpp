@@ -66,7 +66,8 @@ TEST(FormationEditor, RefusedPlacesSayWhyAndChangeNothing) {
   const Case cases[] = {
       {"past the side wall", outfield, 4.3f, 1.0f, Refusal::OutsideArea},
       {"past the goal line", outfield, 0.0f, 7.5f, Refusal::OutsideArea},
-      {"on another nail", outfield, other.x + 0.2f, other.z, Refusal::TooClose},
+      {"on another nail", outfield, other.x + (other.x < 0 ? -0.2f : 0.2f), other.z,
+       Refusal::TooClose},
       {"in front of a goal", outfield, 0.5f, 6.0f, Refusal::InGoalMouth},
       {"in front of the other goal", outfield, -0.5f, -6.0f, Refusal::InGoalMouth},
       {"keeper upfield", keeper, 0.0f, 3.0f, Refusal::KeeperLeavesMouth},
