@@ -9,6 +9,8 @@ class Time {
   static float time() { return static_cast<float>(inFixed_ ? fixedTime_ : time_); }
   static double timeAsDouble() { return inFixed_ ? fixedTime_ : time_; }
   static float deltaTime() { return static_cast<float>(inFixed_ ? fixedDeltaTime_ : deltaTime_); }
+  // The length of one fixed step (a force acts for one).
+  static float fixedDeltaTime() { return static_cast<float>(fixedDeltaTime_); }
   static float unscaledTime() { return static_cast<float>(unscaledTime_); }
   static float unscaledDeltaTime() { return static_cast<float>(unscaledDeltaTime_); }
   static float timeScale() { return timeScale_; }
