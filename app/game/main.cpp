@@ -490,6 +490,9 @@ int main(int argc, char** argv) {
   if (!StartScene(scenes, o)) return 1;
   Mark(launched, "scene");
   window->OnFocusChanged += [&](bool focused) { scenes.FocusChanged(focused); };
+  // F11 and Alt+Enter keep the stored setting (and so the settings screen's switch) in step.
+  window->OnFullscreenChanged +=
+      [](bool on) { m::Setting::Set(m::Setting::FullScreen, on ? 1 : 0); };
 
   RunRecord run;
   RunLoop(engine, *window, renderer, scenes, o, launched, run);

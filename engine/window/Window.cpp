@@ -169,9 +169,10 @@ std::string Window::glRenderer() const {
 
 void Window::SetFullscreen(bool on) {
   if (!window_ || on == fullscreen_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
-  else
+    OnFullscreenChanged.Invoke(on);
+  } else
     Log::Warning(std::string("Full screen switch failed: ") + SDL_GetError());
 }
 

@@ -47,6 +47,8 @@ class Window : public Subsystem {
 
   // Focus lost (false) or gained (true): the game pauses on focus loss.
   Event<bool> OnFocusChanged;
+  // Full screen switched on (true) or off, by F11, Alt+Enter or SetFullscreen.
+  Event<bool> OnFullscreenChanged;
 
   // Reads the current frame (the back buffer, before it is shown) as an image.
   png::Image ReadPixels() const;

@@ -178,6 +178,12 @@ void OptionToggle::OnEnable() {
   toggle_->SetOn(Setting::IsOn(property));
 }
 
+void OptionToggle::LateUpdate() {
+  if (!followStored || !toggle_ || !*property.name) return;
+  const bool on = Setting::IsOn(property);
+  if (toggle_->isOn() != on) toggle_->SetOn(on);
+}
+
 bool OptionToggle::Selected() const { return toggle_ && toggle_->isOn(); }
 
 void OptionToggle::Selected(bool value) {

@@ -117,10 +117,13 @@ class OptionToggle : public engine::Behaviour {
  public:
   IntSetting property{"", 0, 0, 0};
   engine::Event<bool> OnChange;
+  // Shows the stored flag every frame, for a flag also changed elsewhere (full screen by F11).
+  bool followStored = false;
   bool Selected() const;
   void Selected(bool value);
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
 
  private:
   Toggle* toggle_ = nullptr;

@@ -194,6 +194,7 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
            "label-quality-next-start");
   top -= 36;
   OptionToggle* full = Switch(scene, b, "FullScreen", "label-fullscreen", top, Setting::FullScreen);
+  full->followStored = true;  // F11 switches it too
   if (options.setFullScreen) {
     auto set = options.setFullScreen;
     full->OnChange += [set](bool on) { set(on); };

@@ -135,6 +135,14 @@ TEST(OptionControls, GroupToggleAndFieldKeepTheirKeys) {
   EXPECT_FALSE(toggle->isOn());
   toggle->Press();
   EXPECT_TRUE(Setting::IsOn(Setting::Turbo));
+  // A flag that something else changes too (full screen by F11) shows on a switch that follows it.
+  Setting::Set(Setting::Turbo, 0);
+  w.world.Frames(1);
+  EXPECT_TRUE(toggle->isOn()) << "a switch that does not follow keeps what it showed";
+  option->followStored = true;
+  w.world.Frames(1);
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_FALSE(Setting::IsOn(Setting::Turbo)) << "showing the stored flag stores nothing";
 
   Setting::Set(Setting::PlayerOneName, "Ana");
   eui::InputField* field =
