@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -39,6 +41,21 @@ RoutineId Component::StartCoroutine(Routine routine) {
 void Component::StopAllCoroutines() { gameObject_->scene().routines().StopAll(this); }
 
 // ---- Transform ----
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  const auto at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+  Touch();
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)

@@ -98,6 +98,10 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
   const std::vector<Transform*>& children() const { return children_; }
+  // Moves this transform to place `index` among its parent's children (clamped; earlier children
+  // are drawn first by the interface).
+  void SetSiblingIndex(int index);
+  int GetSiblingIndex() const;
   // Finds a descendant by a path of names separated by '/', e.g. "Panel/Score".
   Transform* Find(std::string_view path) const;
   Transform* root();
