@@ -19,12 +19,15 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/Window.h"
+#include "game/customise/CustomiseScreen.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchMode.h"
 #include "game/match/Setting.h"
+#include "game/net/lobby/LobbyScreen.h"
 #include "game/scene/MainGameScene.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ResultsPanel.h"
+#include "game/ui/ScreenRegistry.h"
 #include "game/ui/Screens.h"
 #include "game/ui/Widgets.h"
 #include "support/World.h"
@@ -208,7 +211,8 @@ std::vector<std::string> Faults(engine::Scene& scene, const std::vector<std::str
   auto listed = [&apart](const engine::GameObject& go) {
     return std::find(apart.begin(), apart.end(), go.name) != apart.end();
   };
-  for (auto* rt : scene.FindObjectsOfType<eui::RectTransform>()) {
+  for (auto* rt : apart.empty() ? std::vector<eui::RectTransform*>{}
+                                : scene.FindObjectsOfType<eui::RectTransform>()) {
     const engine::GameObject& go = rt->gameObject();
     if (!go.activeInHierarchy() || !listed(go)) continue;
     bool inner = false;  // a part of a listed widget (the view button's camera picture)
@@ -277,4 +281,26 @@ TEST(ScreenLayout, PlayScreenFitsEveryWindowSize) {
     w.world.RunFor(3.0f);  // the panel fades in and counts up
     CheckEverySize(w, std::string(c.mode) + " results");
   }
+}
+
+TEST(ScreenLayout, ScreensOfOtherPartsFitEveryWindowSize) {
+  // The local network's lobby and the customisation screens, opened from the menu as a player
+  // does.
+  m::ui::RegisterScreen("lan", [](const m::ui::ScreenContext& context) {
+    return m::ui::BuildLobbyScreen(*context.scene, context.parent, context.back);
+  });
+  m::customise::CustomiseScreen::RegisterWithMenu();
+  {
+    Layout w;
+    for (const char* entry : {"LocalNetwork", "Customise"}) {
+      ASSERT_TRUE(w.s().Open("menu"));
+      w.world.RunFor(1.0f);
+      w.Click(entry);
+      w.world.RunFor(1.0f);
+      CheckEverySize(w, entry);
+      w.world.input().KeyPress(engine::Key::Escape);
+      w.world.RunFor(1.0f);
+    }
+  }
+  m::ui::ClearRegisteredScreens();
 }
