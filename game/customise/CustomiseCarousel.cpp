@@ -2,6 +2,7 @@
 // their own in the right part of the window, with its left, right and select buttons.
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "game/display/DisplayAdaptation.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/customise/FieldCarousel.h"
 #include "game/customise/PreviewStrip.h"
@@ -69,6 +70,11 @@ void CustomiseScreen::BuildCarousel() {
     // The name of the board in the middle, over the view (gold when it is the one chosen).
     carouselName_ = ui::MakeLabel(scene, &carouselButtons_->transform(), "CarouselName", "",
                                   Place::At({0, 912}, {640, 56}), 36);
+    // In a portrait window the view is not above the buttons (the lists cover that part): the
+    // name sits right over the buttons, clear of the lists.
+    auto* namePlace = carouselName_->gameObject().AddComponent<display::OrientationPlacement>();
+    namePlace->landscape = {0, 912};
+    namePlace->portrait = {0, 80};
   }
 }
 

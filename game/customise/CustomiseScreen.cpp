@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Texture.h"
 #include "engine/window/Png.h"
+#include "game/display/Layout.h"
 #include "game/board/Environment.h"
 #include "game/customise/CustomFormation.h"
 #include "game/customise/Icons.h"
@@ -108,6 +109,8 @@ void CustomiseScreen::Fill() {
   }
   auto* panel = ui::MakePanel(scene, &root->transform(), "Panel",
                               Place::Anchored({0, 0.5f}, {30, 0}, {1180, 1000}));
+  // Whole in a portrait or a short window (built after the screens' own panels got theirs).
+  panel->AddComponent<display::FitToCanvas>();
   screen->panel_ = panel->GetComponent<eui::RectTransform>();
   ui::MakeLabel(scene, &panel->transform(), "Title", L("label-customize"),
                 Place::Anchored({0.5f, 1}, {0, -60}, {1000, 80}), 58, palette::kGold);
