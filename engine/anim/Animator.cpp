@@ -138,7 +138,7 @@ AnimatorController& AnimatorController::AddParameter(std::string n, AnimatorPara
   return *this;
 }
 AnimatorState& AnimatorController::AddState(std::string n, std::shared_ptr<AnimationClip> clip) {
-  states.push_back({std::move(n), "", std::move(clip), 1, {}});
+  states.push_back({std::move(n), "", std::move(clip), 1, {}, {}});
   return states.back();
 }
 AnimatorTransition& AnimatorController::AddTransition(std::string from, std::string to) {
@@ -224,6 +224,10 @@ void Animator::Rebind() {
   Enter(current_, s, 0);
 }
 
+float Animator::SpeedOf(const AnimatorState& s) const {
+  return s.speedParameter.empty() ? s.speed : s.speed * GetFloat(s.speedParameter);
+}
+
 float Animator::Length(const Playing& p) const {
   return p.state && p.state->clip ? std::max(1e-4f, p.state->clip->length) : 1.0f;
 }
@@ -235,7 +239,7 @@ AnimatorStateInfo Animator::Info(const Playing& p) const {
   i.tag = p.state->tag;
   i.length = Length(p);
   i.normalizedTime = p.time / i.length;
-  i.speed = p.state->speed;
+  i.speed = SpeedOf(*p.state);
   i.loop = p.state->clip && p.state->clip->loop;
   return i;
 }
@@ -392,13 +396,13 @@ void Animator::Step(float dt) {
 
   // Advance the playing states and fire their events.
   current_.lastTime = current_.prevTime;
-  current_.time += dt * current_.state->speed;
+  current_.time += dt * SpeedOf(*current_.state);
   current_.prevTime = current_.time;
   FireEvents(current_, current_.lastTime, current_.time);
   if (!isActiveAndEnabled() || !current_.state) return;
   if (transitioning_) {
     next_.lastTime = next_.prevTime;
-    next_.time += dt * next_.state->speed;
+    next_.time += dt * SpeedOf(*next_.state);
     next_.prevTime = next_.time;
     FireEvents(next_, next_.lastTime, next_.time);
     if (!isActiveAndEnabled()) return;

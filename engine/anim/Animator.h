@@ -139,6 +139,8 @@ struct AnimatorState {
   std::string tag;
   std::shared_ptr<AnimationClip> clip;
   float speed = 1;
+  // A float parameter that multiplies `speed` (empty: none).
+  std::string speedParameter;
   // Each animator makes its own behaviour objects from these.
   std::vector<StateMachineBehaviour::Factory> behaviours;
   template <typename T>
@@ -231,6 +233,8 @@ class Animator : public Behaviour {
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
   };
   float Length(const Playing& p) const;
+  // The state's speed times its speed parameter.
+  float SpeedOf(const AnimatorState& s) const;
   AnimatorStateInfo Info(const Playing& p) const;
   void Enter(Playing& p, const AnimatorState* s, float normalizedTime);
   void Exit(Playing& p);

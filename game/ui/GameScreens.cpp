@@ -11,6 +11,7 @@
 #include "game/match/Setting.h"
 #include "game/replay/MatchReplay.h"
 #include "game/points/MatchPointsCounter.h"
+#include "game/ui/CoinAnimation.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/PointsDisplay.h"
 #include "game/ui/OptionControls.h"
@@ -144,14 +145,8 @@ void BuildPoints(engine::Scene& scene, engine::Transform* bar, const ScreenOptio
                 palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
   MakeLabel(scene, &coins->transform(), "Value", "0", Place::At({16, 0}, {200, 50}), 34,
             palette::kCream);
-  GameObject* coinIcon =
-      MakeNode(scene, &coins->transform(), "Coin", Place::Anchored({0, 0.5f}, {12, 0}, {34, 34}));
-  auto* coinImage = coinIcon->AddComponent<eui::Image>();
-  coinImage->color = Color(0.93f, 0.74f, 0.3f, 1);
-  coinImage->cornerRadius = 17;
-  coinImage->borderWidth = 3;
-  coinImage->borderColor = Color(0.6f, 0.42f, 0.1f, 1);
-  coinImage->raycastTarget = false;
+  // The coin turns over now and then, each counter's at its own pace.
+  MakeSpinningCoin(scene, &coins->transform(), Place::Anchored({0, 0.5f}, {12, 0}, {34, 34}));
   coins->AddComponent<ResourceCounter>()->counter =
       coins->transform().Find("Value")->gameObject().GetComponent<eui::Text>();
   GameObject* popups = MakeNode(scene, bar, "PointsPopups", Place::Fill());

@@ -9,6 +9,7 @@
 #include "game/display/DisplayAdaptation.h"
 #include "game/display/Layout.h"
 #include "game/locale/LocalizedText.h"
+#include "game/ui/CoinAnimation.h"
 #include "game/ui/PointsDisplay.h"
 #include "game/match/MatchController.h"
 #include "game/match/Setting.h"
@@ -216,14 +217,8 @@ void BuildCoinCounter(engine::Scene& scene, engine::Transform* menu) {
                 palette::kPanel, PanelLook{20, 4, 0, 3, palette::kPanelBorder, false});
   eui::Text* coinText =
       MakeLabel(scene, &coins->transform(), "Value", "0", Place::At({16, 0}, {200, 56}), 38);
-  GameObject* coinIcon =
-      MakeNode(scene, &coins->transform(), "Coin", Place::Anchored({0, 0.5f}, {12, 0}, {38, 38}));
-  auto* coinImage = coinIcon->AddComponent<eui::Image>();
-  coinImage->color = Color(0.93f, 0.74f, 0.3f, 1);
-  coinImage->cornerRadius = 19;
-  coinImage->borderWidth = 3;
-  coinImage->borderColor = Color(0.6f, 0.42f, 0.1f, 1);
-  coinImage->raycastTarget = false;
+  // The coin turns over now and then, each counter's at its own pace.
+  MakeSpinningCoin(scene, &coins->transform(), Place::Anchored({0, 0.5f}, {12, 0}, {38, 38}));
   coins->AddComponent<ResourceCounter>()->counter = coinText;
 }
 

@@ -1,5 +1,6 @@
 // Tab groups (one page at a time, back on the default tab when shown again, the header follows the
-// chosen tab), link buttons, the two-state image button, and a drop-down bound to a stored key,
+// chosen tab), link buttons, the two-state image button, a drop-down bound to a stored key and the
+// coin that turns over at a random pace,
 // through real frames.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "game/locale/LocalizedText.h"
 #include "game/match/Setting.h"
 #include "game/ui/ButtonControls.h"
+#include "game/ui/CoinAnimation.h"
 #include "game/ui/DropDown.h"
 #include "game/ui/OptionControls.h"
 #include "game/ui/TabGroup.h"
@@ -150,4 +152,43 @@ TEST(DropDownSetting, ShowsTheStoredValueAndStoresAPick) {
   setting->Show();
   EXPECT_EQ(list->index(), 0);
   EXPECT_EQ(m::Setting::Get(key), 3);
+}
+
+TEST(CoinUIAnimation, EachCoinTurnsOverAtItsOwnRandomPace) {
+  KitWorld w;
+  engine::GameObject* root = ui::MakeScreen(w.scene(), "Screen", 20);
+  std::vector<engine::GameObject*> coins;
+  for (int i = 0; i < 4; ++i)
+    coins.push_back(ui::MakeSpinningCoin(w.scene(), &root->transform(),
+                                         ui::Place::At({100.0f * i, 0}, {40, 40})));
+  std::vector<float> speeds;
+  for (auto* c : coins) {
+    auto* spin = c->GetComponent<m::CoinUIAnimation>();
+    EXPECT_FALSE(spin->enabled()) << "it switches itself off once the speed is set";
+    const float speed = spin->animator->GetFloat("Speed");
+    EXPECT_GE(speed, spin->minSpeed);
+    EXPECT_LE(speed, spin->maxSpeed);
+    speeds.push_back(speed);
+  }
+  EXPECT_NE(speeds[0], speeds[1]);
+  // Within one turn at the slowest pace (2.4 s / 0.7) the coin narrows to its edge and is whole
+  // again at the end.
+  float narrowest = 1;
+  for (int f = 0; f < 175; ++f) {
+    w.world.Frame();
+    narrowest = std::min(narrowest, coins[0]->transform().localScale().x);
+  }
+  EXPECT_LT(narrowest, 0.2f);
+  // And again in the next turn (the turn loops).
+  narrowest = 1;
+  for (int f = 0; f < 175; ++f) {
+    w.world.Frame();
+    narrowest = std::min(narrowest, coins[0]->transform().localScale().x);
+  }
+  EXPECT_LT(narrowest, 0.2f);
+  // Switched on again, it draws a new pace after `randomizerTime`.
+  auto* spin = coins[0]->GetComponent<m::CoinUIAnimation>();
+  spin->SetEnabled(true);
+  w.world.RunFor(spin->randomizerTime + 0.2f);
+  EXPECT_NE(spin->animator->GetFloat("Speed"), speeds[0]);
 }
