@@ -43,7 +43,9 @@ std::shared_ptr<engine::AnimatorController> SpinController() {
   spin->Track("", "Transform", "localScale.x",
               {{0.0f, 1, Ease::InOutQuad}, {0.3f, 0.08f, Ease::InOutQuad}, {0.6f, 1}, {2.4f, 1}});
   spin->Track("Face", "Image", "color.a",
-              {{0.0f, 0.55f, Ease::InOutQuad}, {0.3f, 0.1f, Ease::InOutQuad}, {0.6f, 0.55f},
+              {{0.0f, 0.55f, Ease::InOutQuad},
+               {0.3f, 0.1f, Ease::InOutQuad},
+               {0.6f, 0.55f},
                {2.4f, 0.55f}});
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->name = "Coin";

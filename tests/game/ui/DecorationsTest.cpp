@@ -33,7 +33,8 @@ TEST(Decorations, ChildrenAreOrderedFarToNearEveryFifthFrame) {
   engine::GameObject* root = w.scene().CreateObject("Root");
   const float depths[] = {1, 5, 3};
   for (int i = 0; i < 3; ++i) {
-    engine::GameObject* c = w.scene().CreateObject("Z" + std::to_string(int(depths[i])), &root->transform());
+    engine::GameObject* c =
+        w.scene().CreateObject("Z" + std::to_string(int(depths[i])), &root->transform());
     c->transform().SetLocalPosition({0, 0, depths[i]});
   }
   root->AddComponent<display::SortUIBasedOnZ>();
@@ -62,4 +63,9 @@ TEST(Decorations, MeshDetailsReadTheMeshBounds) {
   EXPECT_FLOAT_EQ(details->extents.x, 1);
   EXPECT_FLOAT_EQ(details->extents.y, 2);
   EXPECT_FLOAT_EQ(details->extents.z, 3);
+  // A new mesh is read at the next frame.
+  box->GetComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box({1, 1, 1});
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(details->bounds.size().x, 1);
+  EXPECT_FLOAT_EQ(details->bounds.size().z, 1);
 }
