@@ -109,6 +109,77 @@ class LanguageChoice : public engine::Behaviour {
   }
 };
 
+// The match's column: lengths, the computer, the controls, sound, the camera, the names.
+void BuildMatchColumn(engine::Scene& scene, engine::Transform* column) {
+  Stars(scene, column, "MatchTime", "label-match-time", 0, Setting::MatchTime, {1, 2, 3, 5, 10}, {},
+        "format-minutes", 2);
+  Stars(scene, column, "TurnTime", "label-turn-time", 1, Setting::TurnTimer, {5, 10, 15, 20, 30},
+        {}, "format-seconds", 2);
+  Stars(scene, column, "AILevel", "label-ai-level", 2, Setting::AILevel, {1, 2, 3, 4, 5},
+        {"label-ai-level-1", "label-ai-level-2", "label-ai-level-3", "label-ai-level-4",
+         "label-ai-level-5"},
+        "", 0);
+  Stars(scene, column, "Sensitivity", "label-sensitivity", 3, Setting::ControlSensitiviry,
+        {1, 2, 3, 4, 5},
+        {"label-sensitivity-1", "label-sensitivity-2", "label-sensitivity-3", "label-sensitivity-4",
+         "label-sensitivity-5"},
+        "", 2);
+  auto* volume =
+      static_cast<VolumeSetting*>(Stars(scene, column, "Volume", "label-volume", 4, Setting::Volume,
+                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, "", 9, true));
+  volume->source = scene.Find("InterfaceSounds")
+                       ? scene.Find("InterfaceSounds")->GetComponent<engine::AudioSource>()
+                       : nullptr;
+  volume->soundOnChange = SoundBank::Get("ui-click");
+  Stars(scene, column, "CameraView", "label-camera-view", 5, Setting::CameraIndex, {0, 1, 2, 3, 4},
+        {"label-camera-behind", "label-default-camera", "label-camera-high", "label-camera-wide",
+         "label-camera-top"},
+        "", 1);
+  NameField(scene, column, "PlayerOneName", "label-playerOne", 6, Setting::PlayerOneName);
+  NameField(scene, column, "PlayerTwoName", "label-playerTwo", 7, Setting::PlayerTwoName);
+}
+
+// The game's column, filled from its top down: language, switches, picture quality, full screen.
+void BuildGameColumn(engine::Scene& scene, engine::Transform* column,
+                     const ScreenOptions& options) {
+  float top = 390;  // the right column is filled from its top down
+  DropDown* languages = MakeDropDown(scene, column, "Language",
+                                     NextRow(scene, column, "Language", "label-language", top));
+  auto* choice = column->gameObject().AddComponent<LanguageChoice>();
+  choice->list = languages;
+  for (auto [code, name] : {std::pair{"en", "English"}, {"es", "Español"}, {"pt", "Português"}}) {
+    languages->AddOption(std::string("Language/") + code, name);
+    choice->codes.push_back(code);
+  }
+  languages->onChanged +=
+      [choice](int i) { LocaleManager::SwitchLanguage(choice->codes[static_cast<size_t>(i)]); };
+  choice->Show();
+  Switch(scene, column, "Vibration", "label-vibration", top, Setting::Vibration);
+  Switch(scene, column, "Turbo", "label-turbo", top, Setting::Turbo);
+  Switch(scene, column, "Boost", "label-boost", top, Setting::EnableBoost);
+  Switch(scene, column, "FaceToFace", "label-head2head", top, Setting::Head2Head);
+  DropDown* quality = MakeDropDown(scene, column, "Quality",
+                                   NextRow(scene, column, "Quality", "label-quality", top));
+  for (auto [control, key] : {std::pair{"Quality/auto", "label-quality-auto"},
+                              {"Quality/low", "label-quality-low"},
+                              {"Quality/high", "label-quality-high"}})
+    Localize(ButtonLabel(quality->AddOption(control, "")), key);
+  auto* qualitySetting = column->gameObject().AddComponent<DropDownSetting>();
+  qualitySetting->property = Setting::Quality;
+  qualitySetting->Bind(quality);
+  Localize(MakeLabel(scene, column, "QualityNote", "", Place::At({0, top - 20}, {kRowWidth, 32}),
+                     26, palette::kMuted, eui::TextAnchor::MiddleRight, 2),
+           "label-quality-next-start");
+  top -= 36;
+  OptionToggle* full =
+      Switch(scene, column, "FullScreen", "label-fullscreen", top, Setting::FullScreen);
+  full->followStored = true;  // F11 switches it too
+  if (options.setFullScreen) {
+    auto set = options.setFullScreen;
+    full->OnChange += [set](bool on) { set(on); };
+  }
+}
+
 }  // namespace
 
 GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
@@ -126,8 +197,6 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
            "label-settings");
   GameObject* left = MakeNode(scene, p, "Match", Place::At({-390, -20}, {kRowWidth, 780}));
   GameObject* right = MakeNode(scene, p, "Game", Place::At({390, -20}, {kRowWidth, 780}));
-  engine::Transform* a = &left->transform();
-  engine::Transform* b = &right->transform();
   // The two columns side by side, one above the other in a portrait window.
   auto* flow = panel->AddComponent<display::FlowLayout>();
   flow->items = {left->GetComponent<eui::RectTransform>(),
@@ -137,68 +206,8 @@ GameObject* BuildSettings(engine::Scene& scene, engine::Transform* parent,
   flow->paddingTop = 130;
   flow->paddingBottom = 140;
 
-  Stars(scene, a, "MatchTime", "label-match-time", 0, Setting::MatchTime, {1, 2, 3, 5, 10}, {},
-        "format-minutes", 2);
-  Stars(scene, a, "TurnTime", "label-turn-time", 1, Setting::TurnTimer, {5, 10, 15, 20, 30}, {},
-        "format-seconds", 2);
-  Stars(scene, a, "AILevel", "label-ai-level", 2, Setting::AILevel, {1, 2, 3, 4, 5},
-        {"label-ai-level-1", "label-ai-level-2", "label-ai-level-3", "label-ai-level-4",
-         "label-ai-level-5"},
-        "", 0);
-  Stars(scene, a, "Sensitivity", "label-sensitivity", 3, Setting::ControlSensitiviry,
-        {1, 2, 3, 4, 5},
-        {"label-sensitivity-1", "label-sensitivity-2", "label-sensitivity-3", "label-sensitivity-4",
-         "label-sensitivity-5"},
-        "", 2);
-  auto* volume =
-      static_cast<VolumeSetting*>(Stars(scene, a, "Volume", "label-volume", 4, Setting::Volume,
-                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, "", 9, true));
-  volume->source = scene.Find("InterfaceSounds")
-                       ? scene.Find("InterfaceSounds")->GetComponent<engine::AudioSource>()
-                       : nullptr;
-  volume->soundOnChange = SoundBank::Get("ui-click");
-  Stars(scene, a, "CameraView", "label-camera-view", 5, Setting::CameraIndex, {0, 1, 2, 3, 4},
-        {"label-camera-behind", "label-default-camera", "label-camera-high", "label-camera-wide",
-         "label-camera-top"},
-        "", 1);
-  NameField(scene, a, "PlayerOneName", "label-playerOne", 6, Setting::PlayerOneName);
-  NameField(scene, a, "PlayerTwoName", "label-playerTwo", 7, Setting::PlayerTwoName);
-
-  float top = 390;  // the right column is filled from its top down
-  DropDown* languages =
-      MakeDropDown(scene, b, "Language", NextRow(scene, b, "Language", "label-language", top));
-  auto* choice = right->AddComponent<LanguageChoice>();
-  choice->list = languages;
-  for (auto [code, name] : {std::pair{"en", "English"}, {"es", "Español"}, {"pt", "Português"}}) {
-    languages->AddOption(std::string("Language/") + code, name);
-    choice->codes.push_back(code);
-  }
-  languages->onChanged +=
-      [choice](int i) { LocaleManager::SwitchLanguage(choice->codes[static_cast<size_t>(i)]); };
-  choice->Show();
-  Switch(scene, b, "Vibration", "label-vibration", top, Setting::Vibration);
-  Switch(scene, b, "Turbo", "label-turbo", top, Setting::Turbo);
-  Switch(scene, b, "Boost", "label-boost", top, Setting::EnableBoost);
-  Switch(scene, b, "FaceToFace", "label-head2head", top, Setting::Head2Head);
-  DropDown* quality =
-      MakeDropDown(scene, b, "Quality", NextRow(scene, b, "Quality", "label-quality", top));
-  for (auto [control, key] : {std::pair{"Quality/auto", "label-quality-auto"},
-                              {"Quality/low", "label-quality-low"},
-                              {"Quality/high", "label-quality-high"}})
-    Localize(ButtonLabel(quality->AddOption(control, "")), key);
-  auto* qualitySetting = right->AddComponent<DropDownSetting>();
-  qualitySetting->property = Setting::Quality;
-  qualitySetting->Bind(quality);
-  Localize(MakeLabel(scene, b, "QualityNote", "", Place::At({0, top - 20}, {kRowWidth, 32}), 26,
-                     palette::kMuted, eui::TextAnchor::MiddleRight, 2),
-           "label-quality-next-start");
-  top -= 36;
-  OptionToggle* full = Switch(scene, b, "FullScreen", "label-fullscreen", top, Setting::FullScreen);
-  full->followStored = true;  // F11 switches it too
-  if (options.setFullScreen) {
-    auto set = options.setFullScreen;
-    full->OnChange += [set](bool on) { set(on); };
-  }
+  BuildMatchColumn(scene, &left->transform());
+  BuildGameColumn(scene, &right->transform(), options);
 
   eui::Button* back = MakeButton(scene, p, "Back", "",
                                  Place::Anchored({0.5f, 0}, {0, 24}, {360, 90}), palette::kBlue);
