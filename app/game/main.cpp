@@ -327,7 +327,7 @@ m::scene::MainGameSceneOptions SceneOptions(const LaunchOptions& o, engine::Wind
 void RegisterScreens() {
   // The local network's lobby.
   m::ui::RegisterScreen("lan", [](const m::ui::ScreenContext& context) {
-    return m::ui::BuildLobbyScreen(*context.scene, context.parent, context.back);
+    return m::ui::BuildLobbyScreen(*context.scene, context.parent, context.back, context.match);
   });
   // The game service's own screens (a sign-in first, while it is not online).
   m::ui::RegisterMenuAction("achievements", [] {

@@ -16,6 +16,7 @@
 #include "game/net/lobby/RemoteSession.h"
 #include "game/net/play/MatchAuthority.h"
 #include "game/net/play/MatchFollower.h"
+#include "game/net/play/NetworkMatch.h"
 #include "game/net/play/RemoteInput.h"
 #include "game/scene/MatchScene.h"
 
@@ -129,6 +130,7 @@ void Run::BeginMatch() {
   auto& scene = engine.scene();
   auto* holder = scene.CreateObject("NetMatch");
   bool server = client->IsServer();
+  auto pair = net::MatchPair(*session->SessionInfo());
   emit({{"event", "match-started"}, {"authority", server}, {"player", server ? 0 : 1}});
   if (server) {
     auto* remote = holder->AddComponent<net::RemoteInput>();
@@ -136,7 +138,7 @@ void Run::BeginMatch() {
     authority->client = client;
     authority->match = match->match;
     authority->remote = remote;
-    authority->turnSeconds = static_cast<float>(o.turnTime);
+    authority->players = pair;
     authority->onEnded = [this](const net::MatchNews& n) { Ended(n); };
     authority->Begin();
   } else {
@@ -149,6 +151,7 @@ void Run::BeginMatch() {
     follower->match = match->match;
     follower->followed = followed;
     follower->input = match->cpu;
+    follower->players = pair;
     // Five seconds of real time, whatever the loop's speed.
     follower->silenceLimit = net::MatchFollower::kSilenceLimit * static_cast<float>(o.speed);
     follower->onEnded = [this](const net::MatchNews& n) { Ended(n); };

@@ -198,6 +198,8 @@ void Environment::Refresh(bool formationOnly, NailModelPtr pinModel) {
 
 void Environment::SetFormation(NailModelPtr pinModel, const FormationPtr& formationTemplate) {
   NailController = nullptr;
+  shownFormation_ = formationTemplate;
+  shownPins_ = pinModel;
   engine::Scene& scene = gameObject().scene();
   // Every formation now under the board goes (one may still wait for the end of the frame).
   for (auto* old : gameObject().GetComponentsInChildren<morvantis::NailController>(true))
@@ -211,6 +213,34 @@ void Environment::SetFormation(NailModelPtr pinModel, const FormationPtr& format
   if (PenaltyPositions) scene.Destroy(&PenaltyPositions->gameObject());
   engine::GameObject* spots = scene.Instantiate("KickSpots/" + formationTemplate->id, &transform());
   PenaltyPositions = spots->GetComponent<::PenaltyPositions>();
+}
+
+BoardChoice Environment::Shown() const {
+  BoardChoice c;
+  if (Field && Field->templateList && Field->constructor && Field->constructor->templateItem)
+    c.board = Field->templateList->IndexOf(Field->constructor->templateItem.get());
+  if (formations && shownFormation_) c.formation = formations->IndexOf(shownFormation_.get());
+  if (pins && shownPins_) c.pins = pins->IndexOf(shownPins_.get());
+  return c;
+}
+
+void Environment::Show(const BoardChoice& choice) {
+  Initialize();
+  auto in = [](int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; };
+  if (Field && Field->templateList && in(choice.board, Field->templateList->templates.size())) {
+    if (!Field->constructor) Field->constructor = Field->GetComponent<FieldConstructor>();
+    if (Field->constructor) {
+      Field->constructor->templateItem =
+          Field->templateList->templates[static_cast<size_t>(choice.board)];
+      Field->constructor->ApplyMaterials();
+    }
+  }
+  FormationPtr formation = shownFormation_;
+  if (formations && in(choice.formation, formations->formations.size()))
+    formation = (*formations)[choice.formation];
+  NailModelPtr pinModel = shownPins_;
+  if (pins && in(choice.pins, pins->pins.size())) pinModel = (*pins)[choice.pins];
+  SetFormation(pinModel, formation);
 }
 
 void Environment::EnableOutside() {

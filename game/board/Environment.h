@@ -112,6 +112,11 @@ class Field : public engine::Behaviour {
   void SetActiveTemplate(const BoardPtr& board);
 };
 
+// What a board is dressed with, as indices into the catalogue's lists (−1: none or not known).
+struct BoardChoice {
+  int board = -1, formation = -1, pins = -1;
+};
+
 class Environment : public engine::Behaviour {
  public:
   morvantis::Field* Field = nullptr;
@@ -132,9 +137,18 @@ class Environment : public engine::Behaviour {
   // also dresses the stored board.
   void Refresh(bool formationOnly, NailModelPtr pinModel);
   void SetFormation(NailModelPtr pinModel, const FormationPtr& formationTemplate);
+  // The board, formation and nails shown now (a random choice as it was drawn).
+  BoardChoice Shown() const;
+  // Dresses exactly that board (another copy's choice); an index outside its list leaves that
+  // part as it is.
+  void Show(const BoardChoice& choice);
   void EnableOutside();
   void DisableOutside();
   void WasOutside(engine::GameObject* coin) { OnOutside(coin); }
+
+ private:
+  FormationPtr shownFormation_;
+  NailModelPtr shownPins_;
 };
 
 }  // namespace com::quennerbolt::morvantis

@@ -99,6 +99,8 @@ void MatchController::ResetGameState() {
   matchState->StopTime();
   playerMode = morvantis::PlayerMode::SinglePlayer;
   PlayerCount = 1;
+  remotePlayer = nullptr;
+  remotePlayers = nullptr;
   Pause();
 }
 
@@ -109,7 +111,7 @@ void MatchController::CreateMatchSate(bool tiebreaker) {
   if (Mode == MatchMode::Shootout)
     state = std::make_shared<PenaltyMatchState>(tiebreaker ? previous : nullptr, PlayerCount == 1);
   else
-    state = std::make_shared<morvantis::MatchState>(PlayerCount == 1);
+    state = std::make_shared<morvantis::MatchState>(PlayerCount == 1, remotePlayers);
   SetMatchState(std::move(state));
 }
 
@@ -120,12 +122,15 @@ void MatchController::StartGame(bool continueToShootout) {
     environment->Refresh(false, nullptr);
     currentCoin->Constructor->UpdateCoin(false, -1);
   }
-  playerMode =
-      PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers : morvantis::PlayerMode::SinglePlayer;
+  if (remotePlayer) PlayerCount = 1;  // one person at this copy
+  playerMode = remotePlayer          ? morvantis::PlayerMode::Multiplayer
+               : PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers
+                                  : morvantis::PlayerMode::SinglePlayer;
   currentCoin->Controller->Rest();
   playerOneController = playerController;
-  playerTwoController =
-      PlayerCount == 1 ? static_cast<IInputController*>(cpuController) : playerController;
+  playerTwoController = remotePlayer         ? remotePlayer
+                        : PlayerCount == 1 ? static_cast<IInputController*>(cpuController)
+                                           : playerController;
   if (continueToShootout) Mode = MatchMode::Shootout;
   GameStart(continueToShootout);
 }
@@ -187,7 +192,7 @@ void MatchController::ChangeTurn() {
     currentCoin->Controller->SetPosition(penaltyController->GetNext(matchState->CurrentPlayer()));
   auto started = Record(MatchEventType::TurnStarted);
   started->PlayerId = matchState->CurrentPlayer();
-  started->IsCpu = PlayerCount == 1 && matchState->CurrentPlayer() == 1;
+  started->IsCpu = PlayerCount == 1 && !remotePlayer && matchState->CurrentPlayer() == 1;
   PublishMatch(started);
   turnBeganAt = Time::timeAsDouble();
 }
@@ -341,7 +346,7 @@ void MatchController::Score(int goal, engine::GameObject* coin) {
         .PlayOneShot(goalCommemoration[static_cast<size_t>(index)], 1.0f);
   }
   PlayerIndex p = matchState->CurrentPlayer();
-  bool isCpu = p == 1 && PlayerCount == 1;
+  bool isCpu = p == 1 && PlayerCount == 1 && !remotePlayer;
   matchState->Score(goal, currentCoin->Controller->GetRebounds());
   matchState->StopTime();
 

@@ -36,6 +36,12 @@ class MatchController : public BaseMatchController {
   // Demonstration play: when set, this controller plays player 0 in place of the pointer input
   // (a second computer opponent, for the title screen and the headless simulator).
   controller::IInputController* demoController = nullptr;
+  // A match against a player on another copy of the game: when set, player 1 is this input
+  // (the other copy's shots) in place of the computer, the match is a network match
+  // (`PlayerMode::Multiplayer`) and its players are `remotePlayers` (the lobby's pair). Cleared
+  // by ResetGame.
+  controller::IInputController* remotePlayer = nullptr;
+  std::shared_ptr<MatchPlayers> remotePlayers;
 
   // Set at run time.
   controller::IInputController* controllerEnabledOnPause = nullptr;

@@ -8,8 +8,9 @@ namespace com::quennerbolt::morvantis {
 
 using engine::Prefs;
 
-BaseMatchState::BaseMatchState(bool isSinglePlayer)
-    : singlePlayer_(isSinglePlayer), players_(std::make_shared<MatchPlayers>(isSinglePlayer)) {
+BaseMatchState::BaseMatchState(bool isSinglePlayer, std::shared_ptr<MatchPlayers> players)
+    : singlePlayer_(isSinglePlayer),
+      players_(players ? std::move(players) : std::make_shared<MatchPlayers>(isSinglePlayer)) {
   // Read once: a change of the setting does not change a running match.
   gameLenght = static_cast<float>(Setting::Get(Setting::MatchTime) * 60);
   for (int i = 0; i < 2; ++i) {
@@ -84,7 +85,8 @@ void BaseMatchState::Unsubscribe() { Q::Unsubscribe(this, {}); }
 
 void BaseMatchState::ResetTurn() { turnTimer_.Start(); }
 
-MatchState::MatchState(bool isSinglePlayer) : BaseMatchState(isSinglePlayer) {
+MatchState::MatchState(bool isSinglePlayer, std::shared_ptr<MatchPlayers> players)
+    : BaseMatchState(isSinglePlayer, std::move(players)) {
   mode_ = MatchMode::Match;
 }
 

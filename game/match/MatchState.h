@@ -13,7 +13,8 @@ namespace com::quennerbolt::morvantis {
 
 class BaseMatchState : public IMatchState, public IEventSubscriber {
  public:
-  explicit BaseMatchState(bool isSinglePlayer);
+  // `players` given: the pair to play (a network match's); else the stored one.
+  explicit BaseMatchState(bool isSinglePlayer, std::shared_ptr<MatchPlayers> players = nullptr);
   ~BaseMatchState() override;
   BaseMatchState(const BaseMatchState&) = delete;
   BaseMatchState& operator=(const BaseMatchState&) = delete;
@@ -69,7 +70,7 @@ class BaseMatchState : public IMatchState, public IEventSubscriber {
 // A timed match.
 class MatchState : public BaseMatchState {
  public:
-  explicit MatchState(bool isSinglePlayer);
+  explicit MatchState(bool isSinglePlayer, std::shared_ptr<MatchPlayers> players = nullptr);
 };
 
 // A penalty shootout, on its own or as the tie-breaker of a drawn match (`previous`), whose score

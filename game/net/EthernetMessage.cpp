@@ -43,6 +43,8 @@ std::string Object::ClassName() const {
           return "CoinPose";
         else if constexpr (std::is_same_v<T, MatchNews>)
           return "MatchNews";
+        else if constexpr (std::is_same_v<T, MatchSetup>)
+          return "MatchSetup";
         else
           return v ? std::string(v->ClassName()) : "null";
       },
@@ -71,6 +73,8 @@ std::string Object::ToString() const {
           return "com.quennerbolt.morvantis.net.CoinPose";
         else if constexpr (std::is_same_v<T, MatchNews>)
           return "com.quennerbolt.morvantis.net.MatchNews";
+        else if constexpr (std::is_same_v<T, MatchSetup>)
+          return "com.quennerbolt.morvantis.net.MatchSetup";
         else
           return v ? v->FullName() : "";
       },

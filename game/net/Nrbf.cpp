@@ -486,8 +486,7 @@ class Reader {
     Rec& c = Take(s.id, Kind::Class);
     if (c.cls == Cls::Player) return Object(BuildPlayer(c));
     if (c.cls == Cls::Messages) return Object(BuildNotice(c));
-    if (c.cls == Cls::Shot || c.cls == Cls::CoinPose || c.cls == Cls::MatchNews)
-      return PlayRecord(c.cls, c.ints);
+    if (schema::IsPlayClass(c.cls)) return PlayRecord(c.cls, c.ints);
     Bad("array element of a class that cannot be carried there");
   }
 
@@ -516,8 +515,7 @@ class Reader {
     }
     if (root->cls == Cls::Player) return Object(BuildPlayer(*root));
     if (root->cls == Cls::Messages) return Object(BuildNotice(*root));
-    if (root->cls == Cls::Shot || root->cls == Cls::CoinPose || root->cls == Cls::MatchNews)
-      Bad("play record as the root");
+    if (schema::IsPlayClass(root->cls)) Bad("play record as the root");
     auto m = MakeMessage(root->cls);
     const Slot id = root->slots[0];
     const Slot params = root->slots[1];

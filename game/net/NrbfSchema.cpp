@@ -25,6 +25,9 @@ std::array<std::uint32_t, kMaxMembers> Fields(const Object& o) {
   } else if (auto n = o.As<MatchNews>()) {
     v = {i(n->kind),   i(n->turn),           i(n->player),         i(n->score0),   i(n->score1),
          i(n->winner), n->waiting ? 1u : 0u, n->outside ? 1u : 0u, f(n->timeLeft), f(n->turnLeft)};
+  } else if (auto m = o.As<MatchSetup>()) {
+    v = {i(m->board), i(m->formation), i(m->pins), i(m->coin), i(m->matchSeconds),
+         i(m->turnSeconds)};
   }
   return v;
 }
@@ -37,6 +40,8 @@ Object PlayRecord(Cls c, const std::uint32_t* v) {
     case Cls::CoinPose:
       return Object(
           CoinPose{I(v[0]), F(v[1]), F(v[2]), F(v[3]), F(v[4]), F(v[5]), F(v[6]), F(v[7])});
+    case Cls::MatchSetup:
+      return Object(MatchSetup{I(v[0]), I(v[1]), I(v[2]), I(v[3]), I(v[4]), I(v[5])});
     default: {
       MatchNews n;
       n.kind = I(v[0]);
@@ -57,6 +62,7 @@ Object PlayRecord(Cls c, const std::uint32_t* v) {
 Cls ClassOfRecord(const Object& o) {
   if (o.As<Shot>()) return Cls::Shot;
   if (o.As<CoinPose>()) return Cls::CoinPose;
+  if (o.As<MatchSetup>()) return Cls::MatchSetup;
   return Cls::MatchNews;
 }
 

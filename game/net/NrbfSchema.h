@@ -43,6 +43,7 @@ enum class Cls : std::uint8_t {
   Shot,
   CoinPose,
   MatchNews,
+  MatchSetup,
   Count
 };
 
@@ -112,7 +113,20 @@ inline constexpr std::array<Schema, static_cast<size_t>(Cls::Count)> kSchemas{{
        {"timeLeft", kBtPrimitive, kPtSingle},
        {"turnLeft", kBtPrimitive, kPtSingle}}},
      10},
+    {"com.quennerbolt.morvantis.net.MatchSetup",
+     {{{"board", kBtPrimitive, kPtInt32},
+       {"formation", kBtPrimitive, kPtInt32},
+       {"pins", kBtPrimitive, kPtInt32},
+       {"coin", kBtPrimitive, kPtInt32},
+       {"matchSeconds", kBtPrimitive, kPtInt32},
+       {"turnSeconds", kBtPrimitive, kPtInt32}}},
+     6},
 }};
+
+// A class of the match's own records (carried only inside a play message's parameters).
+inline bool IsPlayClass(Cls c) {
+  return c == Cls::Shot || c == Cls::CoinPose || c == Cls::MatchNews || c == Cls::MatchSetup;
+}
 
 inline const Schema& SchemaOf(Cls c) { return kSchemas[static_cast<size_t>(c)]; }
 

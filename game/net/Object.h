@@ -37,14 +37,17 @@ class Object {
   Object(Shot shot) : value_(shot) {}
   Object(CoinPose pose) : value_(pose) {}
   Object(MatchNews news) : value_(news) {}
+  Object(MatchSetup setup) : value_(setup) {}
   Object(Bytes bytes) : value_(std::move(bytes)) {}
   Object(ObjectArray array) : value_(std::move(array)) {}
   template <typename M>
   Object(std::shared_ptr<M> message) : value_(Message(std::move(message))) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
-  // A record of the match played over the connection (Shot, CoinPose, MatchNews).
-  bool IsPlayRecord() const { return As<Shot>() || As<CoinPose>() || As<MatchNews>(); }
+  // A record of the match played over the connection (Shot, CoinPose, MatchNews, MatchSetup).
+  bool IsPlayRecord() const {
+    return As<Shot>() || As<CoinPose>() || As<MatchNews>() || As<MatchSetup>();
+  }
   template <typename T>
   const T* As() const {
     return std::get_if<T>(&value_);
@@ -64,7 +67,7 @@ class Object {
 
  private:
   std::variant<std::monostate, std::string, Player, Messages, Bytes, ObjectArray, Message, Shot,
-               CoinPose, MatchNews>
+               CoinPose, MatchNews, MatchSetup>
       value_;
 };
 

@@ -41,4 +41,15 @@ struct MatchNews {
   bool operator==(const MatchNews&) const = default;
 };
 
+// The authority to the other copy, at kick-off before any other record: the board, nails and coin
+// it drew (each copy's own settings may differ, and a random choice is drawn anew by each) and
+// the clocks of the match, so that both play and show the same match. An index is one of the
+// catalogue's lists; −1 keeps what the other copy has.
+struct MatchSetup {
+  std::int32_t board = -1, formation = -1, pins = -1, coin = -1;
+  std::int32_t matchSeconds = 180;  // the match's length
+  std::int32_t turnSeconds = 15;    // one turn's length
+  bool operator==(const MatchSetup&) const = default;
+};
+
 }  // namespace com::quennerbolt::morvantis::net

@@ -8,7 +8,11 @@
 #include "game/locale/LocaleManager.h"
 #include "game/locale/LocalizedText.h"
 #include "game/match/Setting.h"
+#include "game/net/play/NetworkMatch.h"
 #include "game/ui/ColorTemplate.h"
+#include "game/ui/Controls.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/ScreenFlow.h"
 #include "game/ui/Widgets.h"
 
 namespace com::quennerbolt::morvantis {
@@ -146,6 +150,50 @@ void LobbyScreen::Update() {
   std::string name = Setting::Get(Setting::PlayerOneName);
   if (name.empty()) name = ui::LocaleManager::Localized("label-playerOne");
   local->OnSignIn(name);
+  if (match) client->OnSynchronized() += [this](bool) { StartMatch(); };
+}
+
+// Both players are ready: the lobby's object leaves the screen (so that hiding the screen does not
+// end its connection) and plays the match.
+void LobbyScreen::StartMatch() {
+  if (!lobby_) return;
+  GameObject* lobby = lobby_;
+  lobby_ = nullptr;
+  lobby->transform().SetParent(nullptr);
+  auto* network = lobby->AddComponent<net::NetworkMatch>();
+  network->client = lobby->GetComponent<net::EthernetMultiplayerClient>();
+  network->session = lobby->GetComponent<RemoteSession>();
+  network->match = match;
+  engine::Scene* scene = &gameObject().scene();
+  network->showMatch = [scene] {
+    auto* canvases = scene->FindObjectOfType<ui::QRXCanvases>(true);
+    auto* events = scene->FindObjectOfType<ui::QRXGameUIEvents>(true);
+    if (canvases && events) canvases->NavigateTo(&events->gameObject());
+  };
+  network->matchShown = [scene] {
+    auto* events = scene->FindObjectOfType<ui::QRXGameUIEvents>(true);
+    return events && events->gameObject().activeInHierarchy();
+  };
+  network->lost = [this](const std::string& key) { ShowLost(key); };
+  network->BeginSoon();
+}
+
+void LobbyScreen::ShowLost(const std::string& key) {
+  auto& scene = gameObject().scene();
+  if (auto* canvases = scene.FindObjectOfType<ui::QRXCanvases>(true)) canvases->StartScreen();
+  if (!lostPopup_) {
+    lostPopup_ = ui::MakePopup(scene, "LanMatchOver", {1100, 400}, 65);
+    lostText_ = ui::Localize(ui::MakeLabel(scene, lostPopup_->content, "Message", "",
+                                           Place::At({0, 60}, {1000, 140}), 44),
+                             key);
+    eui::Button* close = ui::MakeButton(scene, lostPopup_->content, "Close", "",
+                                        Place::At({0, -110}, {360, 100}), ui::palette::kBlue);
+    ui::Localize(ui::ButtonLabel(close), "button-close");
+    ui::Popup* popup = lostPopup_;
+    close->onClick += [popup] { popup->Hide(); };
+  }
+  lostText_->SetKey(key);
+  lostPopup_->Show();
 }
 
 void LobbyScreen::OnDisable() {
@@ -191,7 +239,7 @@ RemotePlayerMonitor* PlayerPanel(engine::Scene& scene, engine::Transform* parent
 }  // namespace
 
 GameObject* BuildLobbyScreen(engine::Scene& scene, engine::Transform* parent,
-                             std::function<void()> back) {
+                             std::function<void()> back, MatchController* match) {
   GameObject* root = MakeScreen(scene, "LanScreen", 30, parent);
   MakeVeil(scene, &root->transform(), Color(0.02f, 0.03f, 0.05f, 0.9f));
   PanelLook look;
@@ -202,6 +250,7 @@ GameObject* BuildLobbyScreen(engine::Scene& scene, engine::Transform* parent,
                      palette::kGold),
            "label-lan-title");
   auto* screen = root->AddComponent<LobbyScreen>();
+  screen->match = match;
   screen->local = PlayerPanel(scene, &panel->transform(), false, -320);
   screen->other = PlayerPanel(scene, &panel->transform(), true, 320);
 

@@ -2,7 +2,10 @@
 // The lobby screen of the local network, reached from the main menu's "Local network": the two
 // players' panels (`RemotePlayerMonitor`), the ready button and the match-starting notice
 // (`MultiplayerUIController`), a status line and the way back. Showing the screen starts a fresh
-// lobby (listening and discovery); leaving it ends that lobby and its connection.
+// lobby (listening and discovery); leaving it ends that lobby and its connection. When both
+// players are ready the lobby's connection goes on into the match (net::NetworkMatch) and the
+// match screen replaces the lobby; a match that ends early brings the main menu back with a
+// message.
 #include <functional>
 #include <string>
 
@@ -17,9 +20,12 @@ class Image;
 
 namespace com::quennerbolt::morvantis::ui {
 class LocalizedText;
+class Popup;
 }
 
 namespace com::quennerbolt::morvantis {
+
+class MatchController;
 
 // One player's panel: his name (the local panel from the sign-in, the remote one when the other
 // copy's player record came), and on the remote panel the search while no one is there.
@@ -73,21 +79,29 @@ class LobbyScreen : public engine::Behaviour {
   RemotePlayerMonitor* other = nullptr;
   MultiplayerUIController* controls = nullptr;
   int port = 45575;
+  // The game's match controller (the match is played on it); nullptr: the lobby only.
+  MatchController* match = nullptr;
 
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
+  // The main menu with the message (a localisation key) of a match that ended early.
+  void ShowLost(const std::string& key);
 
  private:
+  void StartMatch();
+
   engine::GameObject* lobby_ = nullptr;
   bool pending_ = false;
+  ui::Popup* lostPopup_ = nullptr;
+  ui::LocalizedText* lostText_ = nullptr;
 };
 
 namespace ui {
 // Builds the lobby screen under `parent` (hidden until the menu opens it); its leave button calls
 // `back`.
 engine::GameObject* BuildLobbyScreen(engine::Scene& scene, engine::Transform* parent,
-                                     std::function<void()> back);
+                                     std::function<void()> back, MatchController* match = nullptr);
 }  // namespace ui
 
 }  // namespace com::quennerbolt::morvantis

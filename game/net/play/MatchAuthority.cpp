@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/board/CoinConstructor.h"
 #include "game/board/CoinContainer.h"
-#include "game/controller/CPUController.h"
+#include "game/board/Environment.h"
 #include "game/match/MatchController.h"
+#include "game/match/Setting.h"
 #include "game/net/play/RemoteInput.h"
 
 namespace com::quennerbolt::morvantis::net {
@@ -21,18 +23,17 @@ bool SamePlay(const MatchNews& a, const MatchNews& b) {
 void MatchAuthority::Begin() {
   remote->matchController = match;
   remote->Disable();
+  turnSeconds_ = static_cast<float>(Setting::Get(Setting::TurnTimer));
+  // Player 1 is the other copy: its input takes the computer's place.
   match->PlayerCount = 1;
   match->Mode = MatchMode::Match;
+  match->remotePlayer = remote;
+  match->remotePlayers = players;
   match->StartGame(false);
-  // Player 1 is the other copy: its input takes the computer's place.
-  bool secondStarts = match->playerTwoController->IsEnabled();
-  match->playerTwoController->Disable();
-  match->playerTwoController = remote;
-  if (secondStarts) remote->Enable();
-  match->SetPlayerMode(PlayerMode::Multiplayer);
   client->SetPlayHandler([this](const Object& record) {
     if (auto shot = record.As<Shot>()) remote->Take(*shot);
   });
+  client->SendPlay(Object(Setup()));
   running_ = true;
   turnBeganAt_ = match->TurnBeganAt();
   turn_ = 1;
@@ -51,13 +52,26 @@ MatchNews MatchAuthority::Now() const {
   n.waiting = match->turnController != TurnController::Playing || !body->IsSleeping();
   n.outside = match->IsOutside();
   n.timeLeft = std::max(0.0f, state->RemainingTime());
-  n.turnLeft = std::max(0.0f, state->TurnTimer().Remaining(turnSeconds));
+  n.turnLeft = std::max(0.0f, state->TurnTimer().Remaining(turnSeconds_));
   if (match->turnController == TurnController::Ended) {
     n.kind = MatchNews::Ended;
     n.winner = state->Winner();
     n.waiting = true;
   }
   return n;
+}
+
+MatchSetup MatchAuthority::Setup() const {
+  MatchSetup s;
+  BoardChoice board = match->environment->Shown();
+  s.board = board.board;
+  s.formation = board.formation;
+  s.pins = board.pins;
+  if (auto* coin = match->CurrentCoin()->Constructor; coin && coin->coinList && coin->descriptor)
+    s.coin = coin->coinList->IndexOf(coin->descriptor.get());
+  s.matchSeconds = Setting::Get(Setting::MatchTime) * 60;
+  s.turnSeconds = static_cast<std::int32_t>(turnSeconds_);
+  return s;
 }
 
 void MatchAuthority::FixedUpdate() {

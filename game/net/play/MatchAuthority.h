@@ -3,8 +3,10 @@
 // other copy's shots through RemoteInput. It streams the coin's pose once per physics step and
 // the match as it stands after every change (and once a second), then the final result.
 //
-// Must: send a pose every fixed step while the match runs; send news whenever the turn, the
-// player, the score, the waiting flag or the throw-in flag changes; send Ended exactly once.
+// Must: send the setup (board, nails, coin, clocks as drawn) before any other record; send a pose
+// every fixed step while the match runs; send news whenever the turn, the player, the score, the
+// waiting flag or the throw-in flag changes; send Ended exactly once. The match it runs is a
+// network match (`PlayerMode::Multiplayer`) from its first record.
 // Assumes: the scene's match controller and a RemoteInput on the scene; main loop only.
 #include <functional>
 
@@ -14,7 +16,7 @@
 
 namespace com::quennerbolt::morvantis {
 class MatchController;
-class CPUController;
+class MatchPlayers;
 }  // namespace com::quennerbolt::morvantis
 
 namespace com::quennerbolt::morvantis::net {
@@ -26,8 +28,8 @@ class MatchAuthority : public engine::Behaviour {
   EthernetMultiplayerClient* client = nullptr;
   MatchController* match = nullptr;
   RemoteInput* remote = nullptr;
-  /// Seconds of one turn (the match's turn time setting).
-  float turnSeconds = 15;
+  /// The two players (the lobby's pair); nullptr: the stored pair.
+  std::shared_ptr<MatchPlayers> players;
   /// Raised once with the final news when the match has ended.
   std::function<void(const MatchNews&)> onEnded;
 
@@ -35,6 +37,8 @@ class MatchAuthority : public engine::Behaviour {
   void Begin();
   /// The news as the match stands now.
   MatchNews Now() const;
+  /// The board, nails, coin and clocks of the match as they were drawn.
+  MatchSetup Setup() const;
   bool Running() const { return running_; }
 
   void FixedUpdate() override;
@@ -47,6 +51,7 @@ class MatchAuthority : public engine::Behaviour {
   std::int32_t turn_ = 0;
   double turnBeganAt_ = -1;
   MatchNews sent_;
+  float turnSeconds_ = 15;
   float sinceSent_ = 0;
 };
 

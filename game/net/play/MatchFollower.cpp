@@ -9,7 +9,11 @@
 #include "game/board/CoinConstructor.h"
 #include "game/board/CoinContainer.h"
 #include "game/board/Environment.h"
+#include "game/events/EventQueue.h"
+#include "game/events/GameEvent.h"
 #include "game/match/MatchController.h"
+#include "game/match/TurnPanel.h"
+#include "game/net/play/ShownMatchState.h"
 
 namespace com::quennerbolt::morvantis::net {
 
@@ -46,13 +50,81 @@ void MatchFollower::Take(const Object& record) {
     poses_.push_back(*pose);
     while (poses_.size() > 8) poses_.pop_front();
   } else if (auto news = record.As<MatchNews>()) {
-    news_ = *news;
-    if (news->kind == MatchNews::Ended && !ended_) {
-      ended_ = true;
-      if (input) input->Disable();
-      if (onEnded) onEnded(news_);
+    TakeNews(*news);
+  } else if (auto setup = record.As<MatchSetup>()) {
+    TakeSetup(*setup);
+  }
+}
+
+// The board, the nails and the coin the authority drew, and the match's clocks: the match starts
+// here as it started there.
+void MatchFollower::TakeSetup(const MatchSetup& setup) {
+  if (setupCame_ || ended_) return;
+  setupCame_ = true;
+  setup_ = setup;
+  match->environment->Show({setup.board, setup.formation, setup.pins});
+  if (auto* coin = match->CurrentCoin()->Constructor; coin && setup.coin >= 0)
+    coin->UpdateCoin(false, setup.coin);
+  if (auto old = match->MatchState()) old->Unsubscribe();
+  state_ = std::make_shared<ShownMatchState>(players, static_cast<float>(setup.matchSeconds));
+  match->SetMatchState(state_);
+  state_->StartMatch();
+  auto started = std::make_shared<MatchEvent>(MatchEventType::MatchStarted);
+  started->PlayerMode = PlayerMode::Multiplayer;
+  started->MatchMode = MatchMode::Match;
+  started->PlayerId = localPlayer;
+  started->MatchTime = setup.matchSeconds / 60;
+  started->TurnTimer = setup.turnSeconds;
+  Q::Publish(started);
+}
+
+// The match as it stands there; the records a match played here would publish.
+void MatchFollower::TakeNews(const MatchNews& news) {
+  news_ = news;
+  if (state_) {
+    auto change = state_->Take(news);
+    for (int p = 0; p < 2; ++p)
+      for (int g = 0; g < change.goals[p]; ++g) {
+        auto scored = std::make_shared<MatchEvent>(MatchEventType::Scored);
+        scored->GoalId = 1 - p;  // the defender's goal
+        scored->PlayerId = p;
+        scored->PlayerMode = PlayerMode::Multiplayer;
+        Q::Publish(scored);
+        if (match->turnPanel) match->turnPanel->Goal(1 - p);
+      }
+    if (change.turn && !change.ended) {
+      Q::Publish(std::make_shared<MatchEvent>(MatchEventType::TurnEnded));
+      auto turn = std::make_shared<MatchEvent>(MatchEventType::TurnStarted);
+      turn->PlayerId = news.player;
+      turn->PlayerMode = PlayerMode::Multiplayer;
+      Q::Publish(turn);
+      if (match->turnPanel && !news.outside) match->turnPanel->ChangeTurn(news.player);
     }
   }
+  if (news.kind == MatchNews::Ended && !ended_) {
+    ended_ = true;
+    if (input) input->Disable();
+    if (state_) {
+      auto end = std::make_shared<MatchEvent>(MatchEventType::MatchEnded);
+      end->Winner = news.winner;
+      end->PlayerMode = PlayerMode::Multiplayer;
+      Q::Publish(end);
+    }
+    if (onEnded) onEnded(news_);
+  }
+}
+
+void MatchFollower::Finish() {
+  if (!running_) return;
+  running_ = false;
+  ended_ = true;
+  if (input) input->Disable();
+  client->SetPlayHandler(nullptr);
+  auto* body = match->CurrentCoin()->Body;
+  body->TakePending();
+  body->SetEnabled(true);
+  match->isOutside = false;
+  match->SetEnabled(true);
 }
 
 // The coin between the two poses around the playhead, which runs with real time but never more
@@ -89,6 +161,7 @@ void MatchFollower::PlayOwnTurn() {
     return;
   }
   if (followed) followed->outside = news_.outside;
+  match->isOutside = news_.outside;  // what the pointer input reads for a throw-in
   body->Sleep();
   if (armedTurn_ != news_.turn) {
     armedTurn_ = news_.turn;

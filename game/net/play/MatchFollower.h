@@ -4,9 +4,15 @@
 // match as it stands comes from the news, and when its player's turn comes with the coin at rest
 // its own input aims on its own board and the push goes to the authority as a Shot.
 //
+// The authority's setup dresses the board, the nails and the coin as the authority drew them; the
+// match as it stands goes into a ShownMatchState on the idle match controller, and the match's
+// records (start, turns, goals, end) are published on this copy's bus, so the score bar, the
+// clocks, the turn panel and the end-of-match panel show the authority's match.
+//
 // Must: never run a result of its own (its match controller and the coin's body stay out of
-// play); send one shot per turn at most; end with a clear message when the news stop.
-// Assumes: the scene built like the authority's (same board, formation and coin); main loop only.
+// play); send one shot per turn at most; end with a clear message when the news stop; Finish
+// gives the scene back as it was (the match controller and the coin in play).
+// Assumes: main loop only.
 #include <deque>
 #include <functional>
 #include <string>
@@ -19,6 +25,7 @@
 
 namespace com::quennerbolt::morvantis {
 class MatchController;
+class MatchPlayers;
 }
 
 namespace com::quennerbolt::morvantis::net {
@@ -49,6 +56,8 @@ class FollowedMatch : public BaseMatchController {
   bool IsPaused() const override { return false; }
 };
 
+class ShownMatchState;
+
 class MatchFollower : public engine::Behaviour {
  public:
   /// Physics step of the authority, seconds of game time.
@@ -64,6 +73,8 @@ class MatchFollower : public engine::Behaviour {
   controller::IInputController* input = nullptr;
   /// This copy's player index in the match (the caller plays 1).
   int localPlayer = 1;
+  /// The two players (the lobby's pair); nullptr: the stored pair.
+  std::shared_ptr<MatchPlayers> players;
   /// Seconds of the loop's unscaled time without a record before the match is given up.
   float silenceLimit = kSilenceLimit;
   /// Raised once with the final news.
@@ -74,7 +85,12 @@ class MatchFollower : public engine::Behaviour {
   /// Takes the coin and the match controller out of play and starts following.
   void Begin();
   void Take(const Object& record);
+  /// Puts the match controller and the coin back in play (the scene as before Begin).
+  void Finish();
   const MatchNews& News() const { return news_; }
+  /// The setup received (nullptr before it came).
+  const MatchSetup* Setup() const { return setupCame_ ? &setup_ : nullptr; }
+  bool Ended() const { return ended_; }
   int ShotsSent() const { return shotsSent_; }
   /// Steps between the newest pose and the one shown (0 … 1 on a steady stream).
   float Lag() const { return lag_; }
@@ -84,6 +100,8 @@ class MatchFollower : public engine::Behaviour {
  private:
   void ShowCoin();
   void PlayOwnTurn();
+  void TakeSetup(const MatchSetup& setup);
+  void TakeNews(const MatchNews& news);
 
   bool running_ = false, ended_ = false;
   std::deque<CoinPose> poses_;
@@ -91,6 +109,9 @@ class MatchFollower : public engine::Behaviour {
   float lag_ = 0;
   float silence_ = 0;
   MatchNews news_;
+  MatchSetup setup_;
+  bool setupCame_ = false;
+  std::shared_ptr<ShownMatchState> state_;
   std::int32_t shotTurn_ = -1;   // the turn this copy's last shot was for
   std::int32_t armedTurn_ = -1;  // the turn the input was enabled for
   int shotsSent_ = 0;

@@ -46,6 +46,7 @@ std::vector<Seed> Seeds() {
       {"play-pose.bin", {play(net::CoinPose{1200, 0.25f, 0.01f, -1.5f, 0, 0.38f, 0, 0.92f})}},
       {"play-news.bin",
        {play(net::MatchNews{net::MatchNews::Ended, 31, 1, 2, 3, 1, true, false, 0, 9.5f})}},
+      {"play-setup.bin", {play(net::MatchSetup{1, 3, 0, 4, 180, 15})}},
       {"stream-pose-news-shot.bin",
        {play(net::CoinPose{3, 0, 0.01f, 0, 0, 0, 0, 1}),
         play(net::MatchNews{net::MatchNews::State, 2, 1, 0, 0, -1, false, true, 55.25f, 14}),

@@ -63,6 +63,7 @@ inline bool SameObject(const net::Object& a, const net::Object& b) {
   if (auto x = a.As<net::Shot>()) return *x == *b.As<net::Shot>();
   if (auto x = a.As<net::CoinPose>()) return *x == *b.As<net::CoinPose>();
   if (auto x = a.As<net::MatchNews>()) return *x == *b.As<net::MatchNews>();
+  if (auto x = a.As<net::MatchSetup>()) return *x == *b.As<net::MatchSetup>();
   if (auto x = a.As<net::Bytes>()) return *x == *b.As<net::Bytes>();
   if (auto x = a.As<net::ObjectArray>()) {
     auto y = b.As<net::ObjectArray>();

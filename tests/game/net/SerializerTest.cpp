@@ -119,6 +119,7 @@ TEST(EthernetSerializer, EveryMessageKindAndPayloadRoundTripsThroughBothForms) {
           net::CoinPose{2147483647, -1.5f, 0.05f, 3e-8f, 0.1f, 0.7f, -0.1f, 0.7f}),
       std::make_shared<net::EthPlay>(
           net::MatchNews{net::MatchNews::Ended, 41, 1, 3, 2, 0, true, false, 0, 12.75f}),
+      std::make_shared<net::EthPlay>(net::MatchSetup{2, 0, -1, 5, 60, 600}),
   };
   EthernetSerializer serializer;
   MemoryStream stream;
