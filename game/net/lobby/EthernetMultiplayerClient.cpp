@@ -143,6 +143,7 @@ void EthernetMultiplayerClient::SearchAgain() {
           remoteStarted_ = false;
         }
         peerPlays_ = false;
+        earlyPlay_.clear();
         state_ = ClientState::Initializing;
         Listen();
         if (SessionInfo) FindGame(SessionInfo);
@@ -156,7 +157,10 @@ void EthernetMultiplayerClient::Update() {
   while (remote->HasIncoming()) {
     Object item = remote->Receive();
     if (item.IsPlayRecord()) {
-      if (playHandler_) playHandler_(item);
+      if (playHandler_)
+        playHandler_(item);
+      else if (earlyPlay_.size() < kMaxEarlyPlay)
+        earlyPlay_.push_back(std::move(item));
       continue;
     }
     if (auto player = item.As<Player>()) {
@@ -218,6 +222,15 @@ void EthernetMultiplayerClient::StartSession() {
     synchronized = state_ == ClientState::Synchronized;
   }
   if (synchronized) onSynchronized_(false);
+}
+
+void EthernetMultiplayerClient::SetPlayHandler(std::function<void(const Object&)> handler) {
+  playHandler_ = std::move(handler);
+  while (playHandler_ && !earlyPlay_.empty()) {
+    Object item = std::move(earlyPlay_.front());
+    earlyPlay_.pop_front();
+    playHandler_(item);
+  }
 }
 
 void EthernetMultiplayerClient::SendPlay(const Object& record, bool flush) {

@@ -9,6 +9,7 @@
 // puts the lobby back to searching; the session's start is also taken from a notice that comes
 // before this copy's own countdown ended.
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,10 +81,11 @@ class EthernetMultiplayerClient : public engine::Behaviour, public IMultiplayerC
   bool IsServer() const;
   /// The other copy said it can play a match over the connection.
   bool PeerPlays() const { return peerPlays_; }
-  /// Receives every play record (main loop); none set: they are dropped.
-  void SetPlayHandler(std::function<void(const Object&)> handler) {
-    playHandler_ = std::move(handler);
-  }
+  /// Play records kept while no handler is set (the other copy may begin its match a frame
+  /// before this one); beyond it they are dropped.
+  static constexpr size_t kMaxEarlyPlay = 512;
+  /// Receives every play record (main loop), first those that came while none was set.
+  void SetPlayHandler(std::function<void(const Object&)> handler);
   /// Sends a play record as its own message kind (any thread).
   void SendPlay(const Object& record, bool flush = true);
 
@@ -111,6 +113,7 @@ class EthernetMultiplayerClient : public engine::Behaviour, public IMultiplayerC
   std::atomic<bool> peerPlays_{false};
   std::atomic<bool> closing_{false};
   std::function<void(const Object&)> playHandler_;
+  std::deque<Object> earlyPlay_;  // main loop
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -3,12 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/controller/CPUController.h"
+#include "game/match/GameSessionActivator.h"
 #include "game/match/MatchController.h"
 #include "game/net/lobby/RemoteSession.h"
 #include "game/net/play/MatchAuthority.h"
 #include "game/net/play/MatchFollower.h"
 #include "game/net/play/RemoteInput.h"
 #include "game/ui/ColorTemplate.h"
+#include "game/ui/ResultsPanel.h"
+#include "engine/ui/UI.h"
 
 namespace com::quennerbolt::morvantis::net {
 
@@ -77,22 +80,39 @@ void NetworkMatch::Update() {
   }
   if (!begun_) return;
   if (!lostKey_.empty()) {
-    // The board goes back behind the menu, as after any match.
+    // No end-of-match panel for a match cut short: the match display goes, and the board goes
+    // back behind the menu, as after any match.
     if (follower_) follower_->Finish();
+    if (auto* display = gameObject().scene().FindObjectOfType<GameSessionActivator>(true))
+      display->Activate(false);
     match->CloseEndPanel();
     End();
     if (lost) lost(lostKey_);
     return;
   }
+  // The end-of-match panel offers no match of this copy alone: the way on is the main menu.
+  if (over_) ShowLocalChoices(false);
   // The person here ended the match from the pause screen: on the authority that is the match's
   // end for both; the follower leaves it (the other copy hears it left).
-  if (follower_ && !over_ && match->Terminated()) over_ = true;
+  if (follower_ && !over_ && match->Terminated()) {
+    over_ = true;
+    client->OnDestroy();
+  }
   if (matchShown && !matchShown()) End();
 }
 
 // Gives the scene back and ends the connection and this object.
+void NetworkMatch::ShowLocalChoices(bool shown) {
+  auto* results = gameObject().scene().FindObjectOfType<ui::ResultsPanel>(true);
+  if (!results) return;
+  for (size_t i = 0; i < 2 && i < results->buttons.size(); ++i)
+    if (results->buttons[i] && results->buttons[i]->gameObject().activeSelf() != shown)
+      results->buttons[i]->gameObject().SetActive(shown);
+}
+
 void NetworkMatch::End() {
   done_ = true;
+  ShowLocalChoices(true);
   if (follower_) follower_->Finish();
   if (match->playerTwoController == remote_) match->playerTwoController = match->cpuController;
   match->remotePlayer = nullptr;

@@ -57,6 +57,8 @@ class NetworkMatch : public engine::Behaviour {
   void Begin();
   void Lose(const std::string& key);
   void End();
+  // The end-of-match panel's play again and penalties buttons.
+  void ShowLocalChoices(bool shown);
 
   MatchAuthority* authority_ = nullptr;
   MatchFollower* follower_ = nullptr;
