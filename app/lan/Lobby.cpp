@@ -66,6 +66,7 @@ void Run::Build() {
   auto* lobby = scene.CreateObject("Lobby");
   client = lobby->AddComponent<net::EthernetMultiplayerClient>();
   client->port = o.port;
+  client->placesCalls = !o.waitForCall;
   session = lobby->AddComponent<m::RemoteSession>();
   session->defaultStartTimer = static_cast<float>(o.countdown);
   session->makePlayers = [this] {

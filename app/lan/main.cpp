@@ -110,9 +110,13 @@ LanOptions ParseOptions(int argc, char** argv, int schemes) {
       .Integer("--match-time", "MINUTES", "with --play: the match time", 1, 120, &o.lobby.matchTime)
       .Integer("--turn-time", "SECONDS", "with --play: the turn time", 3, 600, &o.lobby.turnTime)
       .Real("--speed", "FACTOR",
-            "with --lobby: run the loop this many times faster than real time (tests; both "
-            "copies alike)",
+            "with --lobby: run the loop this many times faster than real time (tests; a "
+            "follower at another speed only shows the match)",
             0.25, 8, &o.lobby.speed)
+      .Flag("--wait-for-call",
+            "with --lobby: call no other copy, wait to be called (this copy is then the match's "
+            "authority)",
+            &o.lobby.waitForCall)
       .Text("--data-dir", "DIR", "also append every event line to DIR/lan-events.jsonl",
             &o.dataDir);
   cli.ParseOrExit(argc, argv);

@@ -123,12 +123,12 @@ void MatchController::StartGame(bool continueToShootout) {
     currentCoin->Constructor->UpdateCoin(false, -1);
   }
   if (remotePlayer) PlayerCount = 1;  // one person at this copy
-  playerMode = remotePlayer          ? morvantis::PlayerMode::Multiplayer
+  playerMode = remotePlayer       ? morvantis::PlayerMode::Multiplayer
                : PlayerCount != 1 ? morvantis::PlayerMode::TwoPlayers
                                   : morvantis::PlayerMode::SinglePlayer;
   currentCoin->Controller->Rest();
   playerOneController = playerController;
-  playerTwoController = remotePlayer         ? remotePlayer
+  playerTwoController = remotePlayer       ? remotePlayer
                         : PlayerCount == 1 ? static_cast<IInputController*>(cpuController)
                                            : playerController;
   if (continueToShootout) Mode = MatchMode::Shootout;

@@ -26,8 +26,8 @@ std::array<std::uint32_t, kMaxMembers> Fields(const Object& o) {
     v = {i(n->kind),   i(n->turn),           i(n->player),         i(n->score0),   i(n->score1),
          i(n->winner), n->waiting ? 1u : 0u, n->outside ? 1u : 0u, f(n->timeLeft), f(n->turnLeft)};
   } else if (auto m = o.As<MatchSetup>()) {
-    v = {i(m->board), i(m->formation), i(m->pins), i(m->coin), i(m->matchSeconds),
-         i(m->turnSeconds)};
+    v = {i(m->board), i(m->formation),    i(m->pins),
+         i(m->coin),  i(m->matchSeconds), i(m->turnSeconds)};
   }
   return v;
 }

@@ -79,7 +79,7 @@ void EthernetMultiplayerClient::StopDiscovery() {
 // On the discovery's thread.
 void EthernetMultiplayerClient::ServerFound(const IPEndPoint& endpoint) {
   auto remote = Remote();
-  if (!remote) return;
+  if (!remote || !placesCalls) return;
   if (remote->IsConnected())
     Log::Warning("Already connected");
   else

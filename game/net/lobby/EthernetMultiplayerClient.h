@@ -60,6 +60,9 @@ class EthernetMultiplayerClient : public engine::Behaviour, public IMultiplayerC
 
   /// UDP discovery port and TCP port; set before the object wakes.
   int port = 45575;
+  /// Calls the copies it hears of; false: only waits to be called (it is then the match's
+  /// authority).
+  bool placesCalls = true;
   std::shared_ptr<ISessionInfo> SessionInfo;
 
   PlayerReady& OnPlayerConnected() override { return onPlayerConnected_; }

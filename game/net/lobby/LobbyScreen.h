@@ -21,7 +21,7 @@ class Image;
 namespace com::quennerbolt::morvantis::ui {
 class LocalizedText;
 class Popup;
-}
+}  // namespace com::quennerbolt::morvantis::ui
 
 namespace com::quennerbolt::morvantis {
 

@@ -26,7 +26,7 @@
 namespace com::quennerbolt::morvantis {
 class MatchController;
 class MatchPlayers;
-}
+}  // namespace com::quennerbolt::morvantis
 
 namespace com::quennerbolt::morvantis::net {
 

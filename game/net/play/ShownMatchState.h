@@ -34,7 +34,7 @@ class ShownMatchState : public MatchState {
   MatchNews last_;
   bool any_ = false;
   bool ticking_ = false;  // the match clock ran between the last two news
-  float at_ = 0;  // unscaled time of the last news
+  float at_ = 0;          // unscaled time of the last news
 };
 
 }  // namespace com::quennerbolt::morvantis::net
