@@ -198,6 +198,7 @@ void LobbyScreen::ShowLost(const std::string& key) {
 
 void LobbyScreen::OnDisable() {
   pending_ = false;
+  if (controls && controls->readyButton) controls->readyButton->SetInteractable(false);
   if (!lobby_) return;
   if (auto* client = lobby_->GetComponent<net::EthernetMultiplayerClient>()) client->OnDestroy();
   gameObject().scene().Destroy(lobby_);
@@ -268,6 +269,9 @@ GameObject* BuildLobbyScreen(engine::Scene& scene, engine::Transform* parent,
   controls->readyButton = MakeButton(scene, &panel->transform(), "Ready", "",
                                      Place::At({-220, -340}, {400, 100}), palette::kBlue);
   Localize(ButtonLabel(controls->readyButton), "button-ready");
+  // Locked until the lobby has started and the other player is there: a press before the lobby
+  // existed would flip the button and send nothing.
+  controls->readyButton->SetInteractable(false);
   controls->readyButton->onClick += [controls] { controls->Press(); };
   eui::Button* leave = MakeButton(scene, &panel->transform(), "Back", "",
                                   Place::At({220, -340}, {400, 100}), palette::kRed);
