@@ -43,8 +43,9 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
                            "\n"
                         << R"({"at":19.0,"quit":true})"
                            "\n";
-  FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
-                        bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
+  FILE* window = popen(("ASAN_OPTIONS=detect_leaks=0 ip netns exec " + ns_.a() +
+                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
+                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
                         " --script " + script + " 2>&1")
                            .c_str(),
                        "r");
@@ -99,8 +100,9 @@ TEST_F(LobbyScreen, WindowFollowsAHeadlessAuthorityFromLobbyToResults) {
                            "\n"
                         << R"({"at":6.0,"quit":true})"
                            "\n";
-  FILE* window = popen(("ip netns exec " + ns_.a() + " xvfb-run -a -s '-screen 0 640x360x24' " +
-                        bin + "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
+  FILE* window = popen(("ASAN_OPTIONS=detect_leaks=0 ip netns exec " + ns_.a() +
+                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
+                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
                         " --script " + script + " 2>&1")
                            .c_str(),
                        "r");

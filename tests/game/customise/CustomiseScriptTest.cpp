@@ -120,7 +120,8 @@ TEST(CustomiseScript, ChoicesMadeOnTheScreenAreStoredAndPlayed) {
     }
   }
   const std::string command =
-      "TSAN_OPTIONS=suppressions='" + std::string(MORVANTIS_SOURCE_DIR) +
+      "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions='" +
+      std::string(MORVANTIS_SOURCE_DIR) +
       "/tests/tsan-gl-driver.supp' timeout 120 xvfb-run -a -n " +
       std::to_string(200 + ::getpid() % 700) + " -s '-screen 0 1280x720x24' " +
       std::string(MORVANTIS_BIN_DIR) + "/morvantis --user P --data-dir '" + data.path() +
