@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/UISystem.h"
+#include "game/locale/LocalizedText.h"
 #include "game/ui/ListScroll.h"
 #include "game/ui/Widgets.h"
 
@@ -124,8 +125,13 @@ void DropDown::Update() {
 
 void DropDown::LateUpdate() {
   // The button shows the chosen option's label as it reads now (a language switch re-labels it).
+  // A closed list's options are inactive and miss the switch: a localised one is read through its
+  // key.
   if (label_ && index_ >= 0)
-    if (auto* text = ButtonLabel(options_[static_cast<size_t>(index_)])) label_->text = text->text;
+    if (auto* text = ButtonLabel(options_[static_cast<size_t>(index_)])) {
+      auto* localized = text->GetComponent<LocalizedText>();
+      label_->text = localized ? localized->Localized() : text->text;
+    }
   // A trigger set this frame counts already (the animator may step after this).
   const bool open = IsOpen();
   if (open && !shown_)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "KitWorld.h"
+#include "game/locale/LocaleManager.h"
+#include "game/locale/LocalizedText.h"
 #include "game/ui/DropDown.h"
 #include "game/ui/ListScroll.h"
 
@@ -162,4 +164,21 @@ TEST(DropDown, ALongListOpensWhereThereIsRoomAndScrollsToItsLastOption) {
   w.Click("Long/N29");
   EXPECT_EQ(low->index(), 29);
   EXPECT_FALSE(low->IsOpen());
+}
+
+TEST(DropDown, AClosedListsButtonFollowsALanguageSwitch) {
+  DropWorld w;
+  ui::LocaleManager::SwitchLanguage("en");
+  ui::DropDown* quality = w.Make("Quality", {0, -200}, {});
+  for (const char* key : {"label-quality-auto", "label-quality-low"})
+    ui::Localize(ui::ButtonLabel(quality->AddOption(std::string("Quality/") + key, "")), key);
+  w.world.Frames(2);
+  EXPECT_EQ(ui::ButtonLabel(quality->button)->text,
+            ui::LocaleManager::Localized("label-quality-auto"));
+  ui::LocaleManager::SwitchLanguage("es");
+  w.world.Frames(2);
+  const std::string spanish = ui::LocaleManager::Localized("label-quality-auto");
+  ui::LocaleManager::SwitchLanguage("en");
+  EXPECT_NE(spanish, ui::LocaleManager::Localized("label-quality-auto"));
+  EXPECT_EQ(ui::ButtonLabel(quality->button)->text, spanish) << "the list was never opened";
 }
