@@ -24,7 +24,20 @@ std::string ReadAll(FILE* f) {
   return out;
 }
 
-class LobbyScreen : public NamespaceTest {};
+class LobbyScreen : public NamespaceTest {
+ protected:
+  // The game's window in the first namespace, on the menu, driven by `script` (its output read
+  // through the pipe). Without the leak check: the GL and D-Bus libraries leave allocations at
+  // exit.
+  FILE* OpenWindow(const std::string& dataDir, const std::string& script) {
+    return popen(("ASAN_OPTIONS=detect_leaks=0 ip netns exec " + ns_.a() +
+                  " xvfb-run -a -s '-screen 0 640x360x24' " + std::string(MORVANTIS_BIN_DIR) +
+                  "/morvantis --windowed 640x360 --screen menu --data-dir " + dataDir +
+                  " --script " + script + " 2>&1")
+                     .c_str(),
+                 "r");
+  }
+};
 
 TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -43,12 +56,7 @@ TEST_F(LobbyScreen, WindowCopyPairsReadiesAndStartsWithAHeadlessCopy) {
                            "\n"
                         << R"({"at":19.0,"quit":true})"
                            "\n";
-  FILE* window = popen(("ASAN_OPTIONS=detect_leaks=0 ip netns exec " + ns_.a() +
-                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
-                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
-                        " --script " + script + " 2>&1")
-                           .c_str(),
-                       "r");
+  FILE* window = OpenWindow(dir, script);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   FILE* headless =
       popen(("ip netns exec " + ns_.b() + " " + bin +
@@ -100,12 +108,7 @@ TEST_F(LobbyScreen, WindowFollowsAHeadlessAuthorityFromLobbyToResults) {
                            "\n"
                         << R"({"at":6.0,"quit":true})"
                            "\n";
-  FILE* window = popen(("ASAN_OPTIONS=detect_leaks=0 ip netns exec " + ns_.a() +
-                        " xvfb-run -a -s '-screen 0 640x360x24' " + bin +
-                        "/morvantis --windowed 640x360 --screen menu --data-dir " + dir +
-                        " --script " + script + " 2>&1")
-                           .c_str(),
-                       "r");
+  FILE* window = OpenWindow(dir, script);
   FILE* headless = popen(("ip netns exec " + ns_.b() + " " + bin +
                           "/morvantis-lan --port 45575 --name Bea --lobby --ready --countdown 1 "
                           "--wait-for-call --play --autoplay --match-time 1 --speed 4 "
