@@ -1,6 +1,7 @@
 #include "game/session/SessionManager.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -127,6 +128,12 @@ void SessionManager::Authenticated() {
 }
 
 std::string SessionManager::ReadUserRecord() const {
+  // No record yet (the first sign-in over this data folder) is no failure: a different user.
+  std::error_code error;
+  if (!std::filesystem::exists(userPrefFilename, error) && !error) {
+    Log::Info("No user record yet: a first sign-in here");
+    return {};
+  }
   try {
     std::ifstream in(userPrefFilename, std::ios::binary);
     if (!in) throw std::runtime_error("missing");

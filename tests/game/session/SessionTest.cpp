@@ -1,8 +1,11 @@
 // The session: from the platform's creation to Online through the real bus, Invoker and client,
 // the preference store guarded against a change of user, and the service's screens.
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/services/ServiceOverlay.h"
 #include "game/achievements/AchievementId.h"
 #include "game/events/GameEvent.h"
@@ -75,6 +78,30 @@ TEST_F(ProgressWorld, TheSameUserKeepsThePreferencesAndAnotherUserStartsFromDefa
   EXPECT_EQ(m::Setting::Get(m::Setting::MatchTime), 3);
   EXPECT_EQ(m::Setting::Get(m::Setting::PlayerOneName), "Bea");
   EXPECT_EQ(UserRecord(dir.path()), platform().User()->id() + "-Bea");
+}
+
+TEST_F(ProgressWorld, AMissingUserRecordIsAFirstSignInAndADamagedOneAnError) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> record;  // the file's text; none: no file
+    size_t errors;
+  };
+  for (const Case& c : {Case{"missing", std::nullopt, 0}, Case{"damaged", "{\"user\": ", 1},
+                        Case{"another user", R"({"user":"x-Bea"})", 0}}) {
+    SCOPED_TRACE(c.name);
+    Stop();
+    std::filesystem::remove(dir.path() + "/user_prefs.db");
+    {
+      engine::SqlitePrefsStore before(dir.path() + "/prefs.sqlite");
+      before.Set(m::Setting::MatchTime.name, 7);
+    }
+    if (c.record) std::ofstream(dir.path() + "/user_prefs.db") << *c.record;
+    engine::LogCapture log;
+    Start("Ana");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Failed to read user preferences"), c.errors);
+    EXPECT_EQ(m::Setting::Get(m::Setting::MatchTime), 3) << "the store starts again";
+    EXPECT_EQ(UserRecord(dir.path()), platform().User()->id() + "-Ana");
+  }
 }
 
 TEST_F(ProgressWorld, TheServiceScreensOpenWhenOnlineAndASignInStartsOtherwise) {
