@@ -101,8 +101,9 @@ LaunchOptions ParseOptions(int argc, char** argv) {
       .Real("--screenshot-after", "SECONDS",
             "when to take it, in real seconds after the first frame", 0, 3600, &o.screenshotAfter)
       .Integer("--benchmark-frames", "N",
-               "play N frames of autoplay (the same match every run), print one JSON line, quit", 1,
-               10000000, &o.benchmarkFrames)
+               "play N frames of autoplay (the same match every run), or of the screen --screen "
+               "opens, at a steady 60 Hz; print one JSON line, quit",
+               1, 10000000, &o.benchmarkFrames)
       .Custom("--quality", "low|high|auto",
               "the renderer's tier (auto, the default: low on a software renderer)",
               [&](std::string_view v) -> std::optional<std::string> {
@@ -138,7 +139,8 @@ LaunchOptions ParseOptions(int argc, char** argv) {
 void SetUpPlatform(LaunchOptions& o) {
   if (!o.dataDir.empty()) engine::Platform::SetDataPath(o.dataDir);
   if (!o.user.empty()) engine::services::LocalAccount::SetUserName(o.user);
-  if (o.benchmarkFrames > 0) o.autoplay = true;
+  // A benchmark plays the attract mode, unless it was asked to time a screen (the menu...).
+  if (o.benchmarkFrames > 0 && o.openScreen.empty()) o.autoplay = true;
   // Benchmark runs draw the same boards and shots every time, so runs compare.
   if (o.benchmarkFrames > 0) engine::Random::InitState(20261223);
 

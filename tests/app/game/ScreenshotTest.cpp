@@ -1,5 +1,6 @@
 // The game program under a virtual X server: an attract-mode frame saved as PNG is a real picture
-// with the board, the coin and the score bar where the top-down view puts them.
+// with the board, the coin and the score bar where the top-down view puts them; the interface
+// cache shows what the interface draws; a benchmark times the screen it is asked for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/prefs/Prefs.h"
 #include "engine/window/Png.h"
@@ -149,7 +152,8 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
 TEST(GameWindow, InterfaceCacheShowsWhatTheInterfaceDraws) {
   if (!HaveXvfb())
     GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
-  const char* runs[] = {"--customise --screenshot-after 3", "--benchmark-frames 120"};
+  const char* runs[] = {"--customise --screenshot-after 3", "--benchmark-frames 120",
+                        "--benchmark-frames 120 --screen menu"};
   for (const char* args : runs) {
     SCOPED_TRACE(args);
     testing_support::TempDir dir;
@@ -169,5 +173,45 @@ TEST(GameWindow, InterfaceCacheShowsWhatTheInterfaceDraws) {
     size_t at = text.find("Interface cache: ");
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_GT(std::atoi(text.c_str() + at + 17), 0) << "no frame was shown from the cache";
+  }
+}
+
+// A benchmark times the screen it is asked to open (the menu, the settings: the controls on screen
+// at the end are that screen's) with the attract mode's fixed steps and its JSON line; without a
+// screen it plays the attract mode. A fresh data folder reports no error on the way.
+TEST(GameWindow, BenchmarkTimesTheScreenItIsAskedToOpen) {
+  if (!HaveXvfb())
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  struct Case {
+    const char* args;
+    const char* shown;     // a control of the screen timed
+    const char* notShown;  // one of the other screens
+  };
+  for (const Case& c : {Case{"--screen menu", "Play", "Pause"},
+                        Case{"--screen settings", "Language", "Play"}, Case{"", "Pause", "Play"}}) {
+    SCOPED_TRACE(c.args);
+    testing_support::TempDir dir;
+    const std::string out = dir.path() + "/out.txt", err = dir.path() + "/err.txt";
+    const std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
+        Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+        " xvfb-run -a -s '-screen 0 1280x720x24' " +
+        Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+        " --benchmark-frames 20 --list-controls " + c.args + " --data-dir " +
+        Quote(dir.path() + "/data") + " >" + Quote(out) + " 2>" + Quote(err);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
+    std::ifstream in(out);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const auto figures = nlohmann::json::parse(line);
+    EXPECT_EQ(figures["frames"], 20);
+    EXPECT_GT(figures["first_game_frame_ms"].get<double>(), 0);
+    std::set<std::string> controls;
+    while (std::getline(in, line)) controls.insert(line);
+    EXPECT_TRUE(controls.count(c.shown)) << "not on screen: " << c.shown;
+    EXPECT_FALSE(controls.count(c.notShown)) << "on screen: " << c.notShown;
+    std::ifstream errors(err);
+    for (std::string said; std::getline(errors, said);)
+      EXPECT_NE(said.rfind("error:", 0), 0u) << said;
   }
 }
