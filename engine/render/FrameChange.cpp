@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 
@@ -20,75 +21,142 @@ void Put(std::vector<uint64_t>& key, const T& v) {
 void PutPtr(std::vector<uint64_t>& key, const void* p) {
   key.push_back(reinterpret_cast<uintptr_t>(p));
 }
+
+void PutRenderer(std::vector<uint64_t>& key, const MeshRenderer& r) {
+  Put(key, glm::ivec4(r.gameObject().layer, r.castShadows, r.receiveShadows, 0));
+  Put(key, r.transform().localToWorldMatrix());
+  auto mesh = r.activeMesh();
+  PutPtr(key, mesh.get());
+  key.push_back(mesh->version());
+  const Material& m = *r.sharedMaterial();
+  PutPtr(key, &m);
+  key.push_back(m.version());
+  Put(key,
+      glm::ivec4(static_cast<int>(m.shader), static_cast<int>(m.blend), m.renderQueue,
+                 (m.castShadows ? 1 : 0) | (m.receiveShadows ? 2 : 0) | (m.doubleSided ? 4 : 0)));
+  for (auto& [name, slot] : m.textures())
+    if (slot.texture) {
+      PutPtr(key, slot.texture.get());
+      key.push_back(slot.texture->version());
+    }
+}
 }  // namespace
 
-bool FrameChangeTracker::Changed(const std::vector<MeshRenderer*>& renderers, const Light* sun,
-                                 const std::vector<Camera*>& cameras, glm::ivec4 sizes,
-                                 float scale) {
-  auto& key = next_;
-  key.clear();
-  Put(key, sizes);
-  Put(key, scale);
-  PutPtr(key, sun);
+bool CastsShadow(const MeshRenderer& r) {
+  const Material& m = *r.sharedMaterial();
+  return r.castShadows && m.castShadows && m.blend == BlendMode::Opaque &&
+         r.activeMesh()->topology == MeshTopology::Triangles;
+}
+
+FrameChangeKind FrameChangeTracker::Compare(const std::vector<MeshRenderer*>& renderers,
+                                            const Light* sun, const std::vector<Camera*>& cameras,
+                                            glm::ivec4 sizes, float scale, const Matrix4& lightVP) {
+  auto& g = nextGlobal_;
+  g.clear();
+  Put(g, sizes);
+  Put(g, scale);
+  Put(g, lightVP);
+  PutPtr(g, sun);
   if (sun) {
-    Put(key, sun->transform().localToWorldMatrix());
-    Put(key, sun->color);
-    Put(key,
-        glm::vec4(sun->intensity, sun->shadowStrength, sun->shadowBias, sun->shadowNormalBias));
-    Put(key, glm::vec4(sun->shadowDistance, sun->shadowCenter));
-    Put(key, static_cast<int>(sun->shadows));
+    Put(g, sun->transform().localToWorldMatrix());
+    Put(g, sun->color);
+    Put(g, glm::vec4(sun->intensity, sun->shadowStrength, sun->shadowBias, sun->shadowNormalBias));
+    Put(g, glm::vec4(sun->shadowDistance, sun->shadowCenter));
+    Put(g, static_cast<int>(sun->shadows));
   }
-  Put(key, RenderSettings::ambientSkyColor);
-  Put(key, RenderSettings::ambientGroundColor);
-  Put(key, RenderSettings::reflectionSky);
-  Put(key, RenderSettings::reflectionHorizon);
-  Put(key, RenderSettings::reflectionGround);
-  Put(key, RenderSettings::fogColor);
-  Put(key, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure,
-                     RenderSettings::fogDensity, 0));
+  Put(g, RenderSettings::ambientSkyColor);
+  Put(g, RenderSettings::ambientGroundColor);
+  Put(g, RenderSettings::reflectionSky);
+  Put(g, RenderSettings::reflectionHorizon);
+  Put(g, RenderSettings::reflectionGround);
+  Put(g, RenderSettings::fogColor);
+  Put(g, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure,
+                   RenderSettings::fogDensity, 0));
+  nextViews_.clear();
+  for (Camera* cam : cameras) {
+    PutPtr(g, cam);
+    Put(g, cam->rect);
+    Put(g, cam->backgroundColor);
+    Put(g, glm::ivec4(static_cast<int>(cam->clearFlags), cam->cullingMask, 0, 0));
+    nextViews_.push_back({cam->projectionMatrix() * cam->worldToCameraMatrix(),
+                          cam->transform().position(), cam->pixelWidth(), cam->pixelHeight()});
+  }
+
+  next_.clear();
+  nextEntries_.clear();
   probes_.clear();
   for (auto* r : renderers) {
-    PutPtr(key, r);
-    Put(key, glm::ivec4(r->gameObject().layer, r->castShadows, r->receiveShadows, 0));
-    Put(key, r->transform().localToWorldMatrix());
-    auto mesh = r->activeMesh();
-    PutPtr(key, mesh.get());
-    key.push_back(mesh->version());
-    const Material& m = *r->sharedMaterial();
-    PutPtr(key, &m);
-    key.push_back(m.version());
-    Put(key,
-        glm::ivec4(static_cast<int>(m.shader), static_cast<int>(m.blend), m.renderQueue,
-                   (m.castShadows ? 1 : 0) | (m.receiveShadows ? 2 : 0) | (m.doubleSided ? 4 : 0)));
-    for (auto& [name, slot] : m.textures())
-      if (slot.texture) {
-        PutPtr(key, slot.texture.get());
-        key.push_back(slot.texture->version());
-      }
+    auto begin = static_cast<uint32_t>(next_.size());
+    PutRenderer(next_, *r);
     Bounds b = r->bounds();
+    nextEntries_.push_back({r, begin, static_cast<uint32_t>(next_.size()), b, CastsShadow(*r)});
     probes_.push_back(b.center);
     for (int c = 0; c < 8; ++c)
       probes_.push_back(b.center +
                         b.extents * Vector3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1));
   }
-  nextViews_.clear();
-  for (Camera* cam : cameras) {
-    PutPtr(key, cam);
-    Put(key, cam->rect);
-    Put(key, cam->backgroundColor);
-    Put(key, glm::ivec4(static_cast<int>(cam->clearFlags), cam->cullingMask, 0, 0));
-    nextViews_.push_back({cam->projectionMatrix() * cam->worldToCameraMatrix(), cam->pixelWidth(),
-                          cam->pixelHeight()});
-  }
-  if (!valid_ || next_ != key_ || nextViews_.size() != views_.size()) return true;
+  changes_.clear();
+  if (!valid_ || nextGlobal_ != global_ || nextViews_.size() != views_.size())
+    return FrameChangeKind::All;
   for (size_t i = 0; i < views_.size(); ++i)
-    if (!SameView(views_[i], nextViews_[i])) return true;
-  return false;
+    if (!SameView(views_[i], nextViews_[i])) return FrameChangeKind::All;
+  if (next_ == key_ && nextEntries_.size() == entries_.size()) {
+    bool same = true;
+    for (size_t i = 0; i < entries_.size() && same; ++i)
+      same = entries_[i].renderer == nextEntries_[i].renderer;
+    if (same) return FrameChangeKind::None;
+  }
+  return FindChanges() ? FrameChangeKind::Objects : FrameChangeKind::All;
+}
+
+// Pairs the drawn frame's renderers with this frame's. The renderers both frames hold must keep
+// their order (the order decides between equally deep and overlapping blended objects anywhere
+// on screen), else the answer is false.
+bool FrameChangeTracker::FindChanges() {
+  auto sameWords = [&](const Entry& a, const Entry& b) {
+    return a.end - a.begin == b.end - b.begin &&
+           std::equal(key_.begin() + a.begin, key_.begin() + a.end, next_.begin() + b.begin);
+  };
+  auto change = [&](const Entry* a, const Entry* b) {
+    RendererChange c;
+    if (a) c.before = a->bounds, c.hadBefore = true, c.castBefore = a->casts;
+    if (b) c.after = b->bounds, c.hasAfter = true, c.castAfter = b->casts;
+    changes_.push_back(c);
+  };
+  std::unordered_map<const MeshRenderer*, size_t> old;
+  old.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) old.emplace(entries_[i].renderer, i);
+  std::vector<char> matched(entries_.size(), 0);
+  size_t lastOld = 0;
+  bool first = true;
+  for (const Entry& e : nextEntries_) {
+    auto it = old.find(e.renderer);
+    if (it == old.end()) {
+      change(nullptr, &e);
+      continue;
+    }
+    size_t i = it->second;
+    if (!first && i <= lastOld) return false;
+    first = false;
+    lastOld = i;
+    matched[i] = 1;
+    if (!sameWords(entries_[i], e)) change(&entries_[i], &e);
+  }
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (!matched[i]) change(&entries_[i], nullptr);
+  return true;
 }
 
 void FrameChangeTracker::Accept() {
-  key_.swap(next_);
+  AcceptObjects();
   views_.swap(nextViews_);
+}
+
+void FrameChangeTracker::AcceptObjects() {
+  global_.swap(nextGlobal_);
+  key_.swap(next_);
+  entries_.swap(nextEntries_);
+  if (!valid_) views_ = nextViews_;
   valid_ = true;
 }
 

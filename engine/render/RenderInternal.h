@@ -18,6 +18,7 @@
 
 #include "engine/render/FrameChange.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SceneDamage.h"
 
 namespace engine::render {
 
@@ -93,6 +94,15 @@ struct ShadowSetup {
   Vector3 lightDir{0, -1, 0};
 };
 
+// How changed frames are drawn: partial redraws on (the default), off, or checked.
+enum class SceneReuse { Partial, Full, Verify };
+SceneReuse SceneReuseFromEnvironment();
+
+// A camera's view as a pass draws it: its own now, or the one the scene buffer was drawn with
+// (a partial redraw).
+using CameraView = FrameChangeTracker::View;
+CameraView ViewOf(const Camera& cam);
+
 // One object to draw for a camera.
 struct DrawItem {
   MeshRenderer* r;
@@ -128,6 +138,12 @@ struct RenderSystem::Impl {
   std::vector<glm::ivec4> shadowRects, shadowRectsNext;
   bool shadowValid = false;
   FrameChangeTracker frameChange;  // what the scene buffer was drawn from
+  // Partial redraws (PartialPass.cpp): off with NAME_SCENE_REUSE=0; with "verify" every partial
+  // redraw is checked against a full one.
+  render::SceneReuse reuseMode = render::SceneReuseFromEnvironment();
+  int partialChecked = 0, partialFaults = 0;
+  GLuint verifyFbo = 0, verifyColor = 0;
+  int verifyWidth = 0, verifyHeight = 0;
   std::unordered_map<const Mesh*, render::GpuMesh> meshes;
   std::unordered_map<const Texture*, render::GpuTexture> textures;
   std::unordered_map<const Texture*, render::TextureTarget> targets;
@@ -144,22 +160,39 @@ struct RenderSystem::Impl {
 
   // ---- passes ----
   render::ShadowSetup ShadowPass(const render::FrameInputs& in, RenderStats& stats);
+  // `clip`: draw only inside this rectangle of the buffer (what touches it), else everything.
   void CameraPass(Camera& cam, const render::FrameInputs& in, const render::ShadowSetup& light,
-                  RenderStats& stats);
+                  RenderStats& stats, const render::CameraView& view,
+                  const PixelRect* clip = nullptr);
+  // Clears the scene buffer and draws every camera's view of it.
+  void ScenePasses(const render::FrameInputs& in, const render::ShadowSetup& light,
+                   const std::vector<render::CameraView>& views, RenderStats& stats);
+  // The light's direction and matrix for this frame, without drawing the map.
+  render::ShadowSetup LightOf(const render::FrameInputs& in) const;
+  // Draws again only what the changed objects touch (FrameChangeTracker answered Objects);
+  // false when that is too much or cannot be bounded (draw everything then).
+  bool PartialRedraw(const render::FrameInputs& in, RenderStats& stats);
+  void ReportPartialChecks();
+  void FreePartial();
   void UpscalePass(const render::FrameInputs& in);
   // A camera with a target texture, drawn into it (TexturePass.cpp).
   void TexturePass(Camera& cam, const render::FrameInputs& in, RenderStats& stats);
   void FreeTarget(render::TextureTarget& target);
 
  private:
-  std::vector<render::DrawItem> SortedItems(const Camera& cam, const render::FrameInputs& in);
-  void ClearCamera(const Camera& cam, const glm::ivec4& viewport);
-  void UseProgram(uint32_t features, const Camera& cam, const render::FrameInputs& in,
+  std::vector<render::DrawItem> SortedItems(const Camera& cam, const Vector3& camPos,
+                                            const render::FrameInputs& in);
+  void ClearCamera(const Camera& cam, const glm::ivec4& scissor);
+  void UseProgram(uint32_t features, const render::CameraView& view, const render::FrameInputs& in,
                   const render::ShadowSetup& light);
+  void VerifyPartial(const render::FrameInputs& in, const render::ShadowSetup& light,
+                     const std::vector<render::CameraView>& views);
+  std::vector<uint8_t> ReadScene(const render::FrameInputs& in);
   uint32_t FeaturesOf(const MeshRenderer& r, const render::ShadowSetup& light) const;
   void SetMaterial(const Material& m, uint32_t features);
-  void DrawObject(const render::DrawItem& it, const Camera& cam, const render::FrameInputs& in,
-                  const render::ShadowSetup& light, RenderStats& stats);
+  void DrawObject(const render::DrawItem& it, const render::CameraView& view,
+                  const render::FrameInputs& in, const render::ShadowSetup& light,
+                  RenderStats& stats);
   void DrawSky(const Camera& cam);
   Matrix4 ShadowMatrix(const render::FrameInputs& in, const Vector3& lightDir) const;
   glm::ivec4 Footprint(const MeshRenderer& r, const Matrix4& lightVP) const;

@@ -154,6 +154,7 @@ void RenderSystem::Impl::DestroyAll() {
     glDeleteRenderbuffers(1, &msColor);
     glDeleteRenderbuffers(1, &msDepth);
   }
+  FreePartial();
   glDeleteVertexArrays(1, &emptyVao);
   for (auto& [f, prog] : programs) glDeleteProgram(prog.id);
   glDeleteProgram(shadowProgram);

@@ -115,6 +115,7 @@ RenderSystem::~RenderSystem() {
   Mesh::SetDestroyedHook(nullptr);
   Texture::SetDestroyedHook(nullptr);
   ForgetDead();
+  impl_->ReportPartialChecks();
   impl_->DestroyAll();
 }
 
@@ -173,24 +174,24 @@ void RenderSystem::Render() {
   // scene moves on screen by a quarter of a pixel or more, so a camera easing towards its resting
   // place stops costing frames once the movement can no longer be seen.
   const glm::ivec4 sizes(in.width, in.height, in.winWidth, in.winHeight);
-  stats_.reused = !I.frameChange.Changed(in.renderers, in.sun, in.cameras, sizes, I.scale) &&
-                  options_.reuseUnchangedFrames;
+  ShadowSetup light = I.LightOf(in);
+  FrameChangeKind change =
+      I.frameChange.Compare(in.renderers, in.sun, in.cameras, sizes, I.scale, light.lightVP);
+  if (!options_.reuseUnchangedFrames) change = FrameChangeKind::All;
+  stats_.reused = change == FrameChangeKind::None;
   if (stats_.reused) {
     stats_.drawCalls = lastDrawCalls_;
     stats_.triangles = lastTriangles_;
     FrameProfile::Mark("unchanged scene");
+  } else if (change == FrameChangeKind::Objects && I.PartialRedraw(in, stats_)) {
+    // Only what the changed objects touch was drawn again (PartialPass.cpp).
   } else {
     I.frameChange.Accept();
-    ShadowSetup light = I.ShadowPass(in, stats_);
+    light = I.ShadowPass(in, stats_);
     FrameProfile::Mark("shadow map");
-    glBindFramebuffer(GL_FRAMEBUFFER, I.msFbo);
-    glViewport(0, 0, in.width, in.height);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : in.cameras) I.CameraPass(*cam, in, light, stats_);
-    glBindVertexArray(0);
-    glActiveTexture(GL_TEXTURE0);
+    std::vector<CameraView> views;
+    for (Camera* cam : in.cameras) views.push_back(ViewOf(*cam));
+    I.ScenePasses(in, light, views, stats_);
     lastDrawCalls_ = stats_.drawCalls;
     lastTriangles_ = stats_.triangles;
   }

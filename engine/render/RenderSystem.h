@@ -23,6 +23,10 @@ struct RenderStats {
   // Whether the scene was shown as last drawn, nothing in it having changed (draw counts then
   // repeat the last drawn frame's).
   bool reused = false;
+  // Whether only the part of the scene that changed objects touch was drawn again (the rest of
+  // the buffer kept); `damagedPixels` counts the scene buffer's pixels drawn again.
+  bool partial = false;
+  int64_t damagedPixels = 0;
 };
 
 // How much the renderer spends on a frame.
@@ -48,7 +52,10 @@ class RenderSystem : public Subsystem {
     // shown; the interface stays sharp). 0 picks 1 on the high tier and 0.5 on the low one; the
     // environment variable NAME_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
     float renderScale = 0;
-    // Show the last drawn scene again while nothing in it changed (see RenderStats::reused).
+    // Show the last drawn scene again while nothing in it changed (see RenderStats::reused),
+    // and when only some objects changed, draw again only the part of it they touch
+    // (RenderStats::partial; NAME_SCENE_REUSE=0 turns that part off, =verify checks every such
+    // frame against a full redraw and logs differing pixels).
     bool reuseUnchangedFrames = true;
   };
   // Adds itself to the engine. The GL context must be current.

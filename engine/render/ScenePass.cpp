@@ -10,10 +10,11 @@
 namespace engine {
 using namespace render;
 
-void RenderSystem::Impl::ClearCamera(const Camera& cam, const glm::ivec4& vp) {
-  glViewport(vp.x, vp.y, vp.z, vp.w);
+// Clears what the camera's clear flags ask inside `sc` (its viewport, or the part of it drawn
+// again); the viewport itself is set by the caller.
+void RenderSystem::Impl::ClearCamera(const Camera& cam, const glm::ivec4& sc) {
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vp.x, vp.y, vp.z, vp.w);
+  glScissor(sc.x, sc.y, sc.z, sc.w);
   glDepthMask(GL_TRUE);
   if (cam.clearFlags == CameraClearFlags::SolidColor) {
     Color c = cam.backgroundColor;
@@ -30,8 +31,13 @@ void RenderSystem::Impl::ClearCamera(const Camera& cam, const glm::ivec4& vp) {
   glDepthFunc(GL_LEQUAL);
 }
 
-std::vector<DrawItem> RenderSystem::Impl::SortedItems(const Camera& cam, const FrameInputs& in) {
-  Vector3 camPos = cam.transform().position();
+CameraView render::ViewOf(const Camera& cam) {
+  return {cam.projectionMatrix() * cam.worldToCameraMatrix(), cam.transform().position(),
+          cam.pixelWidth(), cam.pixelHeight()};
+}
+
+std::vector<DrawItem> RenderSystem::Impl::SortedItems(const Camera& cam, const Vector3& camPos,
+                                                      const FrameInputs& in) {
   std::vector<DrawItem> items;
   for (auto* r : in.renderers) {
     if (!(cam.cullingMask & (1 << (r->gameObject().layer & 31)))) continue;
@@ -53,19 +59,17 @@ std::vector<DrawItem> RenderSystem::Impl::SortedItems(const Camera& cam, const F
 }
 
 // Binds a variant; the uniforms every draw of this camera shares are set once per variant.
-void RenderSystem::Impl::UseProgram(uint32_t features, const Camera& cam, const FrameInputs& in,
-                                    const ShadowSetup& light) {
+void RenderSystem::Impl::UseProgram(uint32_t features, const CameraView& view,
+                                    const FrameInputs& in, const ShadowSetup& light) {
   Program& prog = ProgramFor(features);
   glUseProgram(prog.id);
   program = &prog;
   if (prog.pass == passCounter) return;
   prog.pass = passCounter;
   const Light* sun = in.sun;
-  Matrix4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-  Vector3 camPos = cam.transform().position();
-  glUniformMatrix4fv(L("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(L("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
   glUniformMatrix4fv(L("uLightVP"), 1, GL_FALSE, glm::value_ptr(light.lightVP));
-  glUniform3fv(L("uCamPos"), 1, glm::value_ptr(camPos));
+  glUniform3fv(L("uCamPos"), 1, glm::value_ptr(view.position));
   Vector3 lc = sun ? Lin(sun->color) * sun->intensity : Vector3(0);
   glUniform3fv(L("uLightDir"), 1, glm::value_ptr(light.lightDir));
   glUniform3fv(L("uLightColor"), 1, glm::value_ptr(lc));
@@ -168,13 +172,14 @@ void RenderSystem::Impl::SetMaterial(const Material& m, uint32_t features) {
   }
 }
 
-void RenderSystem::Impl::DrawObject(const DrawItem& it, const Camera& cam, const FrameInputs& in,
-                                    const ShadowSetup& light, RenderStats& stats) {
+void RenderSystem::Impl::DrawObject(const DrawItem& it, const CameraView& view,
+                                    const FrameInputs& in, const ShadowSetup& light,
+                                    RenderStats& stats) {
   auto& g = MeshFor(*it.r->activeMesh());
   if (g.count == 0) return;
   uint32_t features = FeaturesOf(*it.r, light);
   if (program != &ProgramFor(features) || program->pass != passCounter)
-    UseProgram(features, cam, in, light);
+    UseProgram(features, view, in, light);
   Matrix4 model = it.r->transform().localToWorldMatrix();
   glUniformMatrix4fv(L("uModel"), 1, GL_FALSE, glm::value_ptr(model));
   if (features & (kLit | kVertexLight | kShadow)) {
@@ -209,30 +214,69 @@ void RenderSystem::Impl::DrawSky(const Camera& cam) {
 }
 
 void RenderSystem::Impl::CameraPass(Camera& cam, const FrameInputs& in, const ShadowSetup& light,
-                                    RenderStats& stats) {
+                                    RenderStats& stats, const CameraView& view,
+                                    const PixelRect* clip) {
   glm::ivec4 vp(static_cast<int>(cam.rect.x * in.width), static_cast<int>(cam.rect.y * in.height),
                 static_cast<int>(std::lround(cam.pixelWidth() * scale)),
                 static_cast<int>(std::lround(cam.pixelHeight() * scale)));
-  ClearCamera(cam, vp);
+  glm::ivec4 sc = vp;
+  if (clip) {
+    sc = glm::ivec4(std::max(vp.x, clip->x), std::max(vp.y, clip->y),
+                    std::min(vp.x + vp.z, clip->z), std::min(vp.y + vp.w, clip->w));
+    if (sc.z <= sc.x || sc.w <= sc.y) return;
+    sc.z -= sc.x;
+    sc.w -= sc.y;
+  }
+  glViewport(vp.x, vp.y, vp.z, vp.w);
+  ClearCamera(cam, sc);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   ++passCounter;
-  std::vector<DrawItem> items = SortedItems(cam, in);
+  std::vector<DrawItem> items = SortedItems(cam, view.position, in);
+  if (clip) {
+    // Only what touches the rectangle is drawn, and nothing outside it changes.
+    DamageView dv{view.viewProj, vp};
+    std::erase_if(items, [&](const DrawItem& it) {
+      Bounds b = it.r->bounds();
+      Vector3 c[8];
+      for (int k = 0; k < 8; ++k)
+        c[k] = b.center + b.extents * Vector3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+      glm::vec4 r;
+      if (!ProjectBox(c, 8, dv, r)) return false;
+      return r.z + 2 < sc.x || r.x - 2 > sc.x + sc.z || r.w + 2 < sc.y || r.y - 2 > sc.y + sc.w;
+    });
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sc.x, sc.y, sc.z, sc.w);
+  }
   auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& it) {
     return it.transparent || it.queue >= 2500;
   });
   // ---- opaque pass ----
-  for (auto it = items.begin(); it != firstBlended; ++it) DrawObject(*it, cam, in, light, stats);
+  for (auto it = items.begin(); it != firstBlended; ++it) DrawObject(*it, view, in, light, stats);
   FrameProfile::Mark("opaque");
   if (cam.clearFlags == CameraClearFlags::Skybox) {
     DrawSky(cam);
     FrameProfile::Mark("background");
   }
   // ---- transparent pass ----
-  for (auto it = firstBlended; it != items.end(); ++it) DrawObject(*it, cam, in, light, stats);
+  for (auto it = firstBlended; it != items.end(); ++it) DrawObject(*it, view, in, light, stats);
   if (firstBlended != items.end()) FrameProfile::Mark("transparent");
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderSystem::Impl::ScenePasses(const FrameInputs& in, const ShadowSetup& light,
+                                     const std::vector<CameraView>& views, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+  glViewport(0, 0, in.width, in.height);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (size_t i = 0; i < in.cameras.size(); ++i)
+    CameraPass(*in.cameras[i], in, light, stats, views[i]);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace engine

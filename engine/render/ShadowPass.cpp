@@ -12,12 +12,6 @@ using namespace render;
 namespace {
 constexpr size_t kLightKey = 16;   // the light's matrix at the front of the key
 constexpr size_t kPerCaster = 19;  // a caster's matrix, mesh and mesh version
-
-bool CastsShadow(const MeshRenderer& r) {
-  const Material& m = *r.sharedMaterial();
-  return r.castShadows && m.castShadows && m.blend == BlendMode::Opaque &&
-         r.activeMesh()->topology == MeshTopology::Triangles;
-}
 }  // namespace
 
 // The light's view: round the sun's shadow centre when it gives one, else round every caster.
@@ -93,12 +87,17 @@ void RenderSystem::Impl::DrawShadowMap(const std::vector<MeshRenderer*>& casters
   glDisable(GL_SCISSOR_TEST);
 }
 
-ShadowSetup RenderSystem::Impl::ShadowPass(const FrameInputs& in, RenderStats& stats) {
+ShadowSetup RenderSystem::Impl::LightOf(const FrameInputs& in) const {
   ShadowSetup light;
   light.on = in.sun && in.sun->shadows != LightShadows::None;
   light.lightDir = glm::normalize(in.sun ? in.sun->transform().forward() : Vector3(0.3f, -1, 0.2f));
+  if (light.on) light.lightVP = ShadowMatrix(in, light.lightDir);
+  return light;
+}
+
+ShadowSetup RenderSystem::Impl::ShadowPass(const FrameInputs& in, RenderStats& stats) {
+  ShadowSetup light = LightOf(in);
   if (!light.on) return light;
-  light.lightVP = ShadowMatrix(in, light.lightDir);
   // The map is drawn again only when the light or a caster moved (or changed its mesh).
   auto& key = shadowKeyNext;
   auto& rects = shadowRectsNext;

@@ -38,7 +38,7 @@ void RenderSystem::Impl::TexturePass(Camera& cam, const FrameInputs& window, Ren
   light.lightDir = glm::normalize(in.sun ? in.sun->transform().forward() : Vector3(0.3f, -1, 0.2f));
   const float windowScale = scale;
   scale = 1;
-  CameraPass(cam, in, light, stats);
+  CameraPass(cam, in, light, stats, ViewOf(cam));
   ++textureChanges;
   scale = windowScale;
   if (texture.filter == TextureFilter::Trilinear) {

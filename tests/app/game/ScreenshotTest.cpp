@@ -215,3 +215,28 @@ TEST(GameWindow, BenchmarkTimesTheScreenItIsAskedToOpen) {
       EXPECT_NE(said.rfind("error:", 0), 0u) << said;
   }
 }
+
+// Part of a match in which every scene drawn again only where objects changed is drawn a second
+// time in full and compared, pixel for pixel.
+TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
+  if (!HaveXvfb())
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  testing_support::TempDir dir;
+  const std::string out = dir.path() + "/out.txt";
+  const std::string cmd =
+      "MORVANTIS_SCENE_REUSE=verify ASAN_OPTIONS=detect_leaks=0 "
+      "TSAN_OPTIONS=suppressions=" +
+      Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+      " xvfb-run -a -s '-screen 0 1280x720x24' " +
+      Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+      " --benchmark-frames 240 --windowed 800x450 --data-dir " + Quote(dir.path()) + " >" +
+      Quote(out) + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("Scene partial redraw differs"), std::string::npos) << text;
+  size_t at = text.find("Scene reuse: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(std::atoi(text.c_str() + at + 13), 0) << "no frame was drawn partly";
+  EXPECT_NE(text.find(", 0 differed"), std::string::npos) << text;
+}

@@ -137,3 +137,59 @@ TEST_F(FrameChange, ACameraCreepingBySubPixelStepsRedrawsOnceTheMovementAddsUp) 
   // Once the camera stands still, nothing more is drawn.
   EXPECT_FALSE(Changed());
 }
+
+TEST_F(FrameChange, OnlyObjectsChangedNamesThemWithTheirBoundsBeforeAndAfter) {
+  const glm::ivec4 sizes(640, 360, 1280, 720);
+  auto compare = [&](const std::vector<MeshRenderer*>& drawn, Matrix4 light = Matrix4(1)) {
+    return tracker.Compare(drawn, sun, {cam}, sizes, 0.5f, light);
+  };
+  ASSERT_EQ(compare({board, coin}), FrameChangeKind::All);  // nothing drawn yet
+  tracker.Accept();
+  Bounds before = coin->bounds();
+  coin->transform().SetPosition(coin->transform().position() + Vector3(0.5f, 0, 0));
+  ASSERT_EQ(compare({board, coin}), FrameChangeKind::Objects);
+  ASSERT_EQ(tracker.changes().size(), 1u);
+  const RendererChange& c = tracker.changes()[0];
+  EXPECT_TRUE(c.hadBefore && c.hasAfter && c.castBefore && c.castAfter);
+  EXPECT_EQ(c.before.center, before.center);
+  EXPECT_EQ(c.after.center, coin->bounds().center);
+  tracker.AcceptObjects();
+  EXPECT_EQ(compare({board, coin}), FrameChangeKind::None);
+
+  // A renderer that stops casting, one that goes and comes back.
+  coin->castShadows = false;
+  ASSERT_EQ(compare({board, coin}), FrameChangeKind::Objects);
+  ASSERT_EQ(tracker.changes().size(), 1u);
+  EXPECT_TRUE(tracker.changes()[0].castBefore);
+  EXPECT_FALSE(tracker.changes()[0].castAfter);
+  tracker.AcceptObjects();
+  ASSERT_EQ(compare({board}), FrameChangeKind::Objects);
+  ASSERT_EQ(tracker.changes().size(), 1u);
+  EXPECT_TRUE(tracker.changes()[0].hadBefore && !tracker.changes()[0].hasAfter);
+  tracker.AcceptObjects();
+  ASSERT_EQ(compare({board, coin}), FrameChangeKind::Objects);
+  EXPECT_TRUE(!tracker.changes()[0].hadBefore && tracker.changes()[0].hasAfter);
+  tracker.AcceptObjects();
+
+  // The objects' order decides between equal depths anywhere: a new order redraws everything, as
+  // does a new light box.
+  EXPECT_EQ(compare({coin, board}), FrameChangeKind::All);
+  EXPECT_EQ(compare({board, coin}, Matrix4(2)), FrameChangeKind::All);
+  EXPECT_EQ(compare({board, coin}), FrameChangeKind::None);
+}
+
+TEST_F(FrameChange, APartialRedrawKeepsTheViewsTheBufferWasDrawnWith) {
+  Changed();
+  const Matrix4 drawn = tracker.views()[0].viewProj;
+  // The camera creeps by a twentieth of a pixel and the coin moves: the buffer still shows the
+  // first view, and a partial redraw must draw through it.
+  float perUnit = PixelsMoved({0.001f, 0, 0});
+  cam->transform().SetPosition(cam->transform().position() +
+                               Vector3(0.001f * 0.05f / perUnit, 0, 0));
+  coin->transform().SetPosition(coin->transform().position() + Vector3(0.5f, 0, 0));
+  ASSERT_EQ(tracker.Compare({board, coin}, sun, {cam}, glm::ivec4(640, 360, 1280, 720), 0.5f),
+            FrameChangeKind::Objects);
+  tracker.AcceptObjects();
+  EXPECT_EQ(tracker.views()[0].viewProj, drawn);
+  EXPECT_NE(cam->projectionMatrix() * cam->worldToCameraMatrix(), drawn);
+}
