@@ -63,11 +63,10 @@ bool RenderSystem::Impl::PartialRedraw(const FrameInputs& in, RenderStats& stats
   for (size_t i = 0; i < in.cameras.size(); ++i) {
     const Camera& cam = *in.cameras[i];
     damageViews.push_back(
-        {views[i].viewProj,
-         glm::ivec4(static_cast<int>(cam.rect.x * in.width),
-                    static_cast<int>(cam.rect.y * in.height),
-                    static_cast<int>(std::lround(cam.pixelWidth() * scale)),
-                    static_cast<int>(std::lround(cam.pixelHeight() * scale)))});
+        {views[i].viewProj, glm::ivec4(static_cast<int>(cam.rect.x * in.width),
+                                       static_cast<int>(cam.rect.y * in.height),
+                                       static_cast<int>(std::lround(cam.pixelWidth() * scale)),
+                                       static_cast<int>(std::lround(cam.pixelHeight() * scale)))});
   }
   SceneDamage damage = ComputeSceneDamage(frameChange.changes(), damageViews,
                                           ReachOf(in, light, shadowSize), {in.width, in.height});

@@ -23,8 +23,8 @@ void BoxCorners(const Bounds& b, float margin, Vector3* out) {
 }
 
 // Adds a box's (or swept box's) rectangle in each view; false when one cannot be bounded.
-bool AddVolume(const Vector3* corners, int count, const std::vector<DamageView>& views,
-               int pad, std::vector<PixelRect>& rects) {
+bool AddVolume(const Vector3* corners, int count, const std::vector<DamageView>& views, int pad,
+               std::vector<PixelRect>& rects) {
   for (const DamageView& v : views) {
     glm::vec4 r;
     if (!ProjectBox(corners, count, v, r)) return false;
@@ -74,8 +74,7 @@ bool ProjectBox(const Vector3* corners, int count, const DamageView& view, glm::
     if (c.w <= 1e-4f) return false;
     float x = vp.x + (c.x / c.w * 0.5f + 0.5f) * vp.z;
     float y = vp.y + (c.y / c.w * 0.5f + 0.5f) * vp.w;
-    out = glm::vec4(std::min(out.x, x), std::min(out.y, y), std::max(out.z, x),
-                    std::max(out.w, y));
+    out = glm::vec4(std::min(out.x, x), std::min(out.y, y), std::max(out.z, x), std::max(out.w, y));
   }
   return true;
 }
@@ -100,7 +99,8 @@ SceneDamage ComputeSceneDamage(const std::vector<RendererChange>& changes,
     return AddVolume(corners, 16, views, limits.padPixels, rects);
   };
   for (const RendererChange& c : changes) {
-    bool ok = (!c.hadBefore || add(c.before, c.castBefore)) && (!c.hasAfter || add(c.after, c.castAfter));
+    bool ok =
+        (!c.hadBefore || add(c.before, c.castBefore)) && (!c.hasAfter || add(c.after, c.castAfter));
     if (!ok) {
       out.all = true;
       return out;
