@@ -1,6 +1,8 @@
 #include "engine/render/FrameChange.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -73,11 +75,13 @@ FrameChangeKind FrameChangeTracker::Compare(const std::vector<MeshRenderer*>& re
   Put(g, glm::vec4(RenderSettings::ambientIntensity, RenderSettings::exposure,
                    RenderSettings::fogDensity, 0));
   nextViews_.clear();
+  nextCameras_.clear();
   for (Camera* cam : cameras) {
     PutPtr(g, cam);
     Put(g, cam->rect);
     Put(g, cam->backgroundColor);
     Put(g, glm::ivec4(static_cast<int>(cam->clearFlags), cam->cullingMask, 0, 0));
+    nextCameras_.push_back(cam);
     nextViews_.push_back({cam->projectionMatrix() * cam->worldToCameraMatrix(),
                           cam->transform().position(), cam->pixelWidth(), cam->pixelHeight()});
   }
@@ -96,6 +100,11 @@ FrameChangeKind FrameChangeTracker::Compare(const std::vector<MeshRenderer*>& re
                         b.extents * Vector3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1));
   }
   changes_.clear();
+  // How far the views moved since the drawn frame (nothing to compare with: not at all).
+  movement_ = 0;
+  if (valid_ && nextCameras_ == cameras_)
+    for (size_t i = 0; i < views_.size(); ++i)
+      movement_ = std::max(movement_, Movement(views_[i], nextViews_[i]));
   if (!valid_ || nextGlobal_ != global_ || nextViews_.size() != views_.size())
     return FrameChangeKind::All;
   for (size_t i = 0; i < views_.size(); ++i)
@@ -150,14 +159,36 @@ bool FrameChangeTracker::FindChanges() {
 void FrameChangeTracker::Accept() {
   AcceptObjects();
   views_.swap(nextViews_);
+  cameras_.swap(nextCameras_);
 }
 
 void FrameChangeTracker::AcceptObjects() {
   global_.swap(nextGlobal_);
   key_.swap(next_);
   entries_.swap(nextEntries_);
-  if (!valid_) views_ = nextViews_;
+  if (!valid_) {
+    views_ = nextViews_;
+    cameras_ = nextCameras_;
+  }
   valid_ = true;
+}
+
+float FrameChangeTracker::Movement(const View& a, const View& b) const {
+  if (a.width != b.width || a.height != b.height) return 0;  // a new size is no movement
+  if (a.viewProj == b.viewProj) return 0;
+  float most = 0;
+  for (const Vector3& p : probes_) {
+    Vector4 ca = a.viewProj * Vector4(p, 1), cb = b.viewProj * Vector4(p, 1);
+    bool inA = ca.w > 1e-4f, inB = cb.w > 1e-4f;
+    if (inA != inB) return std::numeric_limits<float>::infinity();
+    if (!inA) continue;
+    Vector2 sa = Vector2(ca) / ca.w, sb = Vector2(cb) / cb.w;
+    if (std::abs(sa.x) > 2 && std::abs(sb.x) > 2) continue;
+    if (std::abs(sa.y) > 2 && std::abs(sb.y) > 2) continue;
+    most = std::max(
+        {most, std::abs(sa.x - sb.x) * 0.5f * a.width, std::abs(sa.y - sb.y) * 0.5f * a.height});
+  }
+  return most;
 }
 
 bool FrameChangeTracker::SameView(const View& a, const View& b) const {

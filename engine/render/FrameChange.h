@@ -66,6 +66,11 @@ class FrameChangeTracker {
   void AcceptObjects();
   // Forget the drawn frame (the next one always counts as changed).
   void Invalidate() { valid_ = false; }
+  // How far the views of the frame last described moved against the accepted ones: the largest
+  // movement on screen, in window pixels, of any probe point (corners and centres of the drawn
+  // objects' bounds; points far off screen do not count). 0 when nothing was accepted yet or the
+  // cameras are others (nothing to compare with), infinite when a point passed behind a camera.
+  float movement() const { return movement_; }
 
   // After Compare answered Objects: what changed.
   const std::vector<RendererChange>& changes() const { return changes_; }
@@ -84,12 +89,15 @@ class FrameChangeTracker {
     bool casts;
   };
   bool SameView(const View& a, const View& b) const;
+  float Movement(const View& a, const View& b) const;
   bool FindChanges();
 
   std::vector<uint64_t> global_, nextGlobal_;
   std::vector<uint64_t> key_, next_;
   std::vector<Entry> entries_, nextEntries_;
   std::vector<View> views_, nextViews_;
+  std::vector<const Camera*> cameras_, nextCameras_;  // whose views they are
+  float movement_ = 0;
   std::vector<Vector3> probes_;
   std::vector<RendererChange> changes_;
   bool valid_ = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/render/FrameChange.h"
+#include "engine/render/MotionScale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SceneDamage.h"
 
@@ -54,6 +55,11 @@ struct GpuMesh {
 struct GpuTexture {
   uint64_t version = 0;
   GLuint id = 0;
+};
+// A buffer the window's scene is drawn into (multisampled on the high tier), kept between frames.
+struct SceneBuffer {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
 };
 // The frame buffer a camera draws its texture through.
 struct TextureTarget {
@@ -125,11 +131,15 @@ struct RenderSystem::Impl {
   GLint shadowMvp = -1, skyTop = -1, skyBottom = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;
-  GLuint msFbo = 0, msColor = 0, msDepth = 0;
-  int fbWidth = 0, fbHeight = 0, samples = 0;
+  // The scene buffers: [0] at the normal scale, [1] at the smaller one of moving views (made when
+  // first needed). `msFbo` is the one this frame draws or shows, `shown` the one last drawn.
+  render::SceneBuffer buffers[2];
+  GLuint msFbo = 0;
+  int shown = 0, samples = 0;
   GLuint white = 0, flatNormal = 0;
   bool low = false;
-  float scale = 1;
+  float scale = 1;  // of the buffer drawn now (1 while a camera draws into a texture)
+  MotionScale motion{1, 1};
   float anisotropy = 1;
   // What the shadow map was last drawn from: the light's matrix, then each caster's matrix and
   // mesh.
@@ -156,7 +166,10 @@ struct RenderSystem::Impl {
   Program& ProgramFor(uint32_t features);
   render::GpuMesh& MeshFor(const Mesh& m);
   GLuint TextureFor(const Texture& t);
-  void EnsureFramebuffer(int w, int h, int wantSamples);
+  void EnsureFramebuffer(render::SceneBuffer& b, int w, int h, int wantSamples);
+  // The buffer this frame's scene goes into, by how far the views moved since the last drawn
+  // frame (see MotionScale); sets the frame's scene size, `scale` and `msFbo` to it.
+  int PickBuffer(render::FrameInputs& in, float movement, int wantSamples);
 
   // ---- passes ----
   render::ShadowSetup ShadowPass(const render::FrameInputs& in, RenderStats& stats);

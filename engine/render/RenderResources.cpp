@@ -149,11 +149,12 @@ void RenderSystem::Impl::DestroyAll() {
   glDeleteTextures(1, &flatNormal);
   glDeleteTextures(1, &shadowTex);
   glDeleteFramebuffers(1, &shadowFbo);
-  if (msFbo) {
-    glDeleteFramebuffers(1, &msFbo);
-    glDeleteRenderbuffers(1, &msColor);
-    glDeleteRenderbuffers(1, &msDepth);
-  }
+  for (SceneBuffer& b : buffers)
+    if (b.fbo) {
+      glDeleteFramebuffers(1, &b.fbo);
+      glDeleteRenderbuffers(1, &b.color);
+      glDeleteRenderbuffers(1, &b.depth);
+    }
   FreePartial();
   glDeleteVertexArrays(1, &emptyVao);
   for (auto& [f, prog] : programs) glDeleteProgram(prog.id);
@@ -296,31 +297,41 @@ GLuint RenderSystem::Impl::TextureFor(const Texture& t) {
   return g.id;
 }
 
-void RenderSystem::Impl::EnsureFramebuffer(int w, int h, int wantSamples) {
-  if (w == fbWidth && h == fbHeight && msFbo) return;
-  if (msFbo) {
-    glDeleteFramebuffers(1, &msFbo);
-    glDeleteRenderbuffers(1, &msColor);
-    glDeleteRenderbuffers(1, &msDepth);
+void RenderSystem::Impl::EnsureFramebuffer(SceneBuffer& b, int w, int h, int wantSamples) {
+  if (w == b.width && h == b.height && b.fbo) return;
+  if (b.fbo) {
+    glDeleteFramebuffers(1, &b.fbo);
+    glDeleteRenderbuffers(1, &b.color);
+    glDeleteRenderbuffers(1, &b.depth);
   }
-  fbWidth = w;
-  fbHeight = h;
+  b.width = w;
+  b.height = h;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::min(wantSamples, static_cast<int>(maxSamples));
-  glGenFramebuffers(1, &msFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-  glGenRenderbuffers(1, &msColor);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+  glGenFramebuffers(1, &b.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  glGenRenderbuffers(1, &b.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, b.color);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-  glGenRenderbuffers(1, &msDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+  glGenRenderbuffers(1, &b.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("Multisampled frame buffer is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+int RenderSystem::Impl::PickBuffer(FrameInputs& in, float movement, int wantSamples) {
+  scale = motion.Pick(movement);
+  const int index = motion.moving() ? 1 : 0;
+  in.width = std::max(1, static_cast<int>(std::lround(in.winWidth * scale)));
+  in.height = std::max(1, static_cast<int>(std::lround(in.winHeight * scale)));
+  EnsureFramebuffer(buffers[index], in.width, in.height, wantSamples);
+  msFbo = buffers[index].fbo;
+  return index;
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ namespace {
 // The low tier's limits (see RenderQuality).
 constexpr int kLowMsaa = 0;
 constexpr float kLowScale = 0.5f;
+constexpr float kLowMotionScale = 0.75f;  // of the normal scale, while the view moves
 constexpr int kLowShadowMap = 1024;
 
 bool IsSoftware(const char* renderer) {
@@ -62,6 +63,17 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
       Log::Warning(Platform::EnvironmentName("RENDER_SCALE") +
                    " should be between 0.25 and 1, not " + env);
   }
+  // While the view moves, the low tier draws the scene smaller still (see MotionScale).
+  float motion = options_.motionScale > 0 ? std::clamp(options_.motionScale, 0.25f, 1.0f)
+                                          : (I.low ? kLowMotionScale : 1.0f);
+  if (const char* env = Platform::Environment("MOTION_SCALE")) {
+    float v = std::strtof(env, nullptr);
+    if (v >= 0.25f && v <= 1.0f)
+      motion = v;
+    else
+      Log::Warning(Platform::EnvironmentName("MOTION_SCALE") +
+                   " should be between 0.25 and 1, not " + env);
+  }
   Log::Info(std::string("Render quality ") + (I.low ? "low" : "high") +
             (software ? " (software renderer)" : ""));
   // On a GPU the common variants are compiled now, so the first frames do not stall on them. A
@@ -79,11 +91,13 @@ RenderSystem::RenderSystem(Engine& engine, Options options)
   I.CreateFixed(options_.shadowMapSize);
 
   // A multisampled buffer resolves only at its own size.
-  if (options_.msaaSamples > 1) I.scale = 1;
+  if (options_.msaaSamples > 1) I.scale = motion = 1;
+  I.motion = MotionScale(I.scale, I.scale * motion);
   I.EnsureFramebuffer(
-      std::max(1, static_cast<int>(std::lround(Platform::ScreenWidth() * I.scale))),
+      I.buffers[0], std::max(1, static_cast<int>(std::lround(Platform::ScreenWidth() * I.scale))),
       std::max(1, static_cast<int>(std::lround(Platform::ScreenHeight() * I.scale))),
       options_.msaaSamples);
+  I.msFbo = I.buffers[0].fbo;
   samples_ = I.samples;
   Mesh::SetDestroyedHook(&MeshDied);
   Texture::SetDestroyedHook(&TextureDied);
@@ -134,10 +148,9 @@ void RenderSystem::Render() {
   in.winWidth = std::max(1, Platform::ScreenWidth());
   in.winHeight = std::max(1, Platform::ScreenHeight());
   // The scene may be drawn smaller than the window and scaled up when it is shown.
-  in.width = std::max(1, static_cast<int>(std::lround(in.winWidth * I.scale)));
-  in.height = std::max(1, static_cast<int>(std::lround(in.winHeight * I.scale)));
-  I.EnsureFramebuffer(in.width, in.height, options_.msaaSamples);
-  samples_ = I.samples;
+  const float still = I.motion.stillScale();
+  in.width = std::max(1, static_cast<int>(std::lround(in.winWidth * still)));
+  in.height = std::max(1, static_cast<int>(std::lround(in.winHeight * still)));
 
   Scene& scene = engine_.scene();
   for (auto* r : scene.FindObjectsOfType<MeshRenderer>())
@@ -176,8 +189,13 @@ void RenderSystem::Render() {
   const glm::ivec4 sizes(in.width, in.height, in.winWidth, in.winHeight);
   ShadowSetup light = I.LightOf(in);
   FrameChangeKind change =
-      I.frameChange.Compare(in.renderers, in.sun, in.cameras, sizes, I.scale, light.lightVP);
-  if (!options_.reuseUnchangedFrames) change = FrameChangeKind::All;
+      I.frameChange.Compare(in.renderers, in.sun, in.cameras, sizes, still, light.lightVP);
+  // A moving view is drawn into the smaller buffer; the first frame after it is drawn whole into
+  // the normal one again, even when nothing else changed.
+  const int buffer = I.PickBuffer(in, I.frameChange.movement(), options_.msaaSamples);
+  samples_ = I.samples;
+  stats_.scale = I.scale;
+  if (!options_.reuseUnchangedFrames || buffer != I.shown) change = FrameChangeKind::All;
   stats_.reused = change == FrameChangeKind::None;
   if (stats_.reused) {
     stats_.drawCalls = lastDrawCalls_;
@@ -187,6 +205,7 @@ void RenderSystem::Render() {
     // Only what the changed objects touch was drawn again (PartialPass.cpp).
   } else {
     I.frameChange.Accept();
+    I.shown = buffer;
     light = I.ShadowPass(in, stats_);
     FrameProfile::Mark("shadow map");
     std::vector<CameraView> views;

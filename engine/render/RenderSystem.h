@@ -23,6 +23,9 @@ struct RenderStats {
   // Whether the scene was shown as last drawn, nothing in it having changed (draw counts then
   // repeat the last drawn frame's).
   bool reused = false;
+  // The scene buffer's size relative to the window this frame (the low tier draws a moving view
+  // smaller, see Options::motionScale).
+  float scale = 1;
   // Whether only the part of the scene that changed objects touch was drawn again (the rest of
   // the buffer kept); `damagedPixels` counts the scene buffer's pixels drawn again.
   bool partial = false;
@@ -52,6 +55,11 @@ class RenderSystem : public Subsystem {
     // shown; the interface stays sharp). 0 picks 1 on the high tier and 0.5 on the low one; the
     // environment variable NAME_RENDER_SCALE (0.25..1) overrides. Multisampling needs 1.
     float renderScale = 0;
+    // The scale of frames whose view moves by a few pixels a frame or more, relative to
+    // renderScale: drawn smaller, their softer picture goes unseen in the movement, and the
+    // first frame that settles is drawn at the normal scale again. 0 picks 0.75 on the low tier
+    // and 1 (off) on the high one; NAME_MOTION_SCALE (0.25..1) overrides. Multisampling needs 1.
+    float motionScale = 0;
     // Show the last drawn scene again while nothing in it changed (see RenderStats::reused),
     // and when only some objects changed, draw again only the part of it they touch
     // (RenderStats::partial; NAME_SCENE_REUSE=0 turns that part off, =verify checks every such

@@ -193,3 +193,31 @@ TEST_F(FrameChange, APartialRedrawKeepsTheViewsTheBufferWasDrawnWith) {
   EXPECT_EQ(tracker.views()[0].viewProj, drawn);
   EXPECT_NE(cam->projectionMatrix() * cam->worldToCameraMatrix(), drawn);
 }
+
+// The views' movement is measured in window pixels against the drawn frame (what picks the
+// scale of a moving view): none for a still view, another camera or nothing drawn yet.
+TEST_F(FrameChange, MovementIsMeasuredAgainstTheDrawnFrameInWindowPixels) {
+  tracker.Changed({board, coin}, sun, {cam}, glm::ivec4(640, 360, 1280, 720), 0.5f);
+  EXPECT_EQ(tracker.movement(), 0) << "nothing drawn yet";
+  tracker.Accept();
+  EXPECT_FALSE(Changed());
+  EXPECT_EQ(tracker.movement(), 0);
+
+  // A step that moves the coin's centre by about 4 pixels: the board's near corners move more.
+  Vector3 unit(0.001f, 0, 0);
+  Vector3 step = unit * (4.0f / PixelsMoved(unit));
+  cam->transform().SetPosition(cam->transform().position() + step);
+  EXPECT_TRUE(Changed());
+  EXPECT_GE(tracker.movement(), 3.9f);
+  EXPECT_LT(tracker.movement(), 40);
+  EXPECT_FALSE(Changed());
+  EXPECT_EQ(tracker.movement(), 0);
+
+  // Another camera in the same place is a new view, not a movement.
+  auto* otherGo = world.scene().CreateObject("other");
+  otherGo->transform().SetPosition(cam->transform().position() + Vector3(3, 0, 0));
+  otherGo->transform().LookAt({0, 0, 0});
+  auto* other = otherGo->AddComponent<Camera>();
+  EXPECT_TRUE(tracker.Changed({board, coin}, sun, {other}, glm::ivec4(640, 360, 1280, 720), 0.5f));
+  EXPECT_EQ(tracker.movement(), 0);
+}
