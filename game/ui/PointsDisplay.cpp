@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -32,10 +34,17 @@ void ScorePopup::Update() {
   }
   age_ += engine::Time::unscaledDeltaTime();
   const float t = std::clamp(age_ / life, 0.0f, 1.0f);
-  rt->anchoredPosition.y = startY_ + rise * (1 - (1 - t) * (1 - t));
+  risenY_ = startY_ + rise * (1 - (1 - t) * (1 - t));
+  rt->anchoredPosition.y = risenY_;
   const float alpha = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
   for (auto* text : gameObject().GetComponentsInChildren<eui::Text>(true)) text->color.a = alpha;
   if (age_ >= life) gameObject().scene().Destroy(&gameObject());
+}
+
+float ScorePopup::RisenY() const {
+  if (started_) return risenY_;
+  auto* rt = GetComponent<eui::RectTransform>();
+  return rt ? rt->anchoredPosition.y : 0;
 }
 
 void ScoreAnimator::Awake() {
@@ -104,8 +113,11 @@ void ScoreAnimator::AnimateText() {
     if (!controller) controller = popup->AddComponent<ScoreTextController>();
     controller->score = next->score;
     controller->counter = matchPoints;
-    if (auto* rt = popup->GetComponent<eui::RectTransform>(); rt && where)
-      if (auto at = where()) rt->anchoredPosition = *at;
+    if (auto* rt = popup->GetComponent<eui::RectTransform>()) {
+      if (where)
+        if (auto at = where()) rt->anchoredPosition = *at;
+      rt->anchoredPosition = StartUnder(rt->anchoredPosition, popup);
+    }
     std::lock_guard lock(lock_);
     textToAnimate.pop_front();
   }
@@ -115,6 +127,59 @@ void ScoreAnimator::AnimateText() {
         if (alive.lock()) AnimateText();
       },
       0.2f, true);
+}
+
+namespace {
+
+// The live popups under `parent`, oldest first, with their rectangles.
+std::vector<std::pair<ScorePopup*, eui::RectTransform*>> Popups(engine::Transform* parent,
+                                                                const engine::GameObject* except) {
+  std::vector<std::pair<ScorePopup*, eui::RectTransform*>> out;
+  if (!parent) return out;
+  for (engine::Transform* child : parent->children()) {
+    engine::GameObject& go = child->gameObject();
+    if (&go == except || !go.activeSelf()) continue;
+    auto* popup = go.GetComponent<ScorePopup>();
+    auto* rt = go.GetComponent<eui::RectTransform>();
+    if (popup && rt) out.push_back({popup, rt});
+  }
+  return out;
+}
+
+// Two popups' boxes (centred at these x, of these sizes) share some width.
+bool SideBySide(float ax, const eui::RectTransform& a, float bx, const eui::RectTransform& b) {
+  return std::abs(ax - bx) < (a.size().x + b.size().x) / 2;
+}
+
+float Apart(const eui::RectTransform& a, const eui::RectTransform& b) {
+  return (a.size().y + b.size().y) / 2;
+}
+
+}  // namespace
+
+engine::Vector2 ScoreAnimator::StartUnder(engine::Vector2 at,
+                                          const engine::GameObject* popup) const {
+  auto* own = popup->GetComponent<eui::RectTransform>();
+  if (!own) return at;
+  for (const auto& [other, rt] : Popups(transformParent, popup))
+    if (SideBySide(at.x, *own, rt->anchoredPosition.x, *rt))
+      at.y = std::min(at.y, rt->anchoredPosition.y - Apart(*own, *rt));
+  return at;
+}
+
+void ScoreAnimator::LateUpdate() {
+  auto popups = Popups(transformParent, nullptr);
+  // From the newest down to the oldest: each lifted clear of every newer one beside it.
+  for (size_t i = popups.size(); i-- > 0;) {
+    eui::RectTransform* rt = popups[i].second;
+    float y = popups[i].first->RisenY();
+    for (size_t j = i + 1; j < popups.size(); ++j) {
+      const eui::RectTransform* newer = popups[j].second;
+      if (SideBySide(rt->anchoredPosition.x, *rt, newer->anchoredPosition.x, *newer))
+        y = std::max(y, newer->anchoredPosition.y + Apart(*rt, *newer));
+    }
+    rt->anchoredPosition.y = y;
+  }
 }
 
 int ScoreAnimator::CoinResource() const { return Setting::Get(Setting::CoinResource); }

@@ -41,8 +41,12 @@ class ScorePopup : public engine::Behaviour {
   float life = 1.4f;
   float rise = 140;  // canvas units
   void Update() override;
+  // Where the rise alone puts it this frame (its animator may lift it higher, out of the way of a
+  // newer popup).
+  float RisenY() const;
 
  private:
+  float risenY_ = 0;
   float age_ = 0;
   float startY_ = 0;
   bool started_ = false;
@@ -62,6 +66,9 @@ class ScoreAnimator : public engine::Behaviour, public IEventSubscriber {
 
   void Awake() override;
   void OnDestroy() override;
+  // Popups earned together keep apart: each stays at least its height above the next newer one
+  // it would cover.
+  void LateUpdate() override;
   void Listen(const GameEventPtr& data) override;
   // Bus worker: counts the award towards the coins and queues its popup.
   void AddScore(int64_t value, const std::string& description);
@@ -72,6 +79,8 @@ class ScoreAnimator : public engine::Behaviour, public IEventSubscriber {
   size_t Waiting();
 
  private:
+  // Where a new popup starts: at `at`, or under the popups still that low, so none is covered.
+  engine::Vector2 StartUnder(engine::Vector2 at, const engine::GameObject* popup) const;
   std::list<ScoreText> textToAnimate;
   std::mutex lock_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

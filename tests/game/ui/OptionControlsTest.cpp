@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -237,6 +239,59 @@ TEST(ScoreAnimator, AwardsBecomeCoinsAndPopupsCountIntoThePoints) {
   EXPECT_EQ(m::ResourceCounter::Format(1234567), "1,234,567");
   EXPECT_EQ(m::ResourceCounter::Format(0), "0");
   EXPECT_EQ(m::ResourceCounter::Format(1234, "."), "1.234");
+}
+
+// Awards earned together (a goal from the centre) stack: a popup rises from where it was earned
+// unless an earlier one is still there, and none ever covers another beside it; one earned
+// elsewhere rises from its own place.
+TEST(ScoreAnimator, PopupsEarnedTogetherStackWithoutCoveringEachOther) {
+  UiWorld w;
+  engine::GameObject* go =
+      ui::MakeNode(w.world.scene(), &w.root->transform(), "Popups", ui::Place::Fill());
+  auto* animator = go->AddComponent<m::ScoreAnimator>();
+  animator->transformParent = &go->transform();
+  animator->textAnimation = [&](engine::Transform* parent) {
+    auto* l =
+        ui::MakeLabel(w.world.scene(), parent, "Popup", "", ui::Place::At({0, 0}, {560, 70}), 44);
+    l->gameObject().AddComponent<m::ScorePopup>();
+    return &l->gameObject();
+  };
+  engine::Vector2 earned{0, -100};
+  animator->where = [&]() -> std::optional<engine::Vector2> { return earned; };
+  w.world.Frames(1);
+  for (const char* award : {"Goal +5", "From the centre +5", "Long shot +3"})
+    animator->AddScore(5, award);
+  std::map<std::string, float> firstY;  // where each popup was first seen
+  size_t most = 0;
+  bool elsewhere = false;
+  for (int frame = 0; frame < 150; ++frame) {
+    w.world.Frame();
+    std::vector<eui::Text*> live;
+    for (engine::Transform* child : go->transform().children())
+      if (auto* text = child->gameObject().GetComponent<eui::Text>()) live.push_back(text);
+    most = std::max(most, live.size());
+    if (live.size() == 3 && !elsewhere) {  // the next one is earned far to the right
+      elsewhere = true;
+      earned = {800, -100};
+      animator->AddScore(1, "Rebound +1");
+    }
+    for (eui::Text* text : live)
+      firstY.emplace(text->text, text->rectTransform()->anchoredPosition.y);
+    for (size_t i = 0; i < live.size(); ++i)
+      for (size_t j = i + 1; j < live.size(); ++j) {
+        const auto a = live[i]->rectTransform()->screenRect();
+        const auto b = live[j]->rectTransform()->screenRect();
+        const bool cover = a.x < b.x + b.width && b.x < a.x + a.width &&
+                           a.y < b.y + b.height - 0.5f && b.y < a.y + a.height - 0.5f;
+        EXPECT_FALSE(cover) << "frame " << frame << ": \"" << live[i]->text << "\" covers \""
+                            << live[j]->text << "\"";
+      }
+  }
+  EXPECT_GE(most, 3u) << "the popups of one moment are on screen together";
+  ASSERT_EQ(firstY.size(), 4u);
+  EXPECT_FLOAT_EQ(firstY["Goal +5"], -100) << "the first rises from where it was earned";
+  EXPECT_LT(firstY["From the centre +5"], -100) << "the second starts under the first";
+  EXPECT_FLOAT_EQ(firstY["Rebound +1"], -100) << "one beside none starts at its place";
 }
 
 TEST(Analytics, TheFileIsCappedByDroppingTheOldestLines) {
