@@ -362,10 +362,10 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene,
     auto [panel, box] = MakeVeiledBox(scene, root, "ChallengeOver", 0.5f, {900, 720});
     auto& t = box->transform();
     screen->title =
-        MakeLabel(scene, &t, "Title", "", Place::At({0, 270}, {820, 90}), 64, palette::kGold);
+        MakeLabel(scene, &t, "Title", "", Place::At({0, 280}, {820, 90}), 64, palette::kGold);
     MakeLabel(scene, &t, "PointsCaption", L("label-challenge-points"),
-              Place::At({0, 200}, {820, 44}), 34, palette::kMuted);
-    eui::Text* number = MakeLabel(scene, &t, "Points", "0", Place::At({0, 135}, {820, 100}), 96);
+              Place::At({0, 215}, {820, 44}), 34, palette::kMuted);
+    eui::Text* number = MakeLabel(scene, &t, "Points", "0", Place::At({0, 140}, {820, 110}), 84);
     screen->points = number->gameObject().AddComponent<SpinText>();
     screen->points->digits = 1;
     screen->points->time = 1.2f;
@@ -373,8 +373,8 @@ ChallengeEndScreen* ChallengeEndScreen::Build(engine::Scene& scene,
     screen->rolling->points = screen->points;
     screen->rolling->controller = &controller;
     screen->goals =
-        MakeLabel(scene, &t, "Goals", "", Place::At({0, 70}, {820, 56}), 40, palette::kMuted);
-    screen->best = MakeLabel(scene, &t, "Best", "", Place::At({0, 10}, {820, 56}), 40);
+        MakeLabel(scene, &t, "Goals", "", Place::At({0, 62}, {820, 56}), 40, palette::kMuted);
+    screen->best = MakeLabel(scene, &t, "Best", "", Place::At({0, 8}, {820, 56}), 40);
     screen->record = MakeLabel(scene, &t, "NewRecord", L("label-new-record"),
                                Place::At({0, -55}, {820, 70}), 56, palette::kGold);
     auto* retry = MakeButton(scene, &t, "Retry", L("button-retry"),

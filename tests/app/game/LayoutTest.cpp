@@ -1,8 +1,9 @@
-// Every screen of the game scene laid out at a table of window sizes, from a small portrait window
-// to 4K, the size reaching the game as the window's own size event does (so each screen is laid
-// out again on a change, from landscape to portrait and back): everything drawn lies inside the
-// window, no two texts and no two pressable controls overlap, every text fits its place and is
-// big enough to read, and the play screen's lasting widgets keep apart.
+// Every screen of the game scene (and of the challenges' scene) laid out at a table of window
+// sizes, from a small portrait window to 4K, the size reaching the game as the window's own size
+// event does (so each screen is laid out again on a change, from landscape to portrait and back):
+// everything drawn lies inside the window, no two texts and no two pressable controls overlap,
+// every text fits its place and is big enough to read, and the play screen's lasting widgets keep
+// apart.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -19,6 +20,12 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "engine/window/Window.h"
+#include "game/challenge/ChallengeController.h"
+#include "game/challenge/ChallengeDisplay.h"
+#include "game/challenge/ChallengeScene.h"
+#include "game/challenge/ChallengeState.h"
+#include "game/challenge/ui/ChallengeGameScene.h"
+#include "game/challenge/ui/ChallengeScreens.h"
 #include "game/customise/CustomiseScreen.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchMode.h"
@@ -65,12 +72,14 @@ std::string PathOf(const engine::GameObject& go) {
 }
 
 // Passing things that may cross the edges on purpose: the announcement sliding in and out, the
-// points popups rising.
+// points popups rising, a digit drum's next digit rolling in (squashed, over the one going).
 bool Passing(const engine::GameObject& go) {
   for (const engine::Transform* t = &go.transform(); t; t = t->parent())
     if (t->gameObject().name == "TurnPanelHolder" || t->gameObject().name == "PointsPopups")
       return true;
-  return false;
+  const engine::Transform* drum = go.transform().parent();
+  return drum && drum->gameObject().GetComponent<::SpinWheelView>() &&
+         go.transform().localScale().y < 0.999f;
 }
 
 // Where a text's letters are drawn, in pixels: its measured size placed by its alignment.
@@ -164,6 +173,31 @@ class Layout {
   std::unique_ptr<m::scene::MainGameScene> game;
 };
 
+int CanvasOrder(const engine::GameObject& go) {
+  auto* rt = go.GetComponent<eui::RectTransform>();
+  return rt && rt->canvas() ? rt->canvas()->sortingOrder : 0;
+}
+
+// Where two texts of different canvases cross, the lower one is hidden by an opaque widget of the
+// upper canvas (the run's title behind the end screen's box).
+bool HiddenUnder(const std::vector<Drawn>& drawn, const Drawn& a, const Drawn& b) {
+  const int oa = CanvasOrder(*a.object), ob = CanvasOrder(*b.object);
+  if (oa == ob) return false;
+  const int upper = std::max(oa, ob);
+  const float x0 = std::max(a.box.x, b.box.x), y0 = std::max(a.box.y, b.box.y);
+  const float x1 = std::min(a.box.x + a.box.width, b.box.x + b.box.width);
+  const float y1 = std::min(a.box.y + a.box.height, b.box.y + b.box.height);
+  for (const Drawn& d : drawn) {
+    if (d.text || CanvasOrder(*d.object) != upper) continue;
+    auto* g = d.object->GetComponent<eui::Graphic>();
+    if (!g || g->drawColor().a < 0.9f) continue;  // the panels let 8 % through
+    if (d.box.x <= x0 && d.box.y <= y0 && d.box.x + d.box.width >= x1 &&
+        d.box.y + d.box.height >= y1)
+      return true;
+  }
+  return false;
+}
+
 // The faults of the layout on screen now, one line each.
 std::vector<std::string> Faults(engine::Scene& scene, const std::vector<std::string>& apart) {
   std::vector<std::string> faults;
@@ -195,7 +229,8 @@ std::vector<std::string> Faults(engine::Scene& scene, const std::vector<std::str
     for (size_t j = i + 1; j < texts.size(); ++j)
       if (Overlap(texts[i]->box, texts[j]->box, 1) &&
           !IsAncestor(*texts[i]->object, *texts[j]->object) &&
-          !IsAncestor(*texts[j]->object, *texts[i]->object))
+          !IsAncestor(*texts[j]->object, *texts[i]->object) &&
+          !HiddenUnder(drawn, *texts[i], *texts[j]))
         faults.push_back(PathOf(*texts[i]->object) + " overlaps " + PathOf(*texts[j]->object));
   // Pressable controls never cover one another.
   auto controls = m::ui::PressableControls(scene);
@@ -302,5 +337,37 @@ TEST(ScreenLayout, ScreensOfOtherPartsFitEveryWindowSize) {
       w.world.RunFor(1.0f);
     }
   }
+  m::ui::ClearRegisteredScreens();
+}
+
+TEST(ScreenLayout, ChallengeScreensFitEveryWindowSize) {
+  // Reached as a player does: the menu's entry, then the challenges in the game scene's place
+  // after that frame (as the program switches scenes).
+  bool asked = false;
+  m::ui::RegisterMenuAction("challenge", [&asked] { asked = true; });
+  Layout w;
+  ASSERT_TRUE(w.s().Open("menu"));
+  w.world.RunFor(1.0f);
+  w.Click("Challenge");
+  ASSERT_TRUE(asked);
+  w.game.reset();
+  auto challenges = std::make_unique<m::scene::ChallengeGameScene>(w.world.engine());
+  w.world.RunFor(1.0f);
+  CheckEverySize(w, "challenge list");
+  challenges->list.challenges.front().maxTime = 3;  // a short run, to reach its end screen
+  challenges->Play(challenges->list.challenges.front());
+  w.world.RunFor(1.0f);
+  CheckEverySize(w, "challenge run");
+  challenges->pause->PauseRun();
+  w.world.RunFor(1.0f);
+  ASSERT_TRUE(challenges->pause->IsShowing());
+  CheckEverySize(w, "challenge paused");
+  challenges->pause->ResumeRun();
+  challenges->mode->challenge->CurrentChallenge()->Points = 12345;  // a new best, every line shown
+  ASSERT_TRUE(w.world.RunUntil([&] { return challenges->end->IsShowing(); }, 10.0f));
+  w.world.RunFor(1.5f);  // the points have rolled up
+  EXPECT_TRUE(challenges->end->record->gameObject().activeSelf());
+  CheckEverySize(w, "challenge end");
+  challenges.reset();
   m::ui::ClearRegisteredScreens();
 }
