@@ -22,11 +22,22 @@ using nlohmann::json;
 namespace {
 
 const std::map<std::string, Key>& KeyNames() {
-  static const std::map<std::string, Key> names = {
-      {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"Space", Key::Space},
-      {"Tab", Key::Tab},       {"Left", Key::Left},   {"Right", Key::Right},
-      {"Up", Key::Up},         {"Down", Key::Down},   {"Backspace", Key::Backspace},
-      {"F3", Key::F3},         {"F11", Key::F11},     {"C", Key::C}};
+  static const std::map<std::string, Key> names = {{"Escape", Key::Escape},
+                                                   {"Enter", Key::Enter},
+                                                   {"Space", Key::Space},
+                                                   {"Tab", Key::Tab},
+                                                   {"Left", Key::Left},
+                                                   {"Right", Key::Right},
+                                                   {"Up", Key::Up},
+                                                   {"Down", Key::Down},
+                                                   {"Backspace", Key::Backspace},
+                                                   {"F3", Key::F3},
+                                                   {"F11", Key::F11},
+                                                   {"C", Key::C},
+                                                   {"Home", Key::Home},
+                                                   {"End", Key::End},
+                                                   {"PageUp", Key::PageUp},
+                                                   {"PageDown", Key::PageDown}};
   return names;
 }
 

@@ -44,6 +44,8 @@ enum class Key {
   F12,
   F3,
   Shift,  // either shift key
+  PageUp,
+  PageDown,
   Count
 };
 

@@ -97,7 +97,9 @@ void ScrollRect::FollowFocus() {
 void ScrollRect::TakeKeys() {
   const bool up = UISystem::KeyFree(Key::Up), down = UISystem::KeyFree(Key::Down);
   const bool home = UISystem::KeyFree(Key::Home), end = UISystem::KeyFree(Key::End);
-  if (!up && !down && !home && !end) return;
+  const bool pageUp = UISystem::KeyFree(Key::PageUp);
+  const bool pageDown = UISystem::KeyFree(Key::PageDown);
+  if (!up && !down && !home && !end && !pageUp && !pageDown) return;
   auto* system = UISystem::Current();
   auto* own = GetComponent<RectTransform>();
   Canvas* mine = own ? own->canvas() : nullptr;
@@ -108,10 +110,55 @@ void ScrollRect::TakeKeys() {
     Canvas* top = reach.front()->GetComponent<RectTransform>()->canvas();
     if (top && top->sortingOrder > mine->sortingOrder) return;
   }
+  // A page keeps one step of the window in sight.
+  const float page = std::max(keyStep, ViewHeight() - keyStep);
   if (up) ScrollTo(offset_ - keyStep);
   if (down) ScrollTo(offset_ + keyStep);
+  if (pageUp) ScrollTo(offset_ - page);
+  if (pageDown) ScrollTo(offset_ + page);
   if (home) ScrollTo(0);
   if (end) ScrollTo(MaxOffset());
+  if (home || end || pageUp || pageDown) FocusInView(reach, home ? -1 : end ? 1 : 0);
+}
+
+// The keyboard's focus on a row of this list follows a jump: to the first or last row (`to` −1
+// or 1), or, after a page, to the nearest row wholly in the window when it has left it.
+void ScrollRect::FocusInView(const std::vector<Selectable*>& reach, int to) {
+  auto* system = UISystem::Current();
+  auto* own = GetComponent<RectTransform>();
+  Selectable* focus = system ? system->keyboardFocus() : nullptr;
+  if (!focus || !own || !content) return;
+  auto inList = [this](const Selectable* s) {
+    for (const engine::Transform* t = &s->transform(); t; t = t->parent())
+      if (t == &content->transform()) return true;
+    return false;
+  };
+  if (!inList(focus)) return;
+  const ScreenRect view = own->screenRect();
+  auto inView = [&view](const Selectable* s) {
+    const ScreenRect r = s->GetComponent<RectTransform>()->screenRect();
+    return r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+  };
+  std::vector<Selectable*> rows;
+  for (Selectable* s : reach)
+    if (inList(s) && s->GetComponent<RectTransform>()) rows.push_back(s);
+  if (rows.empty()) return;
+  Selectable* next = focus;
+  if (to < 0) next = rows.front();
+  if (to > 0) next = rows.back();
+  if (to == 0 && !inView(focus)) {
+    const float y = focus->GetComponent<RectTransform>()->screenRect().center().y;
+    float best = 0;
+    for (Selectable* s : rows) {
+      if (!inView(s)) continue;
+      const float d = std::abs(s->GetComponent<RectTransform>()->screenRect().center().y - y);
+      if (next == focus || d < best) next = s, best = d;
+    }
+  }
+  if (next == focus) return;
+  system->SetKeyboardFocus(next);
+  lastFocus_ = next;
+  ShowRow(*next->GetComponent<RectTransform>());
 }
 
 void ScrollRect::LateUpdate() {

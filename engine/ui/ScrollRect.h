@@ -1,11 +1,14 @@
 #pragma once
 // A list that scrolls: a window over its rows that shows as many as fit and moves the rest into
 // view by a drag (mouse or finger, with a fling that runs on), the mouse wheel, or the keyboard
-// (the row that takes the focus is brought into view; Up and Down that move no focus scroll, Home
-// and End go to the ends). The rows live under `content`, laid out
+// (the row that takes the focus is brought into view; Up and Down that move no focus scroll, Page
+// Up and Page Down scroll a window's height, Home and End go to the ends; the focus on a row
+// follows those jumps). The rows live under `content`, laid out
 // from its top; the list works out their height from where they are, so a stack of rows and a
 // grid of buttons scroll the same way. A bar (a track with a thumb, when given) shows where the
 // window is. A `RectMask` on the same object clips the rows to the window.
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
 
@@ -53,8 +56,10 @@ class ScrollRect : public Behaviour,
   float UnitPixels() const;
   void Apply();
   void FollowFocus();
-  // Up and Down that moved no focus, Home and End, while this list is on the keyboard's canvas.
+  // Up and Down that moved no focus, Home, End, Page Up and Page Down, while this list is on the
+  // keyboard's canvas.
   void TakeKeys();
+  void FocusInView(const std::vector<Selectable*>& reach, int to);
   void ShowBar();
 
   float offset_ = 0;

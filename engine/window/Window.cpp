@@ -90,6 +90,12 @@ bool MapKey(SDL_Keycode k, Key& out) {
     case SDLK_END:
       out = Key::End;
       return true;
+    case SDLK_PAGEUP:
+      out = Key::PageUp;
+      return true;
+    case SDLK_PAGEDOWN:
+      out = Key::PageDown;
+      return true;
     default:
       return false;
   }

@@ -112,6 +112,34 @@ TEST(ListScroll, TheKeyboardBringsEachFocusedRowIntoView) {
   EXPECT_EQ(w.presses, (std::vector<std::string>{"Row/0"}));
 }
 
+TEST(ListScroll, HomeEndAndPagesTakeTheFocusOnARowAlong) {
+  ListWorld w;
+  w.Key(Key::Tab);
+  ASSERT_EQ(w.Focus(), "Row/0");
+  w.Key(Key::End);
+  EXPECT_EQ(w.Focus(), "Row/19");
+  EXPECT_FLOAT_EQ(w.list->offset(), w.list->MaxOffset());
+  w.Key(Key::Home);
+  EXPECT_EQ(w.Focus(), "Row/0");
+  EXPECT_FLOAT_EQ(w.list->offset(), 0);
+  // A page down: row 0 has left the window; the focus goes to the nearest row wholly in it (rows
+  // are 96 apart, the window shows 340…760).
+  w.Key(Key::PageDown);
+  EXPECT_FLOAT_EQ(w.list->offset(), 420 - w.list->keyStep);
+  EXPECT_EQ(w.Focus(), "Row/4");
+  w.Key(Key::PageUp);
+  EXPECT_FLOAT_EQ(w.list->offset(), 0);
+  EXPECT_EQ(w.Focus(), "Row/3") << "row 4 (384…464) hangs out of the window (0…420)";
+  w.Key(Key::PageDown);
+  EXPECT_EQ(w.Focus(), "Row/4");
+  w.Key(Key::Down);
+  ASSERT_EQ(w.Focus(), "Row/5");
+  w.Key(Key::PageDown);  // the window shows 680…1100: row 7 (672…752) hangs out, row 8 is in
+  EXPECT_EQ(w.Focus(), "Row/8");
+  w.Key(Key::Enter);
+  EXPECT_EQ(w.presses, (std::vector<std::string>{"Row/8"}));
+}
+
 TEST(ListScroll, RowsOutsideTheWindowAreNotHitAndFewerRowsPullTheListBack) {
   ListWorld w;
   // Row 4 reaches below the window: a tap just under the window falls on nothing of the list.
@@ -130,7 +158,7 @@ TEST(ListScroll, RowsOutsideTheWindowAreNotHitAndFewerRowsPullTheListBack) {
   EXPECT_FALSE(w.list->track->activeSelf());
 }
 
-TEST(ListScroll, UpDownHomeAndEndScrollRowsThatAreNotControlsUnlessAScreenAboveHasTheKeys) {
+TEST(ListScroll, UpDownHomeEndAndPagesScrollRowsThatAreNotControlsUnlessAScreenAboveHasTheKeys) {
   KitWorld w;
   engine::GameObject* root = ui::MakeScreen(w.scene(), "Screen", 20);
   ui::MakeButton(w.scene(), &root->transform(), "Close", "x", ui::Place::At({700, 400}, {200, 80}));
@@ -151,6 +179,16 @@ TEST(ListScroll, UpDownHomeAndEndScrollRowsThatAreNotControlsUnlessAScreenAboveH
   EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset() - list->keyStep);
   w.Key(Key::Home);
   EXPECT_FLOAT_EQ(list->offset(), 0);
+  const float page = 420 - list->keyStep;  // a window less one step kept in sight
+  w.Key(Key::PageDown);
+  EXPECT_FLOAT_EQ(list->offset(), page);
+  w.Key(Key::PageDown);
+  w.Key(Key::PageDown);
+  EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset()) << "a page stops at the end";
+  w.Key(Key::PageUp);
+  EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset() - page);
+  EXPECT_EQ(w.Focus(), "Close") << "a focus outside the list stays";
+  w.Key(Key::Home);
   // A popup above has the keyboard: the list below stays.
   ui::Popup* popup = ui::MakePopup(w.scene(), "Popup", {600, 400});
   ui::MakeButton(w.scene(), popup->content, "Ok", "ok", ui::Place::At({0, 0}, {200, 80}));
