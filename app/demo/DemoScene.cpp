@@ -43,6 +43,22 @@ class Spinner : public Behaviour {
   void Update() override { transform().Rotate({0, speed * Time::deltaTime(), 0}); }
 };
 
+// Throws its object up from where it lies and lets it fall back, over and over.
+class Tosser : public Behaviour {
+ public:
+  float height = 1.2f, period = 1.1f;
+  void Start() override { rest = transform().position(); }
+  void Update() override {
+    t = std::fmod(t + Time::deltaTime(), period);
+    float u = t / period;
+    transform().SetPosition(rest + Vector3(0, 4 * height * u * (1 - u), 0));
+  }
+
+ private:
+  Vector3 rest{0};
+  float t = 0;
+};
+
 // A nail: a thin shaft and a domed head, turned on a lathe.
 std::shared_ptr<Mesh> NailMesh() {
   std::vector<Vector2> p = {{0.0f, 0.0f},    {0.035f, 0.0f},  {0.035f, 0.30f}, {0.05f, 0.31f},
@@ -431,6 +447,15 @@ void BuildScene(Scene& s) {
   AddAnnouncement(s, root);
   AddPlayButton(s, root, scoreText);
   AddAnimators(canvasGo, turnClock);
+}
+
+void TossCoin(Scene& scene) {
+  for (auto* go : scene.FindObjectsOfType<Spinner>()) go->gameObject().AddComponent<Tosser>();
+  // The light's box stays round the board (fitted round every caster, it would follow the coin).
+  for (auto* sun : scene.FindObjectsOfType<Light>()) {
+    sun->shadowCenter = Vector3(0, 0, 0);
+    sun->shadowDistance = 0.5f * std::sqrt(W * W + L * L) + 0.6f;
+  }
 }
 
 }  // namespace demo

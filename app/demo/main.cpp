@@ -19,12 +19,13 @@ int main(int argc, char** argv) {
   Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   AppOptions options;
   options.window.title = "Morvantis — engine demo";
-  bool noUi = false, noShadows = false, customCamera = false;
+  bool noUi = false, noShadows = false, customCamera = false, toss = false;
   std::vector<double> cam;
   CommandLine cli("morvantis-demo", "A small scene that shows what the engine draws.");
   AddAppOptions(cli, options);
   cli.Flag("--no-shadows", "draw without shadows", &noShadows)
       .Flag("--no-ui", "hide the interface", &noUi)
+      .Flag("--toss", "toss the spinning coin up and down (the camera stays)", &toss)
       .Custom("--camera", "X,Y,Z,TX,TY,TZ", "put the camera at X,Y,Z looking at TX,TY,TZ (metres)",
               [&](std::string_view v) {
                 customCamera = true;
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   demo::BuildScene(engine.scene());
+  if (toss) demo::TossCoin(engine.scene());
   if (noUi)
     for (auto* c : engine.scene().FindObjectsOfType<ui::Canvas>()) c->gameObject().SetActive(false);
   if (noShadows)
