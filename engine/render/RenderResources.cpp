@@ -112,8 +112,10 @@ void RenderSystem::Impl::CreateFixed(int shadowMapSize) {
   shadowSize = shadowMapSize;
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // 16 bits of depth on the low tier (half the memory of 24): over the light's box (four times
+  // its radius deep) a step is about a hundredth of the depth bias.
+  glTexImage2D(GL_TEXTURE_2D, 0, low ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, shadowSize,
+               shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);

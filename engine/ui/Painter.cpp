@@ -341,10 +341,11 @@ void Painter::PaintText(Text& txt, const Item& it) {
   const ScreenRect& r = it.rect;
   TextLayout lay = LayOut(txt, it);
   float reachTexels = 0;
-  ImTextureID outlineTex = OutlineAtlasFor(it, lay, reachTexels);
-  if (outlineTex) PaintOutlineGlyphs(it, lay, outlineTex, reachTexels);
+  const UIRenderer::OutlineBand band = OutlineAtlasFor(it, lay, reachTexels);
+  const bool outlined = band.texture != nullptr;
+  if (outlined) PaintOutlineGlyphs(it, lay, band, reachTexels);
   std::vector<std::pair<Vector2, ImU32>> passes;
-  if (it.shadow && !outlineTex) {
+  if (it.shadow && !outlined) {
     ImU32 ec = ToIm(it.EffectColor());
     Vector2 d = it.shadow->effectDistance * it.scale;
     if (it.outline) {
@@ -406,20 +407,20 @@ Painter::TextLayout Painter::LayOut(const Text& txt, const Item& it) const {
   return lay;
 }
 
-ImTextureID Painter::OutlineAtlasFor(const Item& it, const TextLayout& lay,
-                                     float& reachTexels) const {
-  if (!it.shadow || !it.outline || !renderer_ || Fonts::usingFallback()) return nullptr;
+UIRenderer::OutlineBand Painter::OutlineAtlasFor(const Item& it, const TextLayout& lay,
+                                                 float& reachTexels) const {
+  if (!it.shadow || !it.outline || !renderer_ || Fonts::usingFallback()) return {};
   Vector2 d = it.shadow->effectDistance * it.scale;
   reachTexels =
       std::max(std::abs(d.x), std::abs(d.y)) * lay.font->FontSize / std::max(1e-6f, lay.px);
   int texels = static_cast<int>(std::lround(reachTexels));
-  if (texels < 1 || texels > Fonts::kMaxOutlineTexels) return nullptr;
+  if (texels < 1 || texels > Fonts::kMaxOutlineTexels) return {};
   reachTexels = static_cast<float>(texels);
-  return renderer_->OutlineAtlas(texels);
+  return renderer_->OutlineAtlas(lay.font, texels);
 }
 
-void Painter::PaintOutlineGlyphs(const Item& it, const TextLayout& lay, ImTextureID atlas,
-                                 float reachTexels) {
+void Painter::PaintOutlineGlyphs(const Item& it, const TextLayout& lay,
+                                 const UIRenderer::OutlineBand& band, float reachTexels) {
   // The outline in one pass: the glyphs dilated by the outline's reach, from the outline atlas,
   // under the text (four offset copies cost four passes of the text's pixels).
   Color e = it.EffectColor();
@@ -428,7 +429,7 @@ void Painter::PaintOutlineGlyphs(const Item& it, const TextLayout& lay, ImTextur
   ImU32 ec = ToIm(e);
   ImVec2 texel(1.0f / ImGui::GetIO().Fonts->TexWidth, 1.0f / ImGui::GetIO().Fonts->TexHeight);
   float fs = lay.px / lay.font->FontSize, grow = reachTexels * fs;
-  dl_->PushTextureID(atlas);
+  dl_->PushTextureID(band.texture);
   float y = lay.top;
   for (auto& line : lay.lines) {
     float x = lay.LineX(it.rect, lay.Width(line));
@@ -445,11 +446,12 @@ void Painter::PaintOutlineGlyphs(const Item& it, const TextLayout& lay, ImTextur
       if (!glyph) continue;
       if (glyph->Visible) {
         dl_->PrimReserve(6, 4);
-        dl_->PrimRectUV(
-            ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
-            ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
-            ImVec2(glyph->U0 - reachTexels * texel.x, glyph->V0 - reachTexels * texel.y),
-            ImVec2(glyph->U1 + reachTexels * texel.x, glyph->V1 + reachTexels * texel.y), ec);
+        const float v0 = glyph->V0 - reachTexels * texel.y, v1 = glyph->V1 + reachTexels * texel.y;
+        dl_->PrimRectUV(ImVec2(gx + glyph->X0 * fs - grow, gy + glyph->Y0 * fs - grow),
+                        ImVec2(gx + glyph->X1 * fs + grow, gy + glyph->Y1 * fs + grow),
+                        ImVec2(glyph->U0 - reachTexels * texel.x, v0 * band.vScale + band.vOffset),
+                        ImVec2(glyph->U1 + reachTexels * texel.x, v1 * band.vScale + band.vOffset),
+                        ec);
       }
       gx += glyph->AdvanceX * fs;
     }

@@ -10,14 +10,13 @@
 
 #include "engine/ui/Shapes.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace engine {
 class RenderSystem;
 }
 
 namespace engine::ui {
-
-class UIRenderer;
 
 class Painter {
  public:
@@ -79,10 +78,11 @@ class Painter {
   void PaintText(Text& txt, const Item& it);
   void PaintEmptyCaret(const Text& txt, const Item& it);
   TextLayout LayOut(const Text& txt, const Item& it) const;
-  // The dilated atlas for the outline of `it`, when it can draw the outline in one pass.
-  ImTextureID OutlineAtlasFor(const Item& it, const TextLayout& lay, float& reachTexels) const;
-  void PaintOutlineGlyphs(const Item& it, const TextLayout& lay, ImTextureID atlas,
-                          float reachTexels);
+  // The dilated atlas rows for the outline of `it`, when it can draw the outline in one pass.
+  UIRenderer::OutlineBand OutlineAtlasFor(const Item& it, const TextLayout& lay,
+                                          float& reachTexels) const;
+  void PaintOutlineGlyphs(const Item& it, const TextLayout& lay,
+                          const UIRenderer::OutlineBand& band, float reachTexels);
   bool CaretShows(const Text& txt) const;
 
   ImDrawList* dl_;

@@ -109,26 +109,54 @@ bool UIRenderer::Init() {
 }
 
 namespace {
-// The atlas's coverage: ImGui's CPU copy while it has one, else read back from the texture that
-// holds it (the copy is let go once the texture is made).
-std::vector<unsigned char> AtlasCoverage(GLuint fontTex, int& w, int& h) {
+// Rows [firstRow, firstRow + rows) of the atlas's coverage: ImGui's CPU copy while it has one, else
+// read back from the texture that holds it (the copy is let go once the texture is made), through
+// a frame buffer so only those rows are read.
+std::vector<unsigned char> AtlasRows(GLuint fontTex, int firstRow, int rows) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  w = atlas->TexWidth;
-  h = atlas->TexHeight;
-  if (w <= 0 || h <= 0) return {};
-  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (atlas->TexPixelsAlpha8) return {atlas->TexPixelsAlpha8, atlas->TexPixelsAlpha8 + n};
+  const int w = atlas->TexWidth;
+  if (w <= 0 || rows <= 0 || firstRow < 0 || firstRow + rows > atlas->TexHeight) return {};
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(rows);
+  if (atlas->TexPixelsAlpha8) {
+    const unsigned char* from = atlas->TexPixelsAlpha8 + static_cast<size_t>(w) * firstRow;
+    return {from, from + n};
+  }
   if (!fontTex) return {};
   std::vector<unsigned char> alpha(n);
-  GLint oldTexture = 0, oldAlign = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+  GLint oldRead = 0, oldAlign = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
   glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlign);
-  glBindTexture(GL_TEXTURE_2D, fontTex);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fontTex, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    glReadPixels(0, firstRow, w, rows, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+  else
+    alpha.clear();
   glPixelStorei(GL_PACK_ALIGNMENT, oldAlign);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+  glDeleteFramebuffers(1, &fbo);
   return alpha;
+}
+
+// The atlas rows that an outline of `font`'s glyphs with a reach of `texels` samples: its glyphs'
+// rows, the reach and the bilinear footprint around them, and the reach again that the dilation
+// of those rows reads.
+std::pair<int, int> FontRows(const ImFont& font, int texels, int atlasHeight) {
+  float top = 1, bottom = 0;
+  for (const ImFontGlyph& g : font.Glyphs) {
+    if (!g.Visible) continue;
+    top = std::min(top, g.V0);
+    bottom = std::max(bottom, g.V1);
+  }
+  if (bottom <= top) return {0, 0};
+  const int margin = 2 * texels + 2;
+  const int first = std::max(0, static_cast<int>(top * atlasHeight) - margin);
+  const int last = std::min(atlasHeight, static_cast<int>(bottom * atlasHeight) + 1 + margin);
+  return {first, last - first};
 }
 
 }  // namespace
@@ -169,18 +197,26 @@ void DilateCoverage(std::vector<unsigned char>& a, size_t w, size_t h, int texel
   }
 }
 
-ImTextureID UIRenderer::OutlineAtlas(int texels) {
-  auto it = outlines_.find(texels);
-  if (it != outlines_.end())
-    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(it->second));
-  if (texels < 1) return nullptr;
-  int w = 0, h = 0;
-  std::vector<unsigned char> alpha = AtlasCoverage(fontTex_, w, h);
-  if (alpha.empty()) return nullptr;
-  DilateCoverage(alpha, static_cast<size_t>(w), static_cast<size_t>(h), texels);
-  GLuint tex = CoverageTexture(alpha.data(), w, h);
-  outlines_[texels] = tex;
-  return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex));
+UIRenderer::OutlineBand UIRenderer::OutlineAtlas(const ImFont* font, int texels) {
+  const int atlasHeight = ImGui::GetIO().Fonts->TexHeight;
+  auto band = [atlasHeight](const Band& b) {
+    OutlineBand out;
+    out.texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(b.texture));
+    out.vScale = static_cast<float>(atlasHeight) / static_cast<float>(b.rows);
+    out.vOffset = -static_cast<float>(b.firstRow) / static_cast<float>(b.rows);
+    return out;
+  };
+  auto it = outlines_.find({font, texels});
+  if (it != outlines_.end()) return band(it->second);
+  if (texels < 1 || !font || atlasHeight <= 0) return {};
+  auto [first, rows] = FontRows(*font, texels, atlasHeight);
+  std::vector<unsigned char> alpha = AtlasRows(fontTex_, first, rows);
+  if (alpha.empty()) return {};
+  const int w = ImGui::GetIO().Fonts->TexWidth;
+  DilateCoverage(alpha, static_cast<size_t>(w), static_cast<size_t>(rows), texels);
+  Band b{CoverageTexture(alpha.data(), w, rows), first, rows};
+  outlines_[{font, texels}] = b;
+  return band(b);
 }
 
 void UIRenderer::AdoptFontAtlas() {
@@ -200,8 +236,7 @@ void UIRenderer::AdoptFontAtlas() {
 void UIRenderer::GiveBackFontPixels() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   if (!fontTex_ || atlas->TexPixelsAlpha8) return;
-  int w = 0, h = 0;
-  std::vector<unsigned char> alpha = AtlasCoverage(fontTex_, w, h);
+  std::vector<unsigned char> alpha = AtlasRows(fontTex_, 0, atlas->TexHeight);
   if (alpha.empty()) return;
   atlas->TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(alpha.size()));
   std::copy(alpha.begin(), alpha.end(), atlas->TexPixelsAlpha8);
@@ -210,7 +245,7 @@ void UIRenderer::GiveBackFontPixels() {
 void UIRenderer::Shutdown() {
   // Another renderer (a later window in the same process) makes its texture from ImGui's copy.
   GiveBackFontPixels();
-  for (auto& [k, tex] : outlines_) glDeleteTextures(1, &tex);
+  for (auto& [k, band] : outlines_) glDeleteTextures(1, &band.texture);
   outlines_.clear();
   if (fontTex_) glDeleteTextures(1, &fontTex_);
   fontTex_ = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine::ui {
@@ -30,9 +31,15 @@ class UIRenderer {
   void Shutdown();
   // Draws into the bound frame buffer; restores the GL state it changes.
   void Render(const ImDrawData* data);
-  // The font atlas with every glyph dilated by `texels` (a square reach): drawn under the text, it
-  // outlines it in one pass. Made on first use; 0 when there is no atlas.
-  ImTextureID OutlineAtlas(int texels);
+  // The rows of the font atlas that hold `font`'s glyphs, with every glyph dilated by `texels` (a
+  // square reach): drawn under the text, it outlines it in one pass. Made on first use (one per
+  // font and reach, only as tall as that font's rows); `texture` is null when there is no atlas.
+  struct OutlineBand {
+    ImTextureID texture = nullptr;
+    // A V coordinate of the font atlas maps to v * vScale + vOffset in the band's texture.
+    float vScale = 1, vOffset = 0;
+  };
+  OutlineBand OutlineAtlas(const ImFont* font, int texels);
   // Makes the font atlas texture from ImGui's atlas: the atlas holds only coverage, so one byte a
   // texel (read as white with that alpha) instead of the backend's four. ImGui's CPU copy is then
   // let go; Shutdown gives it back.
@@ -50,7 +57,11 @@ class UIRenderer {
   int texProj_ = -1, texSampler_ = -1, solidProj_ = -1;
   int drawCalls_ = 0;
   void GiveBackFontPixels();
-  std::map<int, unsigned> outlines_;
+  struct Band {
+    unsigned texture = 0;
+    int firstRow = 0, rows = 0;
+  };
+  std::map<std::pair<const ImFont*, int>, Band> outlines_;
   unsigned fontTex_ = 0;
 };
 
