@@ -202,7 +202,11 @@ void RenderSystem::Render() {
     stats_.triangles = lastTriangles_;
     FrameProfile::Mark("unchanged scene");
   } else if (change == FrameChangeKind::Objects && I.PartialRedraw(in, stats_)) {
-    // Only what the changed objects touch was drawn again (PartialPass.cpp).
+    // Only what the changed objects touch was drawn again (PartialPass.cpp); the counts stay the
+    // whole scene's.
+    stats_.partialDrawCalls = stats_.drawCalls;
+    stats_.drawCalls = lastDrawCalls_;
+    stats_.triangles = lastTriangles_;
   } else {
     I.frameChange.Accept();
     I.shown = buffer;

@@ -27,9 +27,11 @@ struct RenderStats {
   // smaller, see Options::motionScale).
   float scale = 1;
   // Whether only the part of the scene that changed objects touch was drawn again (the rest of
-  // the buffer kept); `damagedPixels` counts the scene buffer's pixels drawn again.
+  // the buffer kept; draw counts then repeat the last full frame's): `damagedPixels` counts the
+  // scene buffer's pixels drawn again, `partialDrawCalls` the draws that took.
   bool partial = false;
   int64_t damagedPixels = 0;
+  int partialDrawCalls = 0;
 };
 
 // How much the renderer spends on a frame.
