@@ -124,7 +124,7 @@ void CustomiseScreen::Fill() {
   eui::Button* coins = tab("Coins", "tab-coins", -285);
   eui::Button* nails = tab("Nails", "tab-nails", -95);
   eui::Button* formations = tab("Formations", "tab-formations", 95);
-  eui::Button* colors = tab("Colors", "label-player-color", 285);
+  eui::Button* colors = tab("Colors", "tab-colors", 285);
   eui::Button* names = tab("Names", "label-player-name", 475);
   eui::Button* back =
       ui::MakeButton(scene, &panel->transform(), "CustomiseBack", L("button-back"),

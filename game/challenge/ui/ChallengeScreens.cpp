@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "game/challenge/ChallengeController.h"
 #include "game/challenge/ChallengeDisplay.h"
 #include "game/challenge/ChallengeScores.h"
@@ -147,6 +148,20 @@ void ChallengeListScreen::Show() {
 
 void ChallengeListScreen::Hide() { panel->SetActive(false); }
 bool ChallengeListScreen::IsShowing() const { return panel && panel->activeSelf(); }
+
+namespace {
+// The back key, once a frame: a popup above takes it first, and a screen that used it claims it
+// (the end screen's goes back to the list, which must not take the same press back to the menu).
+bool BackKey() {
+  if (!engine::ui::UISystem::KeyFree(engine::Key::Escape)) return false;
+  engine::ui::UISystem::ClaimKey(engine::Key::Escape);
+  return true;
+}
+}  // namespace
+
+void ChallengeListScreen::LateUpdate() {
+  if (IsShowing() && onBack && BackKey()) onBack();
+}
 
 // ---- the display of a run ---------------------------------------------------------------------
 
@@ -417,5 +432,8 @@ void ChallengeEndScreen::Show(const ChallengeDescription& challenge, int pointsO
 
 void ChallengeEndScreen::Hide() { panel->SetActive(false); }
 bool ChallengeEndScreen::IsShowing() const { return panel && panel->activeSelf(); }
+void ChallengeEndScreen::LateUpdate() {
+  if (IsShowing() && onBack && BackKey()) onBack();
+}
 
 }  // namespace com::quennerbolt::morvantis::ui

@@ -52,6 +52,8 @@ class ChallengeListScreen : public engine::Behaviour {
   void Show();
   void Hide();
   bool IsShowing() const;
+  // The back key is the Back button.
+  void LateUpdate() override;
 };
 
 class ChallengeHud : public engine::Behaviour {
@@ -101,6 +103,8 @@ class ChallengeEndScreen : public engine::Behaviour {
             bool nextUnlocked);
   void Hide();
   bool IsShowing() const;
+  // The back key is the Back button.
+  void LateUpdate() override;
 };
 
 }  // namespace com::quennerbolt::morvantis::ui

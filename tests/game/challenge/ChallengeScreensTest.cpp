@@ -155,4 +155,21 @@ TEST_F(Screens, TheBackKeyPausesARunAndOnlyThePauseScreenResumesIt) {
   EXPECT_TRUE(game->mode->challenge->coins.empty());
 }
 
+// The back key steps back one screen at a time: from the end of a run to the list, from the list
+// out of the mode.
+TEST_F(Screens, TheBackKeyGoesFromTheEndScreenToTheListAndOutOfTheMode) {
+  Open();
+  int left = 0;
+  game->onBack = [&left] { ++left; };
+  PlayFirst(50);
+  world->input().KeyPress(engine::Key::Escape);
+  world->Frames(2);
+  EXPECT_FALSE(game->end->IsShowing());
+  EXPECT_TRUE(game->listScreen->IsShowing());
+  EXPECT_EQ(left, 0) << "one press, one step";
+  world->input().KeyPress(engine::Key::Escape);
+  world->Frames(2);
+  EXPECT_EQ(left, 1);
+}
+
 }  // namespace challenge
