@@ -337,6 +337,24 @@ std::shared_ptr<Material> LookMaterial(const SurfaceMaterial* look, SurfaceRole 
 }
 
 namespace {
+// The playing surface: a box whose top face covers the whole part (the pitch texture spans it)
+// and whose sides and bottom lie a little inside it. The walls stand on its edges with their
+// outer faces where its sides are; two faces in one plane fight for the pixels, which showed as
+// broken stripes of the board's colour along the walls' outer faces.
+std::shared_ptr<Mesh> SurfaceMesh(const Vector3& s) {
+  auto m = Mesh::Box(s);
+  const Vector3 h = s * 0.5f;
+  const float inset = std::min({0.05f, h.x * 0.1f, h.z * 0.1f});
+  for (size_t i = 0; i < m->vertices.size(); ++i) {
+    if (m->normals[i].y > 0.5f) continue;  // the top face keeps its size
+    Vector3& v = m->vertices[i];
+    v.x = std::clamp(v.x, -h.x + inset, h.x - inset);
+    v.z = std::clamp(v.z, -h.z + inset, h.z - inset);
+  }
+  m->MarkChanged();
+  return m;
+}
+
 std::shared_ptr<Mesh> MakeLookMesh(const MeshShape& shape, SurfaceRole role,
                                    const SurfaceMaterial* look) {
   const Vector3 s = shape.size;
@@ -357,7 +375,7 @@ std::shared_ptr<Mesh> MakeLookMesh(const MeshShape& shape, SurfaceRole role,
       return NetMesh(s.z, s.y);
     }
     case SurfaceRole::Field:
-      return Mesh::Box(s);
+      return SurfaceMesh(s);
     case SurfaceRole::Post:
       // A round post standing in its block.
       return Mesh::Cylinder(std::min(s.x, s.z) * 0.5f, s.y, 24, true);
