@@ -8,6 +8,8 @@
 //   transparent  per camera, blended objects back to front (ScenePass.cpp);
 //   upscale      the scene buffer scaled to the window (UpscalePass.cpp);
 //   interface    the widgets drawn over it by the interface system (engine/ui), after Render().
+// When nothing changed the shadow and scene passes are skipped; when only some objects changed,
+// they run only inside the rectangles those objects and their shadows touch (PartialPass.cpp).
 #include <epoxy/gl.h>
 
 #include <cstdint>
