@@ -97,6 +97,17 @@ namespace {
 float GlossOf(const Material& m) {
   return m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.5f;
 }
+
+// On the low tier every material samples a main texture, so materials differing only in having
+// one share a variant (each linked variant keeps one to two megabytes in a software driver): an
+// opaque one with only a detail texture (and no normal map, which reads the main texture's
+// coordinates) draws the detail texture as its main one, with the detail's offset and scale (the
+// detail multiplies the colour as the main texture does); one with neither samples white.
+std::shared_ptr<Texture> DetailAsMain(const Material& m, bool low) {
+  if (!low || m.mainTexture() || m.blend != BlendMode::Opaque || m.GetTexture("_BumpMap"))
+    return nullptr;
+  return m.GetTexture("_MetalTex");
+}
 }  // namespace
 
 uint32_t RenderSystem::Impl::FeaturesOf(const MeshRenderer& r, const ShadowSetup& light) const {
@@ -108,7 +119,12 @@ uint32_t RenderSystem::Impl::FeaturesOf(const MeshRenderer& r, const ShadowSetup
   uint32_t features = lit                                ? uint32_t{kLit}
                       : m.shader == ShaderKind::Gradient ? uint32_t{kGradient}
                                                          : 0u;
+  if (auto detail = DetailAsMain(m, low)) {
+    main = detail;
+    metal = nullptr;
+  }
   if (main) features |= kMainTex | (low && main->srgb ? kMainDecode : 0u);
+  if (!main && low) features |= kMainTex | kMainDecode;  // white
   if (metal) features |= kMetalTex | (low && metal->srgb ? kMetalDecode : 0u);
   if (!lit) return features;
   float gloss = GlossOf(m);
@@ -132,8 +148,10 @@ void RenderSystem::Impl::SetMaterial(const Material& m, uint32_t features) {
   Color c = m.color();
   Vector3 cl = Lin(c);
   glUniform4f(L("uColor"), cl.x, cl.y, cl.z, c.a);
-  if (auto main = m.mainTexture()) bindTex(0, main, white);
-  Vector2 off = m.GetTextureOffset("_MainTex"), sc = m.GetTextureScale("_MainTex");
+  const auto detailAsMain = DetailAsMain(m, low);
+  const char* mainName = detailAsMain ? "_MetalTex" : "_MainTex";
+  if (features & kMainTex) bindTex(0, detailAsMain ? detailAsMain : m.mainTexture(), white);
+  Vector2 off = m.GetTextureOffset(mainName), sc = m.GetTextureScale(mainName);
   glUniform4f(L("uMainST"), sc.x, sc.y, off.x, off.y);
   if (features & kBump) {
     bindTex(1, m.GetTexture("_BumpMap"), flatNormal);
