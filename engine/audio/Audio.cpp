@@ -17,11 +17,21 @@
 namespace engine {
 
 // ---------------- clips and synth ----------------
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
+AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int channels,
+                     int sampleRate)
     : name_(std::move(name)),
-      samples_(std::move(samples)),
+      pcm_(samples.size()),
       channels_(std::max(1, channels)),
-      rate_(std::max(1, sampleRate)) {}
+      rate_(std::max(1, sampleRate)) {
+  for (size_t i = 0; i < samples.size(); ++i)
+    pcm_[i] = static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767);
+}
+
+std::vector<float> AudioClip::samples() const {
+  std::vector<float> out(pcm_.size());
+  for (size_t i = 0; i < pcm_.size(); ++i) out[i] = pcm_[i] / 32767.0f;
+  return out;
+}
 
 namespace synth {
 namespace {
@@ -124,7 +134,7 @@ void Normalize(std::vector<float>& s, float peak) {
 }
 
 std::shared_ptr<AudioClip> MakeClip(std::string name, std::vector<float> mono, int rate) {
-  return std::make_shared<AudioClip>(std::move(name), std::move(mono), 1, rate);
+  return std::make_shared<AudioClip>(std::move(name), mono, 1, rate);
 }
 }  // namespace synth
 
@@ -338,7 +348,7 @@ class MixerBackend : public AudioBackend {
     Entry e;
     e.owner = clip;
     e.pcm.resize(outN * channels_);
-    const auto& s = clip->samples();
+    const auto& s = clip->pcm();
     int ch = clip->channels();
     for (size_t i = 0; i < outN; ++i) {
       double x = i * step;
@@ -348,7 +358,7 @@ class MixerBackend : public AudioBackend {
       for (int c = 0; c < channels_; ++c) {
         int sc = std::min(c, ch - 1);
         float v = s[i0 * ch + sc] * (1 - f) + s[i1 * ch + sc] * f;
-        e.pcm[i * channels_ + c] = static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767);
+        e.pcm[i * channels_ + c] = static_cast<int16_t>(std::clamp(v, -32767.0f, 32767.0f));
       }
     }
     e.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.pcm.data()),

@@ -15,18 +15,23 @@ namespace engine {
 
 class AudioClip {
  public:
-  AudioClip(std::string name, std::vector<float> samples, int channels = 1, int sampleRate = 44100);
+  // `samples` in -1..1 (beyond is clipped), kept as 16-bit PCM, as the sound device plays them:
+  // half the memory of floats.
+  AudioClip(std::string name, const std::vector<float>& samples, int channels = 1,
+            int sampleRate = 44100);
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
   int frequency() const { return rate_; }
-  // Interleaved samples in -1..1.
-  const std::vector<float>& samples() const { return samples_; }
-  size_t sampleCount() const { return channels_ ? samples_.size() / channels_ : 0; }
+  // Interleaved 16-bit samples.
+  const std::vector<int16_t>& pcm() const { return pcm_; }
+  // Interleaved samples in -1..1 (made from the 16-bit ones).
+  std::vector<float> samples() const;
+  size_t sampleCount() const { return channels_ ? pcm_.size() / channels_ : 0; }
   float length() const { return rate_ ? static_cast<float>(sampleCount()) / rate_ : 0.0f; }
 
  private:
   std::string name_;
-  std::vector<float> samples_;
+  std::vector<int16_t> pcm_;
   int channels_;
   int rate_;
 };

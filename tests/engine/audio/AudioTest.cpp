@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -153,6 +154,17 @@ TEST(Synth, TonesEnvelopesAndFilters) {
   EXPECT_FLOAT_EQ(mix[1], 0.9f);
   auto clip = synth::MakeClip("x", std::vector<float>(22050), 44100);
   EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+}
+
+// A clip keeps 16-bit samples: what it gives back is within one step of what it was made from,
+// and samples beyond full scale are clipped to it.
+TEST(Synth, ClipsKeepSixteenBitSamplesClippedToFullScale) {
+  const std::vector<float> made = {0, 0.5f, -0.25f, 1, -1, 1.7f, -3, 1e-6f};
+  const std::vector<float> kept = AudioClip("x", made, 2, 1000).samples();
+  ASSERT_EQ(kept.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_NEAR(kept[i], std::clamp(made[i], -1.0f, 1.0f), 1.0f / 32767) << i;
+  EXPECT_EQ(AudioClip("x", made, 2, 1000).sampleCount(), 4u);
 }
 
 // The device backend opens on any machine: without a sound card it falls back to SDL's dummy
