@@ -138,6 +138,11 @@ struct RenderSystem::Impl {
   render::SceneBuffer buffers[2];
   GLuint msFbo = 0;
   int shown = 0, samples = 0;
+  // Showing the frame (RenderSystem::ShowScene): who shows it, whether this frame's scene is in
+  // the window already, whether the window holds the last presented picture, whether this frame
+  // is presented.
+  bool showLater = false, sceneShown = true, windowKept = false, presented = true;
+  render::FrameInputs shownSizes;  // the sizes of this frame's scene and window
   GLuint white = 0, flatNormal = 0;
   bool low = false;
   float scale = 1;  // of the buffer drawn now (1 while a camera draws into a texture)

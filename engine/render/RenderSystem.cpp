@@ -218,7 +218,35 @@ void RenderSystem::Render() {
     lastDrawCalls_ = stats_.drawCalls;
     lastTriangles_ = stats_.triangles;
   }
-  I.UpscalePass(in);
+  I.shownSizes.width = in.width, I.shownSizes.height = in.height;
+  I.shownSizes.winWidth = in.winWidth, I.shownSizes.winHeight = in.winHeight;
+  I.sceneShown = false;
+  I.presented = true;
+  // Only the system that draws over the window knows whether its part changed.
+  if (!I.showLater) ShowScene();
 }
+
+void RenderSystem::SetSceneShownLater(bool later) { impl_->showLater = later; }
+
+void RenderSystem::ShowScene() {
+  auto& I = *impl_;
+  if (I.sceneShown) return;
+  I.sceneShown = true;
+  I.windowKept = true;
+  I.UpscalePass(I.shownSizes);
+}
+
+bool RenderSystem::KeepWindowPicture() {
+  auto& I = *impl_;
+  if (I.sceneShown || !stats_.reused || !I.windowKept || !options_.keepUnchangedPictures)
+    return false;
+  I.sceneShown = true;
+  I.presented = false;
+  return true;
+}
+
+bool RenderSystem::framePresented() const { return impl_->presented; }
+
+void RenderSystem::RedrawWindow() { impl_->windowKept = false; }
 
 }  // namespace engine

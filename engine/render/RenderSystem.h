@@ -67,6 +67,9 @@ class RenderSystem : public Subsystem {
     // (RenderStats::partial; NAME_SCENE_REUSE=0 turns that part off, =verify checks every such
     // frame against a full redraw and logs differing pixels).
     bool reuseUnchangedFrames = true;
+    // Leave the window's picture as it is, without drawing or presenting, while neither the
+    // scene nor what is drawn over it changed (see KeepWindowPicture).
+    bool keepUnchangedPictures = true;
   };
   // Adds itself to the engine. The GL context must be current.
   explicit RenderSystem(Engine& engine);
@@ -84,6 +87,24 @@ class RenderSystem : public Subsystem {
   static bool SoftwareRenderer();
   // "low", "high" or "auto" to a tier; false for anything else.
   static bool ParseQuality(const std::string& text, RenderQuality& out);
+
+  // Showing the frame in the window. By default Render() ends by scaling the scene buffer into
+  // the window. A system that draws over the window after Render() (the interface) takes that
+  // step over with SetSceneShownLater(true): it then calls, once a frame before it draws,
+  // ShowScene, or KeepWindowPicture when what it would draw is what the window shows already.
+  void SetSceneShownLater(bool later);
+  // Scales this frame's scene into the window (once a frame; a second call does nothing).
+  void ShowScene();
+  // Leaves the window's picture as last presented when the scene was reused this frame and the
+  // window still holds that picture (no redraw asked since): then nothing is drawn and the frame
+  // is not presented (framePresented() is false; the window skips its buffer swap). False when
+  // the frame must be drawn: the caller then shows the scene and draws as usual.
+  bool KeepWindowPicture();
+  // False when this frame left the window's picture as it was.
+  bool framePresented() const;
+  // The window's picture is lost or needed (an expose, a resize, a screenshot): the next frame
+  // is drawn in full.
+  void RedrawWindow();
 
   // The GL texture name of a texture, uploaded (again) when it changed. Used by the ui module.
   uint32_t TextureId(const Texture& texture);

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UIRenderer.h"
 
 namespace engine::ui {
@@ -140,7 +142,12 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
   const int W = static_cast<int>(data.DisplaySize.x), H = static_cast<int>(data.DisplaySize.y);
   const bool plain = data.DisplayPos.x == 0 && data.DisplayPos.y == 0 &&
                      data.FramebufferScale.x == 1 && data.FramebufferScale.y == 1;
+  RenderSystem* scene = RenderSystem::Current();
+  auto showScene = [scene] {
+    if (scene) scene->ShowScene();
+  };
   if (!enabled_ || !plain || W <= 0 || H <= 0 || !Ensure(W, H)) {
+    showScene();
     renderer.Render(&data);
     return;
   }
@@ -152,9 +159,16 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
   // (a live picture drawn by a camera each frame): straight to the window.
   if (texturesChanged || tiles_.hasCallbacks() || tiles_.changedTiles() * 3 > covered * 2) {
     textureValid_ = quadsValid_ = false;
+    showScene();
     renderer.Render(&data);
     return;
   }
+  // The same interface as last frame, drawn from the cache both times (or nothing both times):
+  // if the scene is the same too, the window keeps its picture.
+  const bool same = !tiles_.coverageChanged() && tiles_.changedTiles() == 0 &&
+                    (covered == 0 || (textureValid_ && quadsValid_)) && !verify_;
+  if (same && scene && scene->KeepWindowPicture()) return;
+  showScene();
   if (covered == 0) {
     quadsValid_ = false;
     return;
@@ -164,6 +178,7 @@ void InterfaceCache::Render(const ImDrawData& data, UIRenderer& renderer, uint64
   else if (tiles_.changedTiles() > 0)
     Redraw(data, tiles_.Changed(), renderer);
   textureValid_ = true;
+  FrameProfile::Mark("interface tiles");
   // The quads were laid for the last frame shown from the cache, which may be older than the
   // last frame.
   if (tiles_.coverageChanged() || !quadsValid_) {

@@ -78,6 +78,7 @@ UISystem::UISystem(Engine& engine, bool gpu) : engine_(engine), gpu_(gpu) {
 UISystem::~UISystem() {
   engine_.RemoveSubsystem(this);
   if (current_ == this) current_ = nullptr;
+  if (cache_ && RenderSystem::Current()) RenderSystem::Current()->SetSceneShownLater(false);
   cache_.reset();
   renderer_.reset();
   if (gpu_) ImGui_ImplOpenGL3_Shutdown();
@@ -293,6 +294,9 @@ void UISystem::Render() {
   Draw();
   ImGui::Render();
   FrameProfile::Mark("interface layout");
+  // The interface shows the scene itself, or leaves the window's picture when neither changed
+  // (the first frame the renderer has shown it already).
+  if (cache_ && RenderSystem::Current()) RenderSystem::Current()->SetSceneShownLater(true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, W, H);
   if (!RenderSystem::Current()) {

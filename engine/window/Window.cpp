@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -250,7 +252,14 @@ void Window::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       engine_.RequestQuit();
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_APP_DIDENTERFOREGROUND:
+      redraw_ = true;
+      break;
     case SDL_WINDOWEVENT:
+      // Shown, exposed, resized, restored...: the window's picture may be gone.
+      redraw_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
           e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         bool f = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -357,6 +366,10 @@ void Window::BeginFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
   FinishInputFrame();
+  // A picture is read back this frame, or the window's was lost: draw the frame in full.
+  if (redraw_ || pending_ || frameTaker_)
+    if (auto* renderer = RenderSystem::Current()) renderer->RedrawWindow();
+  redraw_ = false;
 }
 
 png::Image Window::ReadPixels() const {
@@ -396,6 +409,15 @@ void Window::RequestFrame(std::function<void(const png::Image&)> take) {
 }
 
 void Window::EndFrame() {
+  auto* renderer = RenderSystem::Current();
+  if (window_ && renderer && !renderer->framePresented()) {
+    // The window keeps its picture: nothing was drawn (a read-back asked for during the frame
+    // waits for the next, drawn in full). With vsync, wait for the display's next frame as the
+    // swap would have.
+    if (pending_ || frameTaker_) renderer->RedrawWindow();
+    if (options_.vsync) WaitForNextFrame();
+    return;
+  }
   if (frameTaker_) {
     auto take = std::move(frameTaker_);
     frameTaker_ = nullptr;
@@ -412,6 +434,20 @@ void Window::EndFrame() {
     if (p->done) p->done(ok, error);
   }
   if (window_) SDL_GL_SwapWindow(window_);
+  lastSwap_ = std::chrono::steady_clock::now();
+}
+
+void Window::WaitForNextFrame() {
+  SDL_DisplayMode mode{};
+  int hz = 60;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
+  const auto interval = std::chrono::nanoseconds(1'000'000'000 / hz);
+  const auto now = std::chrono::steady_clock::now();
+  auto next = lastSwap_ + interval;
+  if (next <= now) next = now + interval - (now - lastSwap_) % interval;
+  std::this_thread::sleep_until(next);
+  lastSwap_ = next;
 }
 
 }  // namespace engine

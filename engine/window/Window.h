@@ -3,6 +3,7 @@
 // full-screen toggle (F11 or Alt+Enter), focus events, and the SDL input backend that latches
 // mouse, touches, keys and typed text into engine::Input at the start of every frame. A headless
 // window opens nothing and only keeps the screen size, for tests and the simulator.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ class Window : public Subsystem {
   struct Pending;
   std::unique_ptr<Pending> pending_;
   std::function<void(const png::Image&)> frameTaker_;
+  bool redraw_ = false;  // the window's picture must be drawn again
+  std::chrono::steady_clock::time_point lastSwap_ = std::chrono::steady_clock::now();
+  void WaitForNextFrame();
   struct InputState;
   std::unique_ptr<InputState> input_;
 };

@@ -240,3 +240,33 @@ TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
   EXPECT_GT(std::atoi(text.c_str() + at + 13), 0) << "no frame was drawn partly";
   EXPECT_NE(text.find(", 0 differed"), std::string::npos) << text;
 }
+
+// Frames that would show the window's picture again (the scene reused, the interface the same)
+// are neither drawn nor presented, and counted; the others are.
+TEST(GameWindow, BenchmarkCountsFramesThatKeepTheWindowsPicture) {
+  if (!HaveXvfb())
+    GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
+  testing_support::TempDir dir;
+  const std::string out = dir.path() + "/out.txt";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
+                          Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+                          " xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
+                          " --benchmark-frames 240 --data-dir " + Quote(dir.path()) + " >" +
+                          Quote(out) + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto field = [&](const std::string& name) {
+    size_t at = text.rfind("\"" + name + "\":");
+    EXPECT_NE(at, std::string::npos) << name << " missing in " << text;
+    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + name.size() + 3);
+  };
+  const long frames = field("frames"), unchanged = field("unchanged_frames"),
+             unpresented = field("unpresented_frames");
+  EXPECT_EQ(frames, 240);
+  EXPECT_GT(unpresented, 0) << text;
+  // Only frames whose scene was reused can keep the picture, and the clock's tenths change the
+  // interface every few of them.
+  EXPECT_LT(unpresented, unchanged) << text;
+}
