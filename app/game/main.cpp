@@ -447,8 +447,8 @@ void PrintBenchmark(RunRecord& run, double firstFrameMs, const engine::RenderSys
       frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), cpuMs,
       firstFrameMs, run.firstGameFrameMs, ru.ru_maxrss / 1024.0, run.unchangedFrames,
       run.partialFrames, run.unpresentedFrames, renderer.stats().drawCalls,
-      renderer.stats().triangles, window.width(),
-      window.height(), renderer.msaaSamples(), window.glRenderer().c_str());
+      renderer.stats().triangles, window.width(), window.height(), renderer.msaaSamples(),
+      window.glRenderer().c_str());
   std::fflush(stdout);
 }
 

@@ -256,17 +256,13 @@ TEST(GameWindow, BenchmarkCountsFramesThatKeepTheWindowsPicture) {
                           Quote(out) + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
   std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto field = [&](const std::string& name) {
-    size_t at = text.rfind("\"" + name + "\":");
-    EXPECT_NE(at, std::string::npos) << name << " missing in " << text;
-    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + name.size() + 3);
-  };
-  const long frames = field("frames"), unchanged = field("unchanged_frames"),
-             unpresented = field("unpresented_frames");
-  EXPECT_EQ(frames, 240);
-  EXPECT_GT(unpresented, 0) << text;
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  const auto figures = nlohmann::json::parse(line);
+  const long unchanged = figures["unchanged_frames"], unpresented = figures["unpresented_frames"];
+  EXPECT_EQ(figures["frames"], 240);
+  EXPECT_GT(unpresented, 0) << line;
   // Only frames whose scene was reused can keep the picture, and the clock's tenths change the
   // interface every few of them.
-  EXPECT_LT(unpresented, unchanged) << text;
+  EXPECT_LT(unpresented, unchanged) << line;
 }
