@@ -38,6 +38,7 @@ float ScrollRect::MaxOffset() const { return std::max(0.0f, ContentHeight() - Vi
 
 void ScrollRect::ScrollTo(float offset) {
   velocity_ = 0;
+  overscrolled_ = false;
   offset_ = std::clamp(offset, 0.0f, MaxOffset());
   Apply();
 }
@@ -64,9 +65,13 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-  const float moved = e.delta.y / UnitPixels();
+  float moved = e.delta.y / UnitPixels();
   const float before = offset_;
-  offset_ = std::clamp(offset_ + moved, 0.0f, MaxOffset());
+  const float max = MaxOffset();
+  // Past an end the rows follow the finger at a fraction of its pace, as far as a quarter window.
+  if (offset_ + moved < 0 || offset_ + moved > max) moved *= overscrollResistance;
+  const float reach = OverscrollReach();
+  offset_ = std::clamp(offset_ + moved, -reach, max + reach);
   const float dt = std::max(1e-3f, engine::Time::unscaledDeltaTime());
   // The fling carries on at the speed of the last moves.
   velocity_ = 0.5f * velocity_ + 0.5f * (offset_ - before) / dt;
@@ -161,15 +166,35 @@ void ScrollRect::FocusInView(const std::vector<Selectable*>& reach, int to) {
   ShowRow(*next->GetComponent<RectTransform>());
 }
 
+float ScrollRect::OverscrollReach() const { return ViewHeight() * 0.25f; }
+
 void ScrollRect::LateUpdate() {
+  const float dt = engine::Time::unscaledDeltaTime();
+  const float max = MaxOffset();
   if (!dragging_ && velocity_ != 0) {
-    const float dt = engine::Time::unscaledDeltaTime();
     offset_ += velocity_ * dt;
-    velocity_ *= std::exp(-flingDamping * dt);
-    if (std::abs(velocity_) < 20 || offset_ <= 0 || offset_ >= MaxOffset()) velocity_ = 0;
+    // A fling runs on past an end only a little: the band stops it quickly.
+    const bool past = offset_ < 0 || offset_ > max;
+    velocity_ *= std::exp(-(past ? 6 * springRate : flingDamping) * dt);
+    if (past) {
+      const float reach = OverscrollReach();
+      offset_ = std::clamp(offset_, -reach, max + reach);
+      overscrolled_ = true;
+    }
+    if (std::abs(velocity_) < 20) velocity_ = 0;
+  }
+  if (dragging_ && (offset_ < 0 || offset_ > max)) overscrolled_ = true;
+  if (!dragging_ && velocity_ == 0 && overscrolled_) {
+    // Released past an end: the rows spring back to it.
+    const float end = std::clamp(offset_, 0.0f, max);
+    offset_ = end + (offset_ - end) * std::exp(-springRate * dt);
+    if (std::abs(offset_ - end) < 0.5f) {
+      offset_ = end;
+      overscrolled_ = false;
+    }
   }
   // Rows may have gone (a filter): the window never stays past the end.
-  offset_ = std::clamp(offset_, 0.0f, MaxOffset());
+  if (!overscrolled_) offset_ = std::clamp(offset_, 0.0f, max);
   Apply();
   FollowFocus();
   TakeKeys();
@@ -191,7 +216,7 @@ void ScrollRect::ShowBar() {
   const float h = std::clamp(length * ViewHeight() / std::max(1.0f, ContentHeight()), 40.0f,
                              std::max(40.0f, length));
   thumb->sizeDelta = {thumb->sizeDelta.x, h};
-  thumb->anchoredPosition = {0, -(length - h) * offset_ / max};
+  thumb->anchoredPosition = {0, -(length - h) * std::clamp(offset_ / max, 0.0f, 1.0f)};
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A list that scrolls: a window over its rows that shows as many as fit and moves the rest into
-// view by a drag (mouse or finger, with a fling that runs on), the mouse wheel, or the keyboard
+// view by a drag (mouse or finger, with a fling that runs on, and a band that lets the rows go a
+// little past an end and springs them back), the mouse wheel, or the keyboard
 // (the row that takes the focus is brought into view; Up and Down that move no focus scroll, Page
 // Up and Page Down scroll a window's height, Home and End go to the ends; the focus on a row
 // follows those jumps). The rows live under `content`, laid out
@@ -32,8 +33,13 @@ class ScrollRect : public Behaviour,
   float bottomPadding = 8;
   // How fast a fling slows down (its speed falls by e^−rate a second).
   float flingDamping = 4;
+  // Dragged past an end, the rows move this fraction of the pointer's way (at most a quarter of
+  // the window), and spring back on release (the distance left falls by e^−rate a second).
+  float overscrollResistance = 0.35f;
+  float springRate = 14;
 
-  // Canvas units scrolled down from the top (0 … MaxOffset()).
+  // Canvas units scrolled down from the top (0 … MaxOffset(); past an end only while dragged or
+  // springing back).
   float offset() const { return offset_; }
   float ViewHeight() const;
   // From the content's top to the bottom of its lowest active row, with the padding.
@@ -54,6 +60,8 @@ class ScrollRect : public Behaviour,
  private:
   // Pixels per canvas unit along the list.
   float UnitPixels() const;
+  // How far past an end a drag or a fling can take the rows.
+  float OverscrollReach() const;
   void Apply();
   void FollowFocus();
   // Up and Down that moved no focus, Home, End, Page Up and Page Down, while this list is on the
@@ -63,7 +71,8 @@ class ScrollRect : public Behaviour,
   void ShowBar();
 
   float offset_ = 0;
-  float velocity_ = 0;  // units a second of a fling
+  float velocity_ = 0;         // units a second of a fling
+  bool overscrolled_ = false;  // past an end, until the rows are back at it
   bool dragging_ = false;
   const Selectable* lastFocus_ = nullptr;
 };

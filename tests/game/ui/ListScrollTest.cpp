@@ -2,6 +2,7 @@
 // at every window size and stop there; rows outside its window are not hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,36 @@ TEST(ListScroll, WheelAndDragReachTheLastRowAndStopThereAtEveryWindowSize) {
     w.world.Frames(72);
     EXPECT_FLOAT_EQ(w.list->offset(), 0);
   }
+}
+
+// Dragged past an end the rows follow the pointer part of the way and spring back on release; a
+// fling into the end runs on a little past it and settles there.
+TEST(ListScroll, PastAnEndTheRowsGiveALittleAndSpringBack) {
+  ListWorld w;
+  const float unit = w.View().height / 420;
+  const Vector2 from = w.View().center();
+  w.world.input().MouseDown(from);
+  for (int i = 1; i <= 10; ++i) w.world.input().MouseMove(from - Vector2{0, 20.0f * i * unit});
+  w.world.Frames(12);
+  const float held = w.list->offset();
+  EXPECT_LT(held, -20) << "the rows follow the pointer past the top";
+  EXPECT_GT(held, -100) << "but only part of its 200 units";
+  w.world.input().MouseUp(from - Vector2{0, 200 * unit});
+  w.world.Frames(60);
+  EXPECT_FLOAT_EQ(w.list->offset(), 0) << "and spring back on release";
+  EXPECT_TRUE(w.presses.empty());
+
+  const float max = w.list->MaxOffset();
+  w.list->ScrollTo(max - 100);
+  w.world.input().Drag(from, from + Vector2{0, 300 * unit}, 5);
+  float furthest = 0;
+  for (int i = 0; i < 60; ++i) {
+    w.world.Frame();
+    furthest = std::max(furthest, w.list->offset());
+  }
+  EXPECT_GT(furthest, max) << "the fling runs on past the end";
+  EXPECT_LE(furthest, max + 420 * 0.25f + 0.5f) << "a quarter window at most";
+  EXPECT_FLOAT_EQ(w.list->offset(), max) << "and settles at the end";
 }
 
 TEST(ListScroll, TheKeyboardBringsEachFocusedRowIntoView) {
