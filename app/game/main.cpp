@@ -368,6 +368,7 @@ struct RunRecord {
   double firstGameFrameMs = -1;
   long unchangedFrames = 0;    // benchmark frames whose scene was shown again unchanged
   long partialFrames = 0;      // benchmark frames whose scene was drawn again only where it changed
+  long movingFrames = 0;       // benchmark frames drawn smaller, their view moving
   long unpresentedFrames = 0;  // benchmark frames that left the window's picture as it was
   double cpuStart = 0;         // processor time of all threads when the counted frames began
   int status = 0;
@@ -417,6 +418,7 @@ void RunLoop(engine::Engine& engine, engine::Window& window, const engine::Rende
         run.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (renderer.stats().reused) ++run.unchangedFrames;
         if (renderer.stats().partial) ++run.partialFrames;
+        if (renderer.stats().moving) ++run.movingFrames;
         if (!renderer.framePresented()) ++run.unpresentedFrames;
       }
       if (frames >= o.benchmarkFrames + 1) break;
@@ -441,12 +443,13 @@ void PrintBenchmark(RunRecord& run, double firstFrameMs, const engine::RenderSys
       "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"max_ms\":%.3f,\"cpu_ms_per_frame\":%."
       "3f,\"first_frame_ms\":%.1f,\"first_game_frame_ms\":%.1f,\"peak_rss_mib\":%.1f,"
       "\"unchanged_frames\":%ld,\"partial_frames\":%ld,\"unpresented_frames\":%ld,"
+      "\"moving_frames\":%ld,"
       "\"draw_calls\":%d,\"triangles\":%d,"
       "\"width\":%d,\"height\":%d,"
       "\"msaa\":%d,\"renderer\":\"%s\"}\n",
       frameMs.size(), pct(0.5), pct(0.95), frameMs.empty() ? 0.0 : frameMs.back(), cpuMs,
       firstFrameMs, run.firstGameFrameMs, ru.ru_maxrss / 1024.0, run.unchangedFrames,
-      run.partialFrames, run.unpresentedFrames, renderer.stats().drawCalls,
+      run.partialFrames, run.unpresentedFrames, run.movingFrames, renderer.stats().drawCalls,
       renderer.stats().triangles, window.width(), window.height(), renderer.msaaSamples(),
       window.glRenderer().c_str());
   std::fflush(stdout);

@@ -195,6 +195,7 @@ void RenderSystem::Render() {
   const int buffer = I.PickBuffer(in, I.frameChange.movement(), options_.msaaSamples);
   samples_ = I.samples;
   stats_.scale = I.scale;
+  stats_.moving = I.motion.moving();
   if (!options_.reuseUnchangedFrames || buffer != I.shown) change = FrameChangeKind::All;
   stats_.reused = change == FrameChangeKind::None;
   if (stats_.reused) {

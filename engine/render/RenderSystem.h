@@ -23,9 +23,10 @@ struct RenderStats {
   // Whether the scene was shown as last drawn, nothing in it having changed (draw counts then
   // repeat the last drawn frame's).
   bool reused = false;
-  // The scene buffer's size relative to the window this frame (the low tier draws a moving view
-  // smaller, see Options::motionScale).
+  // The scene buffer's size relative to the window this frame, and whether it is the smaller
+  // buffer of a moving view (see Options::motionScale).
   float scale = 1;
+  bool moving = false;
   // Whether only the part of the scene that changed objects touch was drawn again (the rest of
   // the buffer kept; draw counts then repeat the last full frame's): `damagedPixels` counts the
   // scene buffer's pixels drawn again, `partialDrawCalls` the draws that took.

@@ -217,7 +217,8 @@ TEST(GameWindow, BenchmarkTimesTheScreenItIsAskedToOpen) {
 }
 
 // Part of a match in which every scene drawn again only where objects changed is drawn a second
-// time in full and compared, pixel for pixel.
+// time in full and compared, pixel for pixel; it runs on past the camera's first moves (drawn
+// into the smaller buffer of a moving view) to the partial redraws after the view settled.
 TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
   if (!HaveXvfb())
     GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
@@ -229,7 +230,7 @@ TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
       Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
       " xvfb-run -a -s '-screen 0 1280x720x24' " +
       Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-      " --benchmark-frames 240 --windowed 800x450 --data-dir " + Quote(dir.path()) + " >" +
+      " --benchmark-frames 600 --windowed 800x450 --data-dir " + Quote(dir.path()) + " >" +
       Quote(out) + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
   std::ifstream in(out);
@@ -239,6 +240,9 @@ TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_GT(std::atoi(text.c_str() + at + 13), 0) << "no frame was drawn partly";
   EXPECT_NE(text.find(", 0 differed"), std::string::npos) << text;
+  size_t moving = text.find("\"moving_frames\":");
+  ASSERT_NE(moving, std::string::npos) << text;
+  EXPECT_GT(std::atoi(text.c_str() + moving + 16), 0) << "no frame was drawn smaller";
 }
 
 // Frames that would show the window's picture again (the scene reused, the interface the same)
