@@ -27,6 +27,7 @@
 #include "game/challenge/ui/ChallengeGameScene.h"
 #include "game/challenge/ui/ChallengeScreens.h"
 #include "game/customise/CustomiseScreen.h"
+#include "game/locale/LocaleManager.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchMode.h"
 #include "game/match/Setting.h"
@@ -278,24 +279,42 @@ const std::vector<std::string> kPlayWidgets = {
 
 }  // namespace
 
+// In each language: the longer Spanish and Portuguese texts must fit as the English do.
 TEST(ScreenLayout, MenusFitEveryWindowSize) {
-  Layout w(true);
-  for (const char* screen : {"title", "privacy", "whatsnew", "menu", "settings", "credits"}) {
-    ASSERT_TRUE(w.s().Open(screen));
-    w.world.RunFor(1.0f);  // the screen fades in
-    CheckEverySize(w, screen);
+  struct Language {
+    const char* code;
+    const char* play;  // the menu's Play button, to see the screens speak it
+  };
+  for (const Language& language :
+       {Language{"en", "Play"}, Language{"es", "Jugar"}, Language{"pt", "Jogar"}}) {
+    Layout w(true);
+    m::ui::LocaleManager::SwitchLanguage(language.code);
+    for (const char* screen : {"title", "privacy", "whatsnew", "menu", "settings", "credits"}) {
+      ASSERT_TRUE(w.s().Open(screen));
+      w.world.RunFor(1.0f);  // the screen fades in
+      CheckEverySize(w, std::string(language.code) + " " + screen);
+    }
+    ASSERT_TRUE(w.s().Open("menu"));
+    w.world.RunFor(1.0f);
+    auto* play = dynamic_cast<eui::Button*>(m::ui::FindControl(w.world.scene(), "Play"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(m::ui::ButtonLabel(play)->text, language.play);
   }
+  m::ui::LocaleManager::SwitchLanguage("en");
 }
 
 TEST(ScreenLayout, PlayScreenFitsEveryWindowSize) {
   struct Case {
     const char* mode;
     m::MatchMode matchMode;
+    const char* language;
   };
-  for (const Case& c :
-       {Case{"TwoPlayers", m::MatchMode::Match}, Case{"Shootout", m::MatchMode::Shootout}}) {
-    SCOPED_TRACE(c.mode);
+  for (const Case& c : {Case{"TwoPlayers", m::MatchMode::Match, "en"},
+                        Case{"Shootout", m::MatchMode::Shootout, "es"},
+                        Case{"TwoPlayers", m::MatchMode::Match, "pt"}}) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.language);
     Layout w;
+    m::ui::LocaleManager::SwitchLanguage(c.language);
     // Long names of wide letters must not run into the scores.
     m::Setting::Set(m::Setting::PlayerOneName, std::string("Wolfgang Mawimmer"));
     m::Setting::Set(m::Setting::PlayerTwoName, std::string("Wilhelmina Woods"));
@@ -316,6 +335,7 @@ TEST(ScreenLayout, PlayScreenFitsEveryWindowSize) {
     w.world.RunFor(3.0f);  // the panel fades in and counts up
     CheckEverySize(w, std::string(c.mode) + " results");
   }
+  m::ui::LocaleManager::SwitchLanguage("en");
 }
 
 TEST(ScreenLayout, ScreensOfOtherPartsFitEveryWindowSize) {
