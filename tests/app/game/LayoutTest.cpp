@@ -3,7 +3,7 @@
 // event does (so each screen is laid out again on a change, from landscape to portrait and back):
 // everything drawn lies inside the window, no two texts and no two pressable controls overlap,
 // every text fits its place and is big enough to read, and the play screen's lasting widgets keep
-// apart.
+// apart. The menus in English, Spanish and Portuguese, the play screens each in one of them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
