@@ -64,7 +64,22 @@ GameObject* Scene::Instantiate(std::string_view prefab, Transform* parent) {
   return Build([&] { return factory(*this, parent); });
 }
 
-void Scene::OnAttached(Component* c) { components_.push_back(c); }
+void Scene::OnAttached(Component* c) {
+  components_.push_back(c);
+  for (auto& [type, kept] : byType_)
+    if (kept.is(c)) kept.list.push_back(c);
+}
+
+const std::vector<Component*>& Scene::OfType(std::type_index type,
+                                             bool (*is)(const Component*)) const {
+  auto [it, added] = byType_.try_emplace(type);
+  if (added) {
+    it->second.is = is;
+    for (auto* c : components_)
+      if (is(c)) it->second.list.push_back(c);
+  }
+  return it->second.list;
+}
 
 void Scene::Destroy(GameObject* object, float delay) {
   if (!object || object->destroyed()) return;
@@ -139,6 +154,8 @@ void Scene::ProcessDestroyQueue() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return c->destroyed_; }),
                     components_.end());
+  for (auto& [type, kept] : byType_)
+    std::erase_if(kept.list, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
     auto& cs = o->components_;
@@ -163,6 +180,7 @@ void Scene::Clear() {
     if (!o->transform_.parent_) TearDown(o.get());
   routines_.Clear();
   components_.clear();
+  byType_.clear();
   destroyQueue_.clear();
   objects_.clear();
   clearing_ = false;

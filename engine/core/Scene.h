@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -46,9 +48,11 @@ class Scene {
   // Destroys every object at once (scene unload).
   void Clear();
 
+  // Components of a type in creation order. The components of each type asked for are kept in a
+  // list of their own (kept up as components come and go), so a search looks at those only.
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto* c : components_)
+    for (auto* c : OfType<T>())
       if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
@@ -56,7 +60,7 @@ class Scene {
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto* c : components_)
+    for (auto* c : OfType<T>())
       if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
@@ -85,6 +89,20 @@ class Scene {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void TearDown(GameObject* object);
+
+  // The components of one type (those `is` accepts), in creation order; destroyed ones stay
+  // until the scene lets go of them, as in `components_`.
+  struct TypeList {
+    bool (*is)(const Component*) = nullptr;
+    std::vector<Component*> list;
+  };
+  template <typename T>
+  const std::vector<Component*>& OfType() const {
+    return OfType(std::type_index(typeid(T)),
+                  [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+  }
+  const std::vector<Component*>& OfType(std::type_index type, bool (*is)(const Component*)) const;
+  mutable std::unordered_map<std::type_index, TypeList> byType_;
 
   static inline Scene* active_ = nullptr;
   std::string name_;

@@ -130,6 +130,8 @@ TEST(GameScreens, TitleScreenWaitsForTheServiceOrFiveSeconds) {
     // The service answers: failed sign-in at 1 s, the title goes at 1.5 s (plus its fade).
     m::Q::Publish(std::make_shared<m::SessionEvent>(
         m::SessionEventType::SocialStatusChanged, static_cast<com::quennerbolt::social::State>(6)));
+    // Delivered before the frames run on, however quickly they run.
+    ASSERT_TRUE(m::EventQueue::Instance() && m::EventQueue::Instance()->WaitUntilIdle());
     w.world.RunFor(0.45f);
     EXPECT_TRUE(w.Showing(w.s().title)) << "not before outcome + 0.5 s";
     // The record reaches the screen through the bus worker: allow for its delivery.

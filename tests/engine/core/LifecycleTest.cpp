@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,40 @@ TEST_F(Lifecycle, FindObjectOfTypeHonoursInactive) {
   go->SetActive(false);
   EXPECT_EQ(world.scene().FindObjectOfType<Probe>(), nullptr);
   EXPECT_EQ(world.scene().FindObjectOfType<Probe>(true), probe);
+}
+
+// A search keeps a list per type asked for: components added after it are found, in creation
+// order, destroyed ones are not (also through an interface the component type adds).
+TEST_F(Lifecycle, FindObjectsOfTypeFollowsComponentsAddedAndDestroyed) {
+  struct Marked {
+    virtual ~Marked() = default;
+  };
+  struct MarkedProbe : Probe, Marked {
+    using Probe::Probe;
+  };
+  auto& scene = world.scene();
+  auto ids = [&] {
+    std::vector<std::string> out;
+    for (auto* p : scene.FindObjectsOfType<Probe>(true)) out.push_back(p->id);
+    return out;
+  };
+  auto* a = scene.CreateObject("a")->AddComponent<Probe>("a");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(scene.FindObjectOfType<Marked>(), nullptr);
+  auto* b = scene.CreateObject("b")->AddComponent<MarkedProbe>("b");
+  scene.CreateObject("c")->AddComponent<Probe>("c");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(scene.FindObjectOfType<Marked>(), static_cast<Marked*>(b));
+  scene.Destroy(&a->gameObject());
+  scene.Destroy(b);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"})) << "gone at the end of the frame";
+  world.Frame();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(scene.FindObjectOfType<Marked>(), nullptr);
+  scene.Clear();
+  EXPECT_TRUE(ids().empty());
+  scene.CreateObject("d")->AddComponent<Probe>("d");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"d"}));
 }
 
 TEST_F(Lifecycle, PrefabAwakesAfterWholeTreeIsBuilt) {
