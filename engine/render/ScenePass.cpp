@@ -116,9 +116,10 @@ uint32_t RenderSystem::Impl::FeaturesOf(const MeshRenderer& r, const ShadowSetup
   auto bump = m.GetTexture("_BumpMap");
   auto metal = m.GetTexture("_MetalTex");
   bool lit = m.shader == ShaderKind::Standard;
-  uint32_t features = lit                                ? uint32_t{kLit}
-                      : m.shader == ShaderKind::Gradient ? uint32_t{kGradient}
-                                                         : 0u;
+  // On the low tier the unlit materials share the gradient's variant (a plain one mixes white
+  // with white): one linked variant fewer, for a power per pixel of the small unlit objects.
+  const bool gradient = m.shader == ShaderKind::Gradient || (low && !lit);
+  uint32_t features = lit ? uint32_t{kLit} : gradient ? uint32_t{kGradient} : 0u;
   if (auto detail = DetailAsMain(m, low)) {
     main = detail;
     metal = nullptr;
@@ -169,13 +170,14 @@ void RenderSystem::Impl::SetMaterial(const Material& m, uint32_t features) {
     Vector3 el = Lin(e);
     glUniform3f(L("uEmission"), el.x, el.y, el.z);
   }
-  if (m.shader == ShaderKind::Gradient) {
-    Color ga = m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
-    Color gb = m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
+  if (features & kGradient) {
+    const bool own = m.shader == ShaderKind::Gradient;
+    Color ga = own && m.HasProperty("_GradientA") ? m.GetColor("_GradientA") : Color(1, 1, 1, 1);
+    Color gb = own && m.HasProperty("_GradientB") ? m.GetColor("_GradientB") : Color(1, 1, 1, 1);
     Vector3 gal = Lin(ga), gbl = Lin(gb);
     glUniform4f(L("uGradA"), gal.x, gal.y, gal.z, ga.a);
     glUniform4f(L("uGradB"), gbl.x, gbl.y, gbl.z, gb.a);
-    glUniform1f(L("uGradLerp"), m.GetFloat("_GradientLerp"));
+    glUniform1f(L("uGradLerp"), own ? m.GetFloat("_GradientLerp") : 0.0f);
   }
   if (m.blend == BlendMode::Opaque) {
     glDisable(GL_BLEND);
