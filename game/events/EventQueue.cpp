@@ -91,6 +91,15 @@ std::shared_ptr<const EventSubscribers::Set> EventSubscribers::GetSubscribers(
 
 // Everything the worker touches. The worker keeps it alive, so the component may be destroyed
 // without waiting for the worker to end.
+// A place in the queue where a subscriber leaves: records before it still reach the subscriber,
+// records after it do not. It is never delivered.
+struct LeaveRecord final : GameEvent {
+  LeaveRecord(IEventSubscriber* who, uint64_t ticket)
+      : GameEvent(GameEventType::Any), who(who), ticket(ticket) {}
+  IEventSubscriber* who;  // an identity only, never called: the subscriber may be gone
+  uint64_t ticket;
+};
+
 struct EventQueue::Core {
   engine::Semaphore semaphore{0, MaxPendingCount};
   std::atomic<bool> terminated{false};
@@ -99,6 +108,12 @@ struct EventQueue::Core {
   std::deque<GameEventPtr> eventQueue;
   std::atomic<size_t> length{0};  // the queue's length, readable without the lock
   EventSubscribers subscribers;
+  // The subscribers' pending leaves, by the ticket of the latest. A subscription made again, or a
+  // plain unsubscription (a destroyed subscriber, whose address a new one may get), cancels it.
+  // Taken before the registry's lock, never while calling out.
+  std::mutex leaveMutex;
+  std::map<IEventSubscriber*, uint64_t> leaves;
+  uint64_t lastTicket = 0;
   std::atomic<std::thread::id> workerId{};
   bool overflowReported = false;  // under queueLock
 
@@ -141,7 +156,39 @@ struct EventQueue::Core {
     idleCv.notify_all();
   }
 
+  void Subscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
+    std::lock_guard lock(leaveMutex);
+    leaves.erase(subscriber);
+    subscribers.Add(subscriber, types);
+  }
+  // queueLock held, so no record is being delivered by another thread.
+  void Unsubscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
+    std::lock_guard lock(leaveMutex);
+    if (types.empty()) leaves.erase(subscriber);
+    subscribers.Remove(subscriber, types);
+  }
+  void PublishLeave(IEventSubscriber* subscriber) {
+    uint64_t ticket;
+    {
+      std::lock_guard lock(leaveMutex);
+      ticket = ++lastTicket;
+      leaves[subscriber] = ticket;
+    }
+    Publish(std::make_shared<LeaveRecord>(subscriber, ticket));
+  }
+  void Leave(const LeaveRecord& leave) {
+    std::lock_guard lock(leaveMutex);
+    auto it = leaves.find(leave.who);
+    if (it == leaves.end() || it->second != leave.ticket) return;
+    leaves.erase(it);
+    subscribers.Remove(leave.who, {});
+  }
+
   void Deliver(const GameEventPtr& evt) {
+    if (auto* leave = dynamic_cast<const LeaveRecord*>(evt.get())) {
+      Leave(*leave);
+      return;
+    }
     auto own = subscribers.GetSubscribers(evt->type);
     for (auto* s : *own) StartTask(s, evt);
     auto any = subscribers.GetSubscribers(GameEventType::Any);
@@ -242,7 +289,7 @@ void EventQueue::Shutdown() {
 
 void EventQueue::Subscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
   if (!subscriber || core_->terminated.load()) return;
-  core_->subscribers.Add(subscriber, types);
+  core_->Subscribe(subscriber, types);
 }
 
 void EventQueue::Unsubscribe(IEventSubscriber* subscriber,
@@ -251,7 +298,7 @@ void EventQueue::Unsubscribe(IEventSubscriber* subscriber,
   // The queue lock comes before the registry's lock; holding it means no record is being
   // delivered by another thread.
   std::lock_guard lock(core_->queueLock);
-  core_->subscribers.Remove(subscriber, types);
+  core_->Unsubscribe(subscriber, types);
 }
 
 void EventQueue::Publish(GameEventPtr evt) {
@@ -290,14 +337,19 @@ int EventQueue::RunningWorkers() { return runningWorkers.load(); }
 void Q::Subscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
   auto core = LiveCore();
   if (!core || !subscriber || core->terminated.load()) return;
-  core->subscribers.Add(subscriber, types);
+  core->Subscribe(subscriber, types);
 }
 
 void Q::Unsubscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types) {
   auto core = LiveCore();
   if (!core || !subscriber) return;
   std::lock_guard lock(core->queueLock);
-  core->subscribers.Remove(subscriber, types);
+  core->Unsubscribe(subscriber, types);
+}
+
+void Q::UnsubscribeAfterPending(IEventSubscriber* subscriber) {
+  if (!subscriber) return;
+  if (auto core = LiveCore()) core->PublishLeave(subscriber);
 }
 
 void Q::Publish(GameEventPtr evt) {

@@ -96,6 +96,10 @@ class Q {
   static void Subscribe(IEventSubscriber* subscriber, const std::vector<GameEventType>& types);
   static void Unsubscribe(IEventSubscriber* subscriber,
                           const std::vector<GameEventType>& types = {});
+  // Unsubscribes from every kind once the records published so far have been delivered: they
+  // still reach the subscriber, later ones do not. Returns at once. (A plain Unsubscribe from the
+  // main loop may come before the worker has reached records published just before it.)
+  static void UnsubscribeAfterPending(IEventSubscriber* subscriber);
   static void Publish(GameEventPtr evt);
 };
 

@@ -65,7 +65,9 @@ void BaseMatchState::Score(PlayerIndex goal, int rebounds) {
 bool BaseMatchState::Ended() const { return ended || matchTimer_.Remaining(gameLenght) <= 0; }
 
 void BaseMatchState::EndMatch() {
-  Unsubscribe();
+  // The records of the match's last moments (its end among them: the victory is counted from it)
+  // may still be on their way to this state; they are counted, later ones are not.
+  Q::UnsubscribeAfterPending(this);
   matchTimer_.Stop();
   turnTimer_.Stop();
   ended = true;

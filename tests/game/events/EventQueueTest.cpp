@@ -305,6 +305,54 @@ TEST(EventQueue, UnsubscribeFromAnotherThreadWaitsForTheRecordInDelivery) {
   EXPECT_EQ(callsAfterUnsubscribe.load(), 0);
 }
 
+// While record 1 is delivered, 2 and 3 are published, the subscriber asks to leave, and 4 is
+// published (all queued behind 1, as the main loop's records queue behind the one the worker is
+// on): 2 and 3 still arrive, 4 does not. A subscription made again before the leave is reached
+// cancels it (as a new subscriber at a destroyed one's address must keep its subscription); a
+// plain unsubscription drops 2 and 3 too.
+TEST(EventQueue, LeavingAfterPendingStillDeliversWhatWasPublishedBefore) {
+  enum class Leave { AfterPending, AfterPendingThenSubscribe, AtOnce };
+  struct Case {
+    const char* name;
+    Leave leave;
+    std::vector<int> delivered;
+  };
+  const Case cases[] = {
+      {"after pending", Leave::AfterPending, {1, 2, 3}},
+      {"after pending, subscribed again", Leave::AfterPendingThenSubscribe, {1, 2, 3, 4}},
+      {"at once", Leave::AtOnce, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BusWorld w;
+    std::mutex m;
+    std::vector<int> got;
+    Recorder r("r", nullptr);
+    r.onListen = [&](const GameEventPtr& e) {
+      {
+        std::lock_guard lock(m);
+        got.push_back(NumberOf(e));
+      }
+      if (NumberOf(e) != 1) return;
+      Q::Publish(Numbered(2));
+      Q::Publish(Numbered(3));
+      if (c.leave == Leave::AtOnce) {
+        Q::Unsubscribe(&r);
+      } else {
+        Q::UnsubscribeAfterPending(&r);
+        if (c.leave == Leave::AfterPendingThenSubscribe)
+          Q::Subscribe(&r, {GameEventType::MatchEvent});
+      }
+      Q::Publish(Numbered(4));
+    };
+    Q::Subscribe(&r, {GameEventType::MatchEvent});
+    Q::Publish(Numbered(1));
+    w.Drain();
+    std::lock_guard lock(m);
+    EXPECT_EQ(got, c.delivered);
+  }
+}
+
 // ---- Records -------------------------------------------------------------------------------
 
 namespace {
