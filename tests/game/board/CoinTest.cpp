@@ -232,3 +232,32 @@ TEST(Coin, ContainerListsStayPairedAndForgetDestroyedCoins) {
   w.coin->Pause();
   EXPECT_EQ(table->Volume(), 0.0f);
 }
+
+// The kick-off spin: every coin spins flat at the centre spot, comes to rest lying flat, and then
+// stays exactly where it lies. (A disc touching the board at one rim point per step rocked on its
+// rim for seconds after the spin died, walking away from the spot and keeping the camera moving.)
+TEST(Coin, EveryCoinSpunAtKickOffSettlesFlatAndThenStaysPut) {
+  BoardWorld w;
+  const auto& list = *w.cat->coins;
+  for (int i = 0; i < static_cast<int>(list.list.size()); ++i) {
+    SCOPED_TRACE(list.list[static_cast<size_t>(i)]->text);
+    w.coin->Constructor->UpdateCoin(false, i);
+    w.world.Frame();
+    w.ctl().Center();
+    float worstTilt = 0;
+    int frames = 0;
+    while (!(w.body().IsSleeping() && !w.ctl().thrown) && frames < 500) {
+      w.world.Frame();
+      ++frames;
+      // Up or down, the coin's axis stays upright (the drop from the spot takes a few frames).
+      const float up = std::abs(w.board.coin->transform().forward().y);
+      if (frames > 10) worstTilt = std::max(worstTilt, std::acos(std::min(1.0f, up)) * 57.29578f);
+    }
+    EXPECT_LT(frames * 0.02f, 2.5f);
+    EXPECT_LT(worstTilt, 1.0f);
+    const Vector3 rest = w.board.coin->transform().position();
+    w.world.Frames(300);
+    EXPECT_TRUE(w.body().IsSleeping());
+    EXPECT_LT(glm::length(w.board.coin->transform().position() - rest), 1e-6f);
+  }
+}

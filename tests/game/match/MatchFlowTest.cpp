@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include "game/match/MatchCameraController.h"
 #include "game/match/MatchFlowFixture.h"
 
 namespace matchflow {
@@ -50,6 +51,25 @@ TEST_F(MatchFlow, KickOffPublishesItsRecordsInOrderWithTheCoinAtTheCentre) {
   EXPECT_EQ(mc().turnController, TurnController::Playing);
   EXPECT_NEAR(state().MatchTimer().Elapsed(), 1.0f, 0.05f);
   EXPECT_NEAR(state().RemainingTime(), 179.0f, 0.05f);
+}
+
+// Before the first flick the coin lies spun at the centre spot: once it has come to rest it stays
+// exactly there and the camera following it stands still (a coin rocking on its rim for seconds
+// after the spin kept the view creeping and the whole picture redrawn).
+TEST_F(MatchFlow, TheKickOffCoinComesToRestAndThenNeitherItNorTheCameraMoves) {
+  m::Setting::Set(m::Setting::SelectedCoin, 9);  // one of the coins that rocked longest
+  Start(2);
+  ASSERT_TRUE(RunUntil([&] { return body().IsSleeping() && !coin().thrown; }, 2.5f));
+  const Vector3 rest = CoinPosition();
+  // The camera eases onto the resting coin and its steps die away.
+  engine::Transform& cam = scene->camera->transform();
+  world.Frames(400);
+  const Vector3 eye = cam.position(), forward = cam.forward();
+  world.Frame();
+  EXPECT_EQ(mc().turnController, TurnController::Playing);
+  EXPECT_LT(glm::length(CoinPosition() - rest), 1e-6f);
+  EXPECT_LT(glm::length(cam.position() - eye), 1e-5f);
+  EXPECT_LT(glm::length(cam.forward() - forward), 1e-5f);
 }
 
 TEST_F(MatchFlow, AShotThatStopsOnTheBoardPassesTheTurnWithItsRebounds) {
