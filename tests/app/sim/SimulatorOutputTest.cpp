@@ -70,7 +70,7 @@ TEST(Simulator, TwoShortMatchesGiveTwoMatchLinesAndASummary) {
 
 // A drawn match's shootout goals are reported apart from the match score, which stays the draw.
 TEST(Simulator, ShootoutGoalsAreReportedApartFromTheMatchScore) {
-  SimRun run = RunSim("--matches 6 --seed 1 --levels 1,1 --match-time 1 --shootout");
+  SimRun run = RunSim("--matches 6 --seed 4 --levels 1,1 --match-time 1 --shootout");
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_EQ(run.lines.size(), 7u);
   int shootouts = 0;

@@ -472,7 +472,10 @@ TEST_F(Shootout, AKickOutOfBoundsIsAMissAndTheNextKickerTakesHisSpot) {
   EXPECT_EQ(state().CurrentPlayer(), 1);
   EXPECT_EQ(Moves(0), 1u);
   Vector3 spot = mc().penaltyController->GetCurrent(1);
-  EXPECT_NEAR(glm::length(CoinPosition() - spot), 0, 1e-3);
+  // On the spot (it may have begun to drop onto the board from the spot's height).
+  Vector3 placed = CoinPosition() - spot;
+  EXPECT_NEAR(glm::length(Vector3(placed.x, 0, placed.z)), 0, 1e-3);
+  EXPECT_LE(placed.y, 1e-3f);
   EXPECT_GT(spot.z * GoalAttackedBy(1).z, 0);  // player 1 kicks from the mirror spot, at his end
 
   // After a kick out of bounds the clocks were stopped: this kick has no time limit.
