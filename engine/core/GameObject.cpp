@@ -110,9 +110,13 @@ Transform* Transform::root() {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
+  const uint64_t version = hierarchyVersion();
+  if (worldVersion_ == version) return world_;
   Matrix4 local = glm::translate(Matrix4(1), localPosition_) * glm::toMat4(localRotation_) *
                   glm::scale(Matrix4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldVersion_ = version;
+  return world_;
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

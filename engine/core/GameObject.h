@@ -166,6 +166,9 @@ class Transform {
   void Touch() { version_ = ++versionCounter_; }
   static inline uint64_t versionCounter_ = 0;
   uint64_t version_ = 0;
+  // localToWorldMatrix() as last worked out and the hierarchyVersion() it was worked out at.
+  mutable Matrix4 world_{1};
+  mutable uint64_t worldVersion_ = ~uint64_t{0};
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_;

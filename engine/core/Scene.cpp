@@ -66,6 +66,7 @@ GameObject* Scene::Instantiate(std::string_view prefab, Transform* parent) {
 
 void Scene::OnAttached(Component* c) {
   components_.push_back(c);
+  StructureChanged();
   for (auto& [type, kept] : byType_)
     if (kept.is(c)) kept.list.push_back(c);
 }
@@ -107,6 +108,7 @@ void Scene::TearDown(GameObject* object) {
   }
   object->destroyed_ = true;
   GameObject::ActivityChanged();
+  StructureChanged();
 }
 
 void Scene::DestroyNow(GameObject* object) {
@@ -129,6 +131,7 @@ void Scene::DestroyComponentNow(Component* c) {
   routines_.StopAll(c);
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  StructureChanged();
 }
 
 void Scene::ProcessDestroyQueue() {
@@ -171,6 +174,7 @@ void Scene::ProcessDestroyQueue() {
   objects_.erase(
       std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
       objects_.end());
+  StructureChanged();  // after the memory went: nothing found before may be kept
 }
 
 void Scene::Clear() {
@@ -183,6 +187,7 @@ void Scene::Clear() {
   byType_.clear();
   destroyQueue_.clear();
   objects_.clear();
+  StructureChanged();
   clearing_ = false;
 }
 

@@ -81,6 +81,10 @@ class Scene {
   // Components registered in creation order (for subsystems such as physics and rendering).
   const std::vector<Component*>& AllComponents() const { return components_; }
 
+  // Moves on whenever a component is attached, destroyed or freed in any scene: what was found
+  // among an object's components stays valid while it keeps its value.
+  static uint64_t StructureVersion() { return structureVersion_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -105,6 +109,8 @@ class Scene {
   mutable std::unordered_map<std::type_index, TypeList> byType_;
 
   static inline Scene* active_ = nullptr;
+  static inline uint64_t structureVersion_ = 1;
+  static void StructureChanged() { ++structureVersion_; }
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;

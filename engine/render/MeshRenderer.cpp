@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Scene.h"
+
 namespace engine {
 
 Material& MeshRenderer::material() {
@@ -12,9 +14,19 @@ Material& MeshRenderer::material() {
 }
 
 std::shared_ptr<Mesh> MeshRenderer::activeMesh() const {
-  if (auto* f = GetComponent<MeshFilter>(); f && f->mesh) return f->mesh;
+  if (filterVersion_ != Scene::StructureVersion()) {
+    filter_ = GetComponent<MeshFilter>();
+    filterVersion_ = Scene::StructureVersion();
+  }
+  if (filter_ && filter_->mesh) return filter_->mesh;
   return mesh;
 }
+
+namespace {
+bool SameBounds(const Bounds& a, const Bounds& b) {
+  return a.center == b.center && a.extents == b.extents;
+}
+}  // namespace
 
 Bounds MeshRenderer::bounds() const {
   auto m = activeMesh();
@@ -23,6 +35,12 @@ Bounds MeshRenderer::bounds() const {
     b.center = transform().position();
     return b;
   }
+  const uint64_t version = transform().hierarchyVersion();
+  if (boundsVersion_ == version && boundsMesh_ == m.get() && SameBounds(boundsLocal_, m->bounds()))
+    return world_;
+  boundsMesh_ = m.get();
+  boundsLocal_ = m->bounds();
+  boundsVersion_ = version;
   Matrix4 w = transform().localToWorldMatrix();
   Vector3 lo = m->bounds().min(), hi = m->bounds().max();
   bool first = true;
@@ -36,6 +54,7 @@ Bounds MeshRenderer::bounds() const {
       b.Encapsulate(p);
     }
   }
+  world_ = b;
   return b;
 }
 

@@ -38,6 +38,16 @@ class MeshRenderer : public Behaviour {
  private:
   std::shared_ptr<Material> shared_;
   bool instanced_ = false;
+  // The object's MeshFilter as found at a scene structure version (the renderer asks every frame,
+  // several times).
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable uint64_t filterVersion_ = 0;
+  // bounds() as last worked out, for that mesh, its local bounds and the transform's
+  // hierarchyVersion().
+  mutable Bounds world_;
+  mutable const Mesh* boundsMesh_ = nullptr;
+  mutable Bounds boundsLocal_;
+  mutable uint64_t boundsVersion_ = ~uint64_t{0};
 };
 
 enum class LightType { Directional, Point };

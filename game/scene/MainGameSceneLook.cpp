@@ -609,6 +609,10 @@ engine::Camera* AddTableCamera(engine::GameObject& holder) {
   return camera;
 }
 
-void SurfaceViewFinder::LateUpdate() { AttachSurfaceViews(gameObject().scene()); }
+void SurfaceViewFinder::LateUpdate() {
+  if (seen_ == engine::Scene::StructureVersion()) return;
+  AttachSurfaceViews(gameObject().scene());
+  seen_ = engine::Scene::StructureVersion();
+}
 
 }  // namespace com::quennerbolt::morvantis

@@ -58,10 +58,14 @@ engine::Camera* AddTableCamera(engine::GameObject& holder);
 // Views for surfaces that have none yet (new formations, nails). Returns how many were added.
 int AttachSurfaceViews(engine::Scene& scene);
 
-// Looks each frame for surfaces without a view (the board rebuilds its formation at every start).
+// Looks each frame for surfaces without a view (the board rebuilds its formation at every start);
+// only after components were added or destroyed somewhere, since nothing else makes one.
 class SurfaceViewFinder : public engine::Behaviour {
  public:
   void LateUpdate() override;
+
+ private:
+  uint64_t seen_ = 0;  // the scene structure version of the last look
 };
 
 }  // namespace com::quennerbolt::morvantis
