@@ -1,5 +1,4 @@
 // morvantis: the game in a window. The options: `morvantis --help`.
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -460,11 +459,6 @@ void PrintBenchmark(RunRecord& run, double firstFrameMs, const engine::RenderSys
 
 int main(int argc, char** argv) {
   const auto launched = Clock::now();
-  // Blocks of 128 KB and more (the software GL driver's textures and its staging buffers) are
-  // mapped on their own and given back when freed. By default the C library raises that bound to
-  // the largest block freed so far, and the heap then keeps up to twice it unused for good:
-  // about 4 MB more at the peak of a match.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   engine::Platform::SetApplication("morvantis", MORVANTIS_VERSION);
   LaunchOptions o = ParseOptions(argc, argv);
   SetUpPlatform(o);
