@@ -34,6 +34,22 @@ bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// The game under a virtual X server, as every test here runs it: `env` settings before it,
+// `args` (options and redirections) after it. Under the sanitizer presets the GL driver and X
+// libraries leak at exit and run threads the thread sanitizer cannot see into; those reports are
+// not ours.
+std::string GameCommand(const std::string& env, const std::string& args) {
+  return env + (env.empty() ? "" : " ") + "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
+         Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
+         " xvfb-run -a -s '-screen 0 1280x720x24' " +
+         Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " + args;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The catalogue index of an entry by its id.
 template <class List>
 int IndexOf(const List& items, const std::string& id) {
@@ -76,15 +92,9 @@ TEST(GameWindow, AutoplayScreenshotShowsBoardCoinAndScoreBar) {
   const std::string script = dir.path() + "/shot.jsonl";
   std::ofstream(script) << "{\"at\":1,\"screenshot\":\"" << png
                         << "\",\"when\":\"play\",\"wait\":120}\n{\"at\":1.1,\"quit\":true}\n";
-  // Under the sanitizer presets the GL driver and X libraries leak at exit and run threads the
-  // thread sanitizer cannot see into; those reports are not ours.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
-                          Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-                          " xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-                          " --autoplay --windowed 1280x720 --script " + Quote(script) +
-                          " --data-dir " + Quote(dir.path()) + " >" +
-                          Quote(dir.path() + "/out.txt") + " 2>&1";
+  const std::string cmd =
+      GameCommand("", "--autoplay --windowed 1280x720 --script " + Quote(script) + " --data-dir " +
+                          Quote(dir.path()) + " >" + Quote(dir.path() + "/out.txt") + " 2>&1");
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << "the game failed: " << cmd;
   engine::png::Image im = engine::png::Read(png);
@@ -159,16 +169,11 @@ TEST(GameWindow, InterfaceCacheShowsWhatTheInterfaceDraws) {
     testing_support::TempDir dir;
     const std::string out = dir.path() + "/out.txt";
     const std::string cmd =
-        "MORVANTIS_UI_CACHE=verify ASAN_OPTIONS=detect_leaks=0 "
-        "TSAN_OPTIONS=suppressions=" +
-        Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-        " xvfb-run -a -s '-screen 0 1280x720x24' " +
-        Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") + " " + args + " --screenshot " +
-        Quote(dir.path() + "/shot.png") + " --data-dir " + Quote(dir.path()) + " >" + Quote(out) +
-        " 2>&1";
+        GameCommand("MORVANTIS_UI_CACHE=verify",
+                    std::string(args) + " --screenshot " + Quote(dir.path() + "/shot.png") +
+                        " --data-dir " + Quote(dir.path()) + " >" + Quote(out) + " 2>&1");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadText(out);
     EXPECT_EQ(text.find("Interface cache differs"), std::string::npos) << text;
     size_t at = text.find("Interface cache: ");
     ASSERT_NE(at, std::string::npos) << text;
@@ -192,13 +197,9 @@ TEST(GameWindow, BenchmarkTimesTheScreenItIsAskedToOpen) {
     SCOPED_TRACE(c.args);
     testing_support::TempDir dir;
     const std::string out = dir.path() + "/out.txt", err = dir.path() + "/err.txt";
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
-        Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-        " xvfb-run -a -s '-screen 0 1280x720x24' " +
-        Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-        " --benchmark-frames 20 --list-controls " + c.args + " --data-dir " +
-        Quote(dir.path() + "/data") + " >" + Quote(out) + " 2>" + Quote(err);
+    const std::string cmd = GameCommand(
+        "", std::string("--benchmark-frames 20 --list-controls ") + c.args + " --data-dir " +
+                Quote(dir.path() + "/data") + " >" + Quote(out) + " 2>" + Quote(err));
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
     std::ifstream in(out);
     std::string line;
@@ -224,17 +225,12 @@ TEST(GameWindow, PartialSceneRedrawsMatchFullOnes) {
     GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
   testing_support::TempDir dir;
   const std::string out = dir.path() + "/out.txt";
-  const std::string cmd =
-      "MORVANTIS_SCENE_REUSE=verify ASAN_OPTIONS=detect_leaks=0 "
-      "TSAN_OPTIONS=suppressions=" +
-      Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-      " xvfb-run -a -s '-screen 0 1280x720x24' " +
-      Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-      " --benchmark-frames 600 --windowed 800x450 --data-dir " + Quote(dir.path()) + " >" +
-      Quote(out) + " 2>&1";
+  const std::string cmd = GameCommand("MORVANTIS_SCENE_REUSE=verify",
+                                      "--benchmark-frames 600 --windowed 800x450 "
+                                      "--data-dir " +
+                                          Quote(dir.path()) + " >" + Quote(out) + " 2>&1");
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
-  std::ifstream in(out);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadText(out);
   EXPECT_EQ(text.find("Scene partial redraw differs"), std::string::npos) << text;
   size_t at = text.find("Scene reuse: ");
   ASSERT_NE(at, std::string::npos) << text;
@@ -252,12 +248,8 @@ TEST(GameWindow, BenchmarkCountsFramesThatKeepTheWindowsPicture) {
     GTEST_SKIP() << "xvfb-run is not installed: the window test needs a virtual X server";
   testing_support::TempDir dir;
   const std::string out = dir.path() + "/out.txt";
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=suppressions=" +
-                          Quote(std::string(MORVANTIS_SOURCE_DIR) + "/tests/tsan-gl-driver.supp") +
-                          " xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          Quote(std::string(MORVANTIS_BIN_DIR) + "/morvantis") +
-                          " --benchmark-frames 240 --data-dir " + Quote(dir.path()) + " >" +
-                          Quote(out) + " 2>/dev/null";
+  const std::string cmd = GameCommand("", "--benchmark-frames 240 --data-dir " + Quote(dir.path()) +
+                                              " >" + Quote(out) + " 2>/dev/null");
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
   std::ifstream in(out);
   std::string line;
