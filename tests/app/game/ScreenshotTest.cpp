@@ -168,10 +168,13 @@ TEST(GameWindow, InterfaceCacheShowsWhatTheInterfaceDraws) {
     SCOPED_TRACE(args);
     testing_support::TempDir dir;
     const std::string out = dir.path() + "/out.txt";
-    const std::string cmd =
-        GameCommand("MORVANTIS_UI_CACHE=verify",
-                    std::string(args) + " --screenshot " + Quote(dir.path() + "/shot.png") +
-                        " --data-dir " + Quote(dir.path()) + " >" + Quote(out) + " 2>&1");
+    // A benchmark ends after its frames; a screenshot would end it after a second of real time,
+    // which a slow build (the thread sanitizer's) spends on a few frames.
+    const bool benchmark = std::string(args).find("--benchmark-frames") != std::string::npos;
+    const std::string shot = benchmark ? "" : " --screenshot " + Quote(dir.path() + "/shot.png");
+    const std::string cmd = GameCommand(
+        "MORVANTIS_UI_CACHE=verify", std::string(args) + shot + " --data-dir " + Quote(dir.path()) +
+                                         " >" + Quote(out) + " 2>&1");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed: " << cmd;
     const std::string text = ReadText(out);
     EXPECT_EQ(text.find("Interface cache differs"), std::string::npos) << text;
